@@ -1,0 +1,6 @@
+#include "ui/Vezodoziri3_U.h"
+
+int main()
+{
+    return 0;
+}

@@ -1,0 +1,1 @@
+#include "commands/Pumoliste_U.h"

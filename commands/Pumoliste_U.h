@@ -1,0 +1,46 @@
+#pragma once
+
+#include "commands/Befehl.h"
+#include "commands/EInOutError.h"
+#include "turtle/Pumo_U.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// The turtle that remembers: keeps every executed command, oldest first, replays them onto its
+// picture and stores them in command files. The records live in one contiguous array; the read
+// cursor is an index into it.
+class tpumoliste : public tpumo
+{
+public:
+    TColor vg = clBlack;
+    TColor hg = clWhite;
+    std::string dateiname = "*.pmo";
+
+    tpumoliste() = default;
+
+    bool belegt() const { return !liste_.empty(); }
+    bool startpos() const { return aktuell_ == 0; }
+    bool endpos() const { return liste_.empty() || aktuell_ == liste_.size() - 1; }
+    void startsetzen() { aktuell_ = 0; }
+    void anfuegen(const tbefehl& b);
+    void entnehmen(tbefehl& b);
+    void ausgeben(tbefehl& b);
+    void bildzeichnen();
+    static TColor inversfarbe(TColor c);
+    void loeschen();
+
+    bool vorhanden() const;
+    void oeffnen();
+    void speichern();
+
+    // Read-only access for the command table and the tools.
+    std::size_t count() const { return liste_.size(); }
+    const tbefehl& record(std::size_t i) const { return liste_[i]; }
+    const std::vector<tbefehl>& records() const { return liste_; }
+
+private:
+    std::vector<tbefehl> liste_;
+    std::size_t aktuell_ = 0;
+};

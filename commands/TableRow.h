@@ -1,0 +1,20 @@
+#pragma once
+
+#include "commands/Befehl.h"
+
+#include <cstddef>
+#include <string>
+
+// The texts of one row of the command table.
+struct TableRow
+{
+    std::string nummer; // "   1": at least 4 characters, right-aligned
+    std::string befehl; // "vw 100"
+    std::string farbe;  // "clRed"
+    std::string stift;  // "ab" or "hoch"
+};
+
+std::string rowNumberText(std::size_t r);
+std::string commandText(const tbefehl& b, char decimalSeparator);
+std::string penText(bool stift);
+TableRow tableRow(std::size_t r, const tbefehl& b, char decimalSeparator);

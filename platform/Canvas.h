@@ -1,0 +1,88 @@
+#pragma once
+
+#include "platform/Colors.h"
+
+#include <cstdint>
+#include <vector>
+
+struct TPoint
+{
+    int x, y;
+};
+
+struct TRect
+{
+    int Left, Top, Right, Bottom;
+};
+
+enum TBrushStyle { bsSolid, bsClear };
+enum TCopyMode { SRCCOPY, SRCAND };
+
+struct TPen
+{
+    TColor Color = clBlack;
+};
+
+struct TBrush
+{
+    TColor Color = clWhite;
+    TBrushStyle Style = bsSolid;
+};
+
+class TBitmap;
+
+// The 2D drawing surface of a TBitmap. It owns the pixels, so a bitmap can be copied and moved
+// like any value. Pixels are stored row-major as 0xFFRRGGBB words, the layout of
+// QImage::Format_RGB32, so the window can show them without a copy.
+//
+// Lines: LineTo sets both end pixels (the pixel at the drawing position and the pixel at the
+// target). Every line is clipped to the picture before it is rasterised; the pixels it sets are
+// exactly those of the unclipped line that fall inside the picture, whatever the coordinates
+// in the int range.
+class TCanvas
+{
+public:
+    TPen Pen;
+    TBrush Brush;
+    TCopyMode CopyMode = SRCCOPY;
+
+    TPoint PenPos() const { return penPos_; }
+    void MoveTo(int x, int y);
+    void LineTo(int x, int y);
+    // Outlines with the pen and fills the inside with the brush (unless bsClear); covers the
+    // pixels x1 <= x < x2, y1 <= y < y2, clipped to the picture.
+    void Rectangle(int x1, int y1, int x2, int y2);
+    // Copies rectangle src of source onto rectangle dest of this canvas, scaled to fit
+    // (nearest neighbour), combining each pixel by CopyMode.
+    void CopyRect(TRect dest, const TCanvas& source, TRect src);
+    // Like CopyRect in SRCCOPY mode, except for source pixels of the colour transparent: there
+    // this canvas's brush colour is painted, or nothing when the brush style is bsClear.
+    void BrushCopy(TRect dest, const TBitmap& source, TRect src, TColor transparent);
+    // The pixel's colour as a TColor (top byte 0); 0 outside the picture.
+    TColor Pixel(int x, int y) const;
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    const std::uint32_t* Bits() const { return pixels_.data(); }
+    std::uint32_t* Bits() { return pixels_.data(); }
+    int BytesPerLine() const { return width_ * 4; }
+    // Changes the size; existing pixels keep their place, new ones are white.
+    void Resize(int width, int height);
+
+    static constexpr std::uint32_t toPixel(TColor c)
+    {
+        return 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+    }
+    static constexpr TColor fromPixel(std::uint32_t p)
+    {
+        return ((p >> 16) & 0xFFu) | (p & 0xFF00u) | ((p & 0xFFu) << 16);
+    }
+
+private:
+    void fill(int x1, int y1, int x2, int y2, std::uint32_t pixel);
+
+    std::vector<std::uint32_t> pixels_;
+    int width_ = 0;
+    int height_ = 0;
+    TPoint penPos_{0, 0};
+};

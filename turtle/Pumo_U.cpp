@@ -1,0 +1,1 @@
+#include "turtle/Pumo_U.h"

@@ -1,0 +1,1 @@
+#include "ui/Vezodoziri3_U.h"
