@@ -1,1 +1,323 @@
 #include "turtle/Pumo_U.h"
+
+#include <bit>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+// The projection draws z at half scale along the 45 degree diagonal; the column uses the cosine
+// and the row the sine of pi/4, which differ in their last bit.
+const double kCos45 = std::cos(kPi / 4);
+const double kSin45 = std::sin(kPi / 4);
+
+// Far enough outside any picture that a clipped line keeps its visible direction, and small
+// enough that the conversion to int is defined.
+constexpr double kCoordinateLimit = 1073741824.0; // 2^30
+
+// Adding and subtracting 1.5 * 2^52 rounds any |v| <= 2^51 to an integer in the default
+// rounding mode, halves to the even neighbour, without a library call in the hot path.
+constexpr double kRoundingShift = 6755399441055744.0;
+
+// Rounds to the nearest integer, halves to the even neighbour, after clamping; NaN goes to the
+// lower limit.
+int toPictureCoordinate(double v)
+{
+    if (!(v >= -kCoordinateLimit)) {
+        v = -kCoordinateLimit;
+    } else if (v > kCoordinateLimit) {
+        v = kCoordinateLimit;
+    }
+    return static_cast<int>((v + kRoundingShift) - kRoundingShift);
+}
+
+} // namespace
+
+double tpumo::rad(double x)
+{
+    return (x * kPi) / 180;
+}
+
+double tpumo::deg(double x)
+{
+    return (x * 180) / kPi;
+}
+
+int tpumo::bildx(const tvektor& v) const
+{
+    const int hw = Width() / 2;
+    const double tx = v.x - kCos45 * (v.z / 2);
+    return toPictureCoordinate(hw + tx);
+}
+
+int tpumo::bildy(const tvektor& v) const
+{
+    const int hh = Height() / 2;
+    const double ty = v.y - kSin45 * (v.z / 2);
+    return toPictureCoordinate(hh - ty);
+}
+
+void tpumo::gibpos(double& x, double& y, double& z) const
+{
+    x = pos.x;
+    y = pos.y;
+    z = pos.z;
+}
+
+void tpumo::aufpos(double x, double y, double z)
+{
+    pos = { x, y, z };
+    Canvas().MoveTo(bildx(pos), bildy(pos));
+}
+
+void tpumo::aufxyz(double x, double y, double z)
+{
+    richtung = { 1, 0, 0 };
+    links = { 0, 1, 0 };
+    oben = { 0, 0, 1 };
+    aufpos(x, y, z);
+}
+
+void tpumo::gibkurs(tpumo& t) const
+{
+    t.richtung = richtung;
+    t.links = links;
+    t.oben = oben;
+    t.pos = pos;
+}
+
+void tpumo::aufkurs(const tpumo& t)
+{
+    richtung = t.richtung;
+    links = t.links;
+    oben = t.oben;
+    pos = t.pos;
+}
+
+void tpumo::orientieren(const tpumo& t)
+{
+    SetWidth(t.Width());
+    SetHeight(t.Height());
+    farben(t.Canvas().Pen.Color, t.Canvas().Brush.Color, t.symbolfarbe);
+    aufkurs(t);
+    clear();
+}
+
+void tpumo::farben(TColor stift, TColor pinsel, TColor symbol)
+{
+    Canvas().Pen.Color = stift;
+    Canvas().Brush.Color = pinsel;
+    symbolfarbe = symbol;
+}
+
+namespace {
+
+// Every pixel takes the brush colour; pen colour and brush style are kept.
+void fillWithBrush(TBitmap& bitmap)
+{
+    TCanvas& canvas = bitmap.Canvas();
+    const TColor penColour = canvas.Pen.Color;
+    const TBrushStyle brushStyle = canvas.Brush.Style;
+    canvas.Pen.Color = canvas.Brush.Color;
+    canvas.Brush.Style = bsSolid;
+    canvas.Rectangle(0, 0, bitmap.Width(), bitmap.Height());
+    canvas.Pen.Color = penColour;
+    canvas.Brush.Style = brushStyle;
+}
+
+} // namespace
+
+void tpumo::clearscreen()
+{
+    fillWithBrush(*this);
+    aufxyz(0, 0, 0);
+}
+
+void tpumo::clear()
+{
+    fillWithBrush(*this);
+    Canvas().MoveTo(bildx(pos), bildy(pos));
+}
+
+void tpumo::copy(const TBitmap& b)
+{
+    TCanvas& canvas = Canvas();
+    canvas.CopyMode = SRCAND;
+    canvas.CopyRect({ 0, 0, Width(), Height() }, b.Canvas(), { 0, 0, b.Width(), b.Height() });
+    canvas.CopyMode = SRCCOPY;
+}
+
+void tpumo::copytransp(const TBitmap& b)
+{
+    Canvas().BrushCopy({ 0, 0, Width(), Height() }, b, { 0, 0, b.Width(), b.Height() },
+                       b.Canvas().Brush.Color);
+}
+
+void tpumo::linie(double x1, double y1, double z1, double x2, double y2, double z2)
+{
+    const tvektor a { x1, y1, z1 };
+    const tvektor b { x2, y2, z2 };
+    Canvas().MoveTo(bildx(a), bildy(a));
+    Canvas().LineTo(bildx(b), bildy(b));
+}
+
+tvektor tpumo::addieren(const tvektor& a, const tvektor& b)
+{
+    return { a.x + b.x, a.y + b.y, a.z + b.z };
+}
+
+tvektor tpumo::multiplizieren(const tvektor& v, double k)
+{
+    return { v.x * k, v.y * k, v.z * k };
+}
+
+void tpumo::vw(double d)
+{
+    const tvektor v = multiplizieren(richtung, d);
+    pos = addieren(pos, v);
+    if (stift_ab) {
+        Canvas().LineTo(bildx(pos), bildy(pos));
+    } else {
+        Canvas().MoveTo(bildx(pos), bildy(pos));
+    }
+}
+
+void tpumo::rw(double d)
+{
+    vw(-d);
+}
+
+tpumo::SinCos tpumo::sinCos(double w)
+{
+    const auto bits = std::bit_cast<std::uint64_t>(w);
+    CacheEntry& entry = cache_[(bits ^ (bits >> 29) ^ (bits >> 47)) % kCacheSize];
+    if (entry.bits != bits) {
+        const double r = w * kPi / 180;
+        entry.bits = bits;
+        entry.value = { std::cos(r), std::sin(r) };
+    }
+    return entry.value;
+}
+
+void tpumo::drehen(tvektor& a, tvektor& b, double w)
+{
+    const auto [c, s] = sinCos(w);
+    const tvektor p1 = multiplizieren(a, c);
+    const tvektor p2 = multiplizieren(b, s);
+    const tvektor p3 = multiplizieren(a, -s);
+    const tvektor p4 = multiplizieren(b, c);
+    a = addieren(p1, p2);
+    b = addieren(p3, p4);
+}
+
+void tpumo::li(double w)
+{
+    drehen(richtung, links, w);
+}
+
+void tpumo::re(double w)
+{
+    li(-w);
+}
+
+void tpumo::kvo(double w)
+{
+    drehen(oben, richtung, w);
+}
+
+void tpumo::khi(double w)
+{
+    kvo(-w);
+}
+
+void tpumo::nre(double w)
+{
+    drehen(links, oben, w);
+}
+
+void tpumo::nli(double w)
+{
+    nre(-w);
+}
+
+void tpumo::xdrehen(tvektor& v, double w)
+{
+    const double r = w * kPi / 180;
+    const double c = std::cos(r);
+    const double s = std::sin(r);
+    const double y = c * v.y - s * v.z;
+    const double z = c * v.z + s * v.y;
+    v.y = y;
+    v.z = z;
+}
+
+void tpumo::ydrehen(tvektor& v, double w)
+{
+    const double r = w * kPi / 180;
+    const double c = std::cos(r);
+    const double s = std::sin(r);
+    const double x = c * v.x + s * v.z;
+    const double z = c * v.z - s * v.x;
+    v.x = x;
+    v.z = z;
+}
+
+void tpumo::zdrehen(tvektor& v, double w)
+{
+    const double r = w * kPi / 180;
+    const double c = std::cos(r);
+    const double s = std::sin(r);
+    const double x = c * v.x + s * v.y;
+    const double y = c * v.y - s * v.x;
+    v.x = x;
+    v.y = y;
+}
+
+void tpumo::xrotieren(double w)
+{
+    xdrehen(richtung, w);
+    xdrehen(links, w);
+    xdrehen(oben, w);
+    xdrehen(pos, w);
+}
+
+void tpumo::yrotieren(double w)
+{
+    ydrehen(richtung, w);
+    ydrehen(links, w);
+    ydrehen(oben, w);
+    ydrehen(pos, w);
+}
+
+void tpumo::zrotieren(double w)
+{
+    zdrehen(richtung, w);
+    zdrehen(links, w);
+    zdrehen(oben, w);
+    zdrehen(pos, w);
+}
+
+void tpumo::darstellen()
+{
+    if (!sichtbar) {
+        return;
+    }
+    const bool stift = stift_ab;
+    const TColor penColour = Canvas().Pen.Color;
+    stift_ab = true;
+    Canvas().Pen.Color = symbolfarbe;
+
+    re(90);
+    vw(groesse / 2);
+    li(120);
+    vw(groesse);
+    li(120);
+    vw(groesse);
+    li(120);
+    vw(groesse / 2);
+    li(90);
+
+    Canvas().Pen.Color = penColour;
+    stift_ab = stift;
+}

@@ -12,10 +12,10 @@ class tpumo : public TBitmap
 public:
     double groesse = 20;
     TColor symbolfarbe = clBlack;
-    tvektor richtung{1, 0, 0};
-    tvektor links{0, 1, 0};
-    tvektor oben{0, 0, 1};
-    tvektor pos{0, 0, 0};
+    tvektor richtung { 1, 0, 0 };
+    tvektor links { 0, 1, 0 };
+    tvektor oben { 0, 0, 1 };
+    tvektor pos { 0, 0, 0 };
     bool stift_ab = true;
     bool sichtbar = true;
 
@@ -80,7 +80,7 @@ private:
     struct CacheEntry
     {
         std::uint64_t bits = 0; // the angle 0.0, whose cosine and sine are exactly 1 and 0
-        SinCos value{1, 0};
+        SinCos value { 1, 0 };
     };
     static constexpr int kCacheSize = 16;
     CacheEntry cache_[kCacheSize];
