@@ -2,7 +2,10 @@
 
 #include "platform/Colors.h"
 
+#include <QRect>
 #include <QWidget>
+
+#include <string_view>
 
 // The 16-colour picker: 4 x 4 cells of 22 x 22 pixels. The left mouse button picks the
 // foreground, any other button the background; while a button is held, every cell entered is
@@ -40,6 +43,8 @@ protected:
 
 private:
     int cellAt(QPoint position) const;
+    QRect cellRect(int index) const;
+    std::string_view markOf(int index) const;
     void pick(int index);
 
     int foregroundIndex_ = 0;
