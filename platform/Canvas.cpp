@@ -1,1 +1,332 @@
 #include "platform/Canvas.h"
+
+#include "platform/Bitmap.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using std::int64_t;
+using std::uint32_t;
+
+constexpr uint32_t whitePixel = TCanvas::toPixel(clWhite);
+
+// Below this length the setup arithmetic of a line fits in 64 bits; longer lines use 128 bits.
+constexpr int64_t narrowLimit = int64_t { 1 } << 30;
+
+constexpr int64_t signOf(int64_t v)
+{
+    return v < 0 ? -1 : 1;
+}
+constexpr int64_t absOf(int64_t v)
+{
+    return v < 0 ? -v : v;
+}
+
+// A line described along its major axis (the one it advances on by one pixel per step) and its
+// minor axis. After u steps the line is at major a0 + sa * u and minor b0 + sb * m(u), with
+// m(u) = floor((2 * u * db + da) / (2 * da)).
+struct AxisLine
+{
+    int64_t a0, b0; // start on the major and minor axis
+    int64_t sa, sb; // direction along each axis, +1 or -1
+    int64_t da, db; // length along each axis, 0 <= db <= da, 0 < da
+    int64_t majorSize, minorSize; // picture extent along each axis
+    int64_t majorStride, minorStride; // distance in the buffer of one pixel along each axis
+};
+
+// The steps first..last of a line that lie inside the picture; empty when first > last.
+struct StepRange
+{
+    int64_t first, last;
+};
+
+// The smallest step u >= 0 with m(u) >= k, or da + 1 when no step of the line gets there.
+// m(u) >= k  <=>  2 * u * db + da >= 2 * k * da  <=>  u >= (2k - 1) * da / (2 * db).
+template<class Wide> int64_t firstStepReaching(const AxisLine& line, int64_t k)
+{
+    if (k <= 0)
+        return 0;
+    if (k > line.db)
+        return line.da + 1;
+    const Wide numerator = Wide(2 * k - 1) * Wide(line.da);
+    const Wide denominator = Wide(2) * Wide(line.db);
+    return static_cast<int64_t>((numerator + denominator - 1) / denominator);
+}
+
+// Range of steps u whose pixel is inside the picture. The major coordinate is linear in u and
+// m(u) is non-decreasing, so each axis allows one interval of steps.
+template<class Wide> StepRange visibleSteps(const AxisLine& line)
+{
+    const int64_t majorLo = line.sa > 0 ? -line.a0 : line.a0 - (line.majorSize - 1);
+    const int64_t majorHi = line.sa > 0 ? line.majorSize - 1 - line.a0 : line.a0;
+    const int64_t minorLo = line.sb > 0 ? -line.b0 : line.b0 - (line.minorSize - 1);
+    const int64_t minorHi = line.sb > 0 ? line.minorSize - 1 - line.b0 : line.b0;
+    return { std::max({ int64_t { 0 }, majorLo, firstStepReaching<Wide>(line, minorLo) }),
+             std::min({ line.da, majorHi, firstStepReaching<Wide>(line, minorHi + 1) - 1 }) };
+}
+
+// m(u) and the remainder of its division, the Bresenham error term at step u.
+template<class Wide> std::pair<int64_t, int64_t> minorAt(const AxisLine& line, int64_t u)
+{
+    if (u == 0)
+        return { 0, line.da };
+    const Wide numerator = Wide(2) * Wide(u) * Wide(line.db) + Wide(line.da);
+    const Wide denominator = Wide(2) * Wide(line.da);
+    return { static_cast<int64_t>(numerator / denominator),
+             static_cast<int64_t>(numerator % denominator) };
+}
+
+template<class Wide> void rasterise(const AxisLine& line, uint32_t* pixels, uint32_t pixel)
+{
+    const StepRange steps = visibleSteps<Wide>(line);
+    if (steps.first > steps.last)
+        return;
+    const auto [minor, error] = minorAt<Wide>(line, steps.first);
+    const int64_t a = line.a0 + line.sa * steps.first;
+    const int64_t b = line.b0 + line.sb * minor;
+
+    uint32_t* p = pixels + (a * line.majorStride + b * line.minorStride);
+    const std::ptrdiff_t majorStep = line.sa * line.majorStride;
+    const std::ptrdiff_t minorStep = line.sb * line.minorStride;
+    const int64_t errorStep = 2 * line.db;
+    const int64_t errorWrap = 2 * line.da;
+    int64_t e = error;
+    *p = pixel;
+    for (int64_t n = steps.last - steps.first; n > 0; --n) {
+        std::ptrdiff_t step = majorStep;
+        e += errorStep;
+        if (e >= errorWrap) {
+            e -= errorWrap;
+            step += minorStep;
+        }
+        p += step;
+        *p = pixel;
+    }
+}
+
+AxisLine axisLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t width, int64_t height)
+{
+    const int64_t dx = x1 - x0;
+    const int64_t dy = y1 - y0;
+    if (absOf(dx) >= absOf(dy))
+        return { x0, y0, signOf(dx), signOf(dy), absOf(dx), absOf(dy), width, height, 1, width };
+    return { y0, x0, signOf(dy), signOf(dx), absOf(dy), absOf(dx), height, width, width, 1 };
+}
+
+// A picture's pixels as the scaling copy reads (const) or writes them.
+template<class Pixel> struct PixelView
+{
+    Pixel* data;
+    int64_t width, height;
+};
+
+bool isEmpty(const TRect& r)
+{
+    return r.Right <= r.Left || r.Bottom <= r.Top;
+}
+
+// The source coordinate under the centre of destination pixel `offset` of a span of `destSize`
+// pixels mapped onto `srcSize` pixels starting at `srcStart`.
+int64_t sourceCoordinate(int64_t offset, int64_t destSize, int64_t srcStart, int64_t srcSize)
+{
+    const __int128 scaled = (__int128(2) * offset + 1) * srcSize / (__int128(2) * destSize);
+    return srcStart + static_cast<int64_t>(scaled);
+}
+
+// Copies rectangle src of `source` onto rectangle dest of `target`, scaled to fit (nearest
+// neighbour), applying combine(destinationPixel&, sourcePixel) to every pixel that lies in both
+// pictures.
+template<class Combine>
+void copyScaled(PixelView<uint32_t> target, TRect dest, PixelView<const uint32_t> source, TRect src,
+                Combine combine)
+{
+    if (isEmpty(dest) || isEmpty(src) || target.width == 0 || target.height == 0)
+        return;
+    const int64_t destW = int64_t { dest.Right } - dest.Left;
+    const int64_t destH = int64_t { dest.Bottom } - dest.Top;
+    const int64_t srcW = int64_t { src.Right } - src.Left;
+    const int64_t srcH = int64_t { src.Bottom } - src.Top;
+    const int64_t xFirst = std::max<int64_t>(dest.Left, 0);
+    const int64_t xEnd = std::min<int64_t>(dest.Right, target.width);
+    const int64_t yFirst = std::max<int64_t>(dest.Top, 0);
+    const int64_t yEnd = std::min<int64_t>(dest.Bottom, target.height);
+    if (xFirst >= xEnd || yFirst >= yEnd)
+        return;
+
+    // Source column of every visible destination column, -1 where it is off the source.
+    std::vector<int64_t> columns(static_cast<std::size_t>(xEnd - xFirst));
+    for (int64_t x = xFirst; x < xEnd; ++x) {
+        const int64_t sx = sourceCoordinate(x - dest.Left, destW, src.Left, srcW);
+        columns[static_cast<std::size_t>(x - xFirst)] = (sx >= 0 && sx < source.width) ? sx : -1;
+    }
+    for (int64_t y = yFirst; y < yEnd; ++y) {
+        const int64_t sy = sourceCoordinate(y - dest.Top, destH, src.Top, srcH);
+        if (sy < 0 || sy >= source.height)
+            continue;
+        uint32_t* targetRow = target.data + y * target.width;
+        const uint32_t* sourceRow = source.data + sy * source.width;
+        for (int64_t x = xFirst; x < xEnd; ++x) {
+            const int64_t sx = columns[static_cast<std::size_t>(x - xFirst)];
+            if (sx >= 0)
+                combine(targetRow[x], sourceRow[sx]);
+        }
+    }
+}
+
+} // namespace
+
+void TCanvas::MoveTo(int x, int y)
+{
+    penPos_ = { x, y };
+}
+
+void TCanvas::LineTo(int x, int y)
+{
+    drawLine(penPos_, { x, y }, toPixel(Pen.Color));
+    penPos_ = { x, y };
+}
+
+void TCanvas::drawLine(TPoint from, TPoint to, uint32_t pixel)
+{
+    const int64_t x0 = from.x, y0 = from.y, x1 = to.x, y1 = to.y;
+    // Lines whose bounding box misses the picture (and every line on an empty picture).
+    if (std::max(x0, x1) < 0 || std::min(x0, x1) >= width_ || std::max(y0, y1) < 0
+        || std::min(y0, y1) >= height_)
+        return;
+    if (y0 == y1) {
+        drawHorizontal(std::min(x0, x1), std::max(x0, x1), y0, pixel);
+        return;
+    }
+    if (x0 == x1) {
+        drawVertical(x0, std::min(y0, y1), std::max(y0, y1), pixel);
+        return;
+    }
+    const AxisLine line = axisLine(x0, y0, x1, y1, width_, height_);
+    if (line.da < narrowLimit)
+        rasterise<int64_t>(line, pixels_.data(), pixel);
+    else
+        rasterise<__int128>(line, pixels_.data(), pixel);
+}
+
+// xa <= xb and y is inside the picture; the span may stick out on either side.
+void TCanvas::drawHorizontal(int64_t xa, int64_t xb, int64_t y, uint32_t pixel)
+{
+    const int64_t first = std::max<int64_t>(xa, 0);
+    const int64_t last = std::min<int64_t>(xb, width_ - 1);
+    std::fill(pixels_.data() + y * width_ + first, pixels_.data() + y * width_ + last + 1, pixel);
+}
+
+// ya <= yb and x is inside the picture; the span may stick out at the top or bottom.
+void TCanvas::drawVertical(int64_t x, int64_t ya, int64_t yb, uint32_t pixel)
+{
+    const int64_t first = std::max<int64_t>(ya, 0);
+    const int64_t last = std::min<int64_t>(yb, height_ - 1);
+    uint32_t* p = pixels_.data() + first * width_ + x;
+    *p = pixel;
+    for (int64_t n = last - first; n > 0; --n) {
+        p += width_;
+        *p = pixel;
+    }
+}
+
+void TCanvas::fill(int x1, int y1, int x2, int y2, uint32_t pixel)
+{
+    const int64_t first = std::max(x1, 0);
+    const int64_t end = std::min(x2, width_);
+    if (first >= end)
+        return;
+    for (int64_t y = std::max(y1, 0); y < std::min(y2, height_); ++y) {
+        uint32_t* row = pixels_.data() + y * width_;
+        std::fill(row + first, row + end, pixel);
+    }
+}
+
+void TCanvas::Rectangle(int x1, int y1, int x2, int y2)
+{
+    if (x1 > x2)
+        std::swap(x1, x2);
+    if (y1 > y2)
+        std::swap(y1, y2);
+    if (x1 == x2 || y1 == y2)
+        return;
+    // x1 < x2 and y1 < y2 here, so neither +1 nor -1 can overflow.
+    if (Brush.Style != bsClear)
+        fill(x1 + 1, y1 + 1, x2 - 1, y2 - 1, toPixel(Brush.Color));
+    const uint32_t pen = toPixel(Pen.Color);
+    fill(x1, y1, x2, y1 + 1, pen);
+    fill(x1, y2 - 1, x2, y2, pen);
+    fill(x1, y1, x1 + 1, y2, pen);
+    fill(x2 - 1, y1, x2, y2, pen);
+}
+
+void TCanvas::CopyRect(TRect dest, const TCanvas& source, TRect src)
+{
+    // Copying a picture onto itself reads from a snapshot, so no pixel is read after it was
+    // overwritten.
+    std::vector<uint32_t> snapshot;
+    const uint32_t* sourcePixels = source.pixels_.data();
+    if (&source == this) {
+        snapshot = pixels_;
+        sourcePixels = snapshot.data();
+    }
+    const PixelView<uint32_t> target { pixels_.data(), width_, height_ };
+    const PixelView<const uint32_t> from { sourcePixels, source.width_, source.height_ };
+    if (CopyMode == SRCAND)
+        copyScaled(target, dest, from, src, [](uint32_t& d, uint32_t s) { d &= s; });
+    else
+        copyScaled(target, dest, from, src, [](uint32_t& d, uint32_t s) { d = s; });
+}
+
+void TCanvas::BrushCopy(TRect dest, const TBitmap& source, TRect src, TColor transparent)
+{
+    const TCanvas& canvas = source.Canvas();
+    std::vector<uint32_t> snapshot;
+    const uint32_t* sourcePixels = canvas.pixels_.data();
+    if (&canvas == this) {
+        snapshot = pixels_;
+        sourcePixels = snapshot.data();
+    }
+    const PixelView<uint32_t> target { pixels_.data(), width_, height_ };
+    const PixelView<const uint32_t> from { sourcePixels, canvas.width_, canvas.height_ };
+    const uint32_t hole = toPixel(transparent);
+    if (Brush.Style == bsClear) {
+        copyScaled(target, dest, from, src, [hole](uint32_t& d, uint32_t s) {
+            if (s != hole)
+                d = s;
+        });
+    } else {
+        const uint32_t brush = toPixel(Brush.Color);
+        copyScaled(target, dest, from, src,
+                   [hole, brush](uint32_t& d, uint32_t s) { d = (s == hole) ? brush : s; });
+    }
+}
+
+TColor TCanvas::Pixel(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= width_ || y >= height_)
+        return 0;
+    return fromPixel(pixels_[static_cast<std::size_t>(y) * width_ + x]);
+}
+
+void TCanvas::Resize(int width, int height)
+{
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (width == width_ && height == height_)
+        return;
+    // Built aside and swapped in, so a failed allocation leaves the picture as it was.
+    std::vector<uint32_t> resized(static_cast<std::size_t>(width) * height, whitePixel);
+    const int keptWidth = std::min(width, width_);
+    const int keptHeight = std::min(height, height_);
+    for (int y = 0; keptWidth > 0 && y < keptHeight; ++y)
+        std::copy_n(pixels_.data() + static_cast<std::size_t>(y) * width_, keptWidth,
+                    resized.data() + static_cast<std::size_t>(y) * width);
+    pixels_.swap(resized);
+    width_ = width;
+    height_ = height;
+}

@@ -38,7 +38,20 @@ class TBitmap;
 // Lines: LineTo sets both end pixels (the pixel at the drawing position and the pixel at the
 // target). Every line is clipped to the picture before it is rasterised; the pixels it sets are
 // exactly those of the unclipped line that fall inside the picture, whatever the coordinates
-// in the int range.
+// in the int range, so a line looks the same whether or not it leaves the picture.
+//
+// The rasterisation, for a line from (x0, y0) to (x1, y1) with dx = x1 - x0, dy = y1 - y0:
+// if |dx| >= |dy| the line is x-major and sets, for every x from x0 to x1 inclusive, with
+// u = |x - x0|, the pixel (x, y0 + sign(dy) * floor((2 * u * |dy| + |dx|) / (2 * |dx|))),
+// that is y0 + u * |dy| / |dx| towards y1, rounded to the nearest integer, an exact half
+// rounded away from the start point. Otherwise the line is y-major and the same holds with
+// x and y exchanged. A line of length 0 sets the single pixel (x0, y0). The arithmetic is
+// exact (64/128-bit integers), so coordinates anywhere in the int range are safe.
+//
+// Rectangles (CopyRect, BrushCopy) are half-open: Left <= x < Right, Top <= y < Bottom. A
+// rectangle with Right <= Left or Bottom <= Top is empty and copies nothing. Scaling picks
+// for every destination pixel the source pixel under its centre; destination pixels whose
+// source pixel lies outside the source picture stay as they were.
 class TCanvas
 {
 public:
@@ -79,10 +92,15 @@ public:
     }
 
 private:
+    // Sets the pixels x1 <= x < x2, y1 <= y < y2 that lie inside the picture.
     void fill(int x1, int y1, int x2, int y2, std::uint32_t pixel);
+    // Sets the pixels of the line from `from` to `to` (see above) that lie inside the picture.
+    void drawLine(TPoint from, TPoint to, std::uint32_t pixel);
+    void drawHorizontal(std::int64_t xa, std::int64_t xb, std::int64_t y, std::uint32_t pixel);
+    void drawVertical(std::int64_t x, std::int64_t ya, std::int64_t yb, std::uint32_t pixel);
 
     std::vector<std::uint32_t> pixels_;
     int width_ = 0;
     int height_ = 0;
-    TPoint penPos_{0, 0};
+    TPoint penPos_ { 0, 0 };
 };
