@@ -79,7 +79,9 @@ public:
     const std::uint32_t* Bits() const { return pixels_.data(); }
     std::uint32_t* Bits() { return pixels_.data(); }
     int BytesPerLine() const { return width_ * 4; }
-    // Changes the size; existing pixels keep their place, new ones are white.
+    // Changes the size; existing pixels keep their place, new ones are white. Negative sizes
+    // count as 0. A size that cannot be allocated throws (std::bad_alloc or std::length_error)
+    // and leaves the picture as it was.
     void Resize(int width, int height);
 
     static constexpr std::uint32_t toPixel(TColor c)

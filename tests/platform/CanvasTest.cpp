@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,15 @@ TEST(Bitmap, ShrinkingThenGrowingForgetsTheCutPixels)
     bitmap.SetHeight(1);
     bitmap.SetSize(2, 2);
     EXPECT_EQ(rowsOf(bitmap), (Rows { "K.", ".." }));
+}
+
+TEST(Bitmap, ASizeTooLargeToHoldThrowsAndKeepsThePicture)
+{
+    TBitmap bitmap;
+    paint(bitmap, { "KR", "GB" });
+    EXPECT_THROW(bitmap.SetSize(INT_MAX, INT_MAX), std::length_error);
+    EXPECT_EQ(bitmap.Width(), 2);
+    EXPECT_EQ(rowsOf(bitmap), (Rows { "KR", "GB" }));
 }
 
 TEST(Canvas, PixelConvertsToColorAndIsZeroOutside)
