@@ -44,14 +44,16 @@ class TBitmap;
 // if |dx| >= |dy| the line is x-major and sets, for every x from x0 to x1 inclusive, with
 // u = |x - x0|, the pixel (x, y0 + sign(dy) * floor((2 * u * |dy| + |dx|) / (2 * |dx|))),
 // that is y0 + u * |dy| / |dx| towards y1, rounded to the nearest integer, an exact half
-// rounded away from the start point. Otherwise the line is y-major and the same holds with
-// x and y exchanged. A line of length 0 sets the single pixel (x0, y0). The arithmetic is
-// exact (64/128-bit integers), so coordinates anywhere in the int range are safe.
+// rounded away from the start point (so A to B and B to A may differ where a half occurs).
+// Otherwise the line is y-major and the same holds with x and y exchanged. A line of length 0
+// sets the single pixel (x0, y0). The arithmetic is exact (64/128-bit integers), so
+// coordinates anywhere in the int range are safe.
 //
 // Rectangles (CopyRect, BrushCopy) are half-open: Left <= x < Right, Top <= y < Bottom. A
 // rectangle with Right <= Left or Bottom <= Top is empty and copies nothing. Scaling picks
-// for every destination pixel the source pixel under its centre; destination pixels whose
-// source pixel lies outside the source picture stay as they were.
+// for every destination pixel the source pixel under its centre, column
+// src.Left + floor((2 * (x - dest.Left) + 1) * srcWidth / (2 * destWidth)) and likewise the
+// row; destination pixels whose source pixel lies outside the source picture stay as they were.
 class TCanvas
 {
 public:
