@@ -1,0 +1,1 @@
+// The window's "Ausführen" path; filled in once the window lands.

@@ -1,0 +1,135 @@
+// Command file speed against a plain read of the same bytes, and the memory a command costs.
+
+#include "bench/Programs.h"
+#include "commands/Pumoliste_U.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string benchFile(std::size_t n)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    return std::string(tmp ? tmp : "/tmp") + "/zoz-bench-" + std::to_string(n) + ".pmo";
+}
+
+// Writes the file once per size with the program's own writer.
+const std::string& preparedFile(std::size_t n)
+{
+    static std::vector<std::pair<std::size_t, std::string>> files;
+    for (const auto& [size, name] : files) {
+        if (size == n) {
+            return name;
+        }
+    }
+    tpumoliste liste;
+    for (const tbefehl& b : walkProgram(n)) {
+        liste.anfuegen(b);
+    }
+    liste.dateiname = benchFile(n);
+    liste.speichern();
+    files.emplace_back(n, liste.dateiname);
+    return files.back().second;
+}
+
+void BM_Open(benchmark::State& state)
+{
+    const auto n = static_cast<std::size_t>(state.range(0));
+    const std::string& name = preparedFile(n);
+    for (auto _ : state) {
+        tpumoliste liste;
+        liste.dateiname = name;
+        liste.oeffnen();
+        benchmark::DoNotOptimize(liste.count());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * n * 24));
+}
+
+void BM_Save(benchmark::State& state)
+{
+    const auto n = static_cast<std::size_t>(state.range(0));
+    tpumoliste liste;
+    for (const tbefehl& b : walkProgram(n)) {
+        liste.anfuegen(b);
+    }
+    liste.dateiname = benchFile(n) + ".saved";
+    for (auto _ : state) {
+        liste.speichern();
+    }
+    std::remove(liste.dateiname.c_str());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * n * 24));
+}
+
+// The baseline: only the file's bytes into memory, no records.
+void BM_RawRead(benchmark::State& state)
+{
+    const auto n = static_cast<std::size_t>(state.range(0));
+    const std::string& name = preparedFile(n);
+    for (auto _ : state) {
+        const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+        std::vector<char> bytes(n * 24);
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (got <= 0) {
+                break;
+            }
+            done += static_cast<std::size_t>(got);
+        }
+        ::close(fd);
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * n * 24));
+}
+
+long residentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+// Resident growth per command while a list of n commands is built up.
+void BM_MemoryPerCommand(benchmark::State& state)
+{
+    const auto n = static_cast<std::size_t>(state.range(0));
+    const auto program = walkProgram(n);
+    double perCommand = 0;
+    for (auto _ : state) {
+        const long before = residentBytes();
+        auto liste = std::make_unique<tpumoliste>();
+        for (const tbefehl& b : program) {
+            liste->anfuegen(b);
+        }
+        const long after = residentBytes();
+        perCommand = static_cast<double>(after - before) / static_cast<double>(n);
+        benchmark::DoNotOptimize(liste->count());
+    }
+    state.counters["bytes_per_command"] = perCommand;
+}
+
+void fileSizes(benchmark::internal::Benchmark* b)
+{
+    b->ArgName("n")->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
+
+BENCHMARK(BM_Open)->Apply(fileSizes);
+BENCHMARK(BM_Save)->Apply(fileSizes);
+BENCHMARK(BM_RawRead)->Apply(fileSizes);
+BENCHMARK(BM_MemoryPerCommand)
+    ->Arg(1'000'000)
+    ->ArgName("n")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
