@@ -1,1 +1,79 @@
 #include "commands/Pumoliste_U.h"
+
+#include <array>
+#include <cstdint>
+
+namespace {
+
+// The turtle operation that each command code runs on replay; index 0 and codes beyond the
+// table run nothing.
+using Bewegung = void (tpumo::*)(double);
+constexpr std::array<Bewegung, 9> kBewegungen = {
+    nullptr,     &tpumo::vw,  &tpumo::rw,  &tpumo::re,  &tpumo::li,
+    &tpumo::kvo, &tpumo::khi, &tpumo::nre, &tpumo::nli,
+};
+
+} // namespace
+
+void tpumoliste::anfuegen(const tbefehl& b)
+{
+    // push_back leaves the list as it was if it cannot grow.
+    liste_.push_back(b);
+    startsetzen();
+}
+
+void tpumoliste::entnehmen(tbefehl& b)
+{
+    if (belegt()) {
+        b = liste_.back();
+        liste_.pop_back();
+    }
+    startsetzen();
+}
+
+void tpumoliste::ausgeben(tbefehl& b)
+{
+    if (!belegt())
+        return;
+    b = liste_[aktuell_];
+    if (endpos())
+        startsetzen();
+    else
+        ++aktuell_;
+}
+
+void tpumoliste::loeschen()
+{
+    // Swapping with an empty vector gives the memory back, unlike clear().
+    std::vector<tbefehl>().swap(liste_);
+    startsetzen();
+}
+
+TColor tpumoliste::inversfarbe(TColor c)
+{
+    // Plain complements of these two would be hardly distinguishable from the background.
+    const TColor x = c ^ 0x00FFFFFFu;
+    if (x == 0x7F7F7Fu)
+        return 0x000000u;
+    if (x == 0xFF7F7Fu)
+        return 0xFF0000u;
+    return x;
+}
+
+void tpumoliste::bildzeichnen()
+{
+    if (!belegt())
+        return;
+    startsetzen();
+    // The glyph colour depends on hg only, so it is the same for every record.
+    const TColor symbol = inversfarbe(hg);
+    // One pass over the array hands out the records in the order ausgeben would, oldest first,
+    // and leaves the cursor on the oldest record as the wrap-around of ausgeben does.
+    for (const tbefehl& b : liste_) {
+        farben(b.farbe, hg, symbol);
+        stift_ab = b.stift;
+        if (b.befehl < kBewegungen.size() && kBewegungen[b.befehl] != nullptr)
+            (this->*kBewegungen[b.befehl])(b.wert);
+    }
+    startsetzen();
+}

@@ -1,0 +1,370 @@
+// Failures of the file operations, each caused for real: a file-size limit, a descriptor
+// limit, permissions, folders that vanish or stand where the file was, a file that shrinks.
+// Every failure must carry the right code and message, leave the old file exactly as it was
+// and leave no temporary file behind.
+
+#include "commands/Pumoliste_U.h"
+#include "tests/commands/FileTestSupport.h"
+#include "tests/commands/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr tbefehl kOld1 { 1, 10, clRed, true };
+constexpr tbefehl kOld2 { 4, 45, clLime, false };
+constexpr tbefehl kOld3 { 7, -30, clNavy, true };
+constexpr tbefehl kNew { 2, 33, clBlue, true };
+
+// The account that permission cases run as when the tests run as root, who ignores
+// permission bits.
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNogroup = 65534;
+
+const Bytes& oldContent()
+{
+    static const Bytes bytes
+        = concat({ recordImage(kOld1), recordImage(kOld2), recordImage(kOld3) });
+    return bytes;
+}
+
+// Saves kNew (or many records) and checks, inside a child, the error and what is left on disk.
+// Returns 0 when all holds, otherwise the number of the failed check.
+int saveFailsCleanly(tpumoliste& liste, int code, const std::string& message,
+                     const std::string& folder, const std::optional<Bytes>& before,
+                     const std::set<std::string>& entries)
+{
+    try {
+        liste.speichern();
+        return childFailure(10, "speichern did not fail");
+    } catch (const EInOutError& e) {
+        if (e.ErrorCode != code)
+            return childFailure(11, "code " + std::to_string(e.ErrorCode));
+        if (e.what() != message)
+            return childFailure(12, std::string("message ") + e.what());
+    }
+    if (readBytes(liste.dateiname) != before)
+        return childFailure(13, "the old file changed");
+    if (folderEntries(folder) != entries)
+        return childFailure(14, "folder holds other files than before");
+    return 0;
+}
+
+TEST(CommandFileFaults, FileSizeLimitInTheMiddleOfALargeSave)
+{
+    TempDir dir;
+    ASSERT_TRUE(dir.valid());
+    const std::string path = dir.file("big.pmo");
+    ASSERT_TRUE(writeBytes(path, oldContent()));
+
+    const int status = runInChild([&] {
+        tpumoliste liste;
+        for (int i = 0; i < 200000; ++i)
+            liste.anfuegen({ static_cast<std::uint8_t>(1 + i % 8), double(i), clRed, true });
+        liste.dateiname = path;
+        std::signal(SIGXFSZ, SIG_IGN);
+        // Not a multiple of a record or of a block: the limit cuts a write in two.
+        const rlimit limit { 1000003, 1000003 };
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return childFailure(1, "setrlimit");
+        return saveFailsCleanly(liste, 101, "Zu wenig Speicherplatz", dir.path(), oldContent(),
+                                { "big.pmo" });
+    });
+    EXPECT_EQ(0, status);
+}
+
+TEST(CommandFileFaults, TooManyOpenFiles)
+{
+    TempDir dir;
+    ASSERT_TRUE(dir.valid());
+    const std::string path = dir.file("x.pmo");
+    ASSERT_TRUE(writeBytes(path, oldContent()));
+
+    const int status = runInChild([&] {
+        tpumoliste liste;
+        liste.anfuegen(kNew);
+        liste.dateiname = path;
+        // The lowest free descriptor becomes the limit, so the next open fails; the checks
+        // afterwards need descriptors again.
+        const int probe = ::dup(0);
+        if (probe < 0 || ::close(probe) != 0)
+            return childFailure(1, "dup");
+        rlimit limit {};
+        if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+            return childFailure(2, "getrlimit");
+        const rlimit normal = limit;
+        limit.rlim_cur = static_cast<rlim_t>(probe);
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+            return childFailure(3, "setrlimit");
+        const bool vorhanden = liste.vorhanden();
+        std::optional<EInOutError> opening;
+        try {
+            liste.oeffnen();
+        } catch (const EInOutError& e) {
+            opening = e;
+        }
+        std::optional<EInOutError> saving;
+        try {
+            liste.speichern();
+        } catch (const EInOutError& e) {
+            saving = e;
+        }
+        if (::setrlimit(RLIMIT_NOFILE, &normal) != 0)
+            return childFailure(4, "setrlimit back");
+
+        if (vorhanden)
+            return childFailure(5, "vorhanden without a descriptor");
+        for (const auto& error : { opening, saving }) {
+            if (!error)
+                return childFailure(6, "no error");
+            if (error->ErrorCode != 4 || std::string(error->what()) != "Zu viele geöffnete Dateien")
+                return childFailure(7, error->what());
+        }
+        if (liste.count() != 1)
+            return childFailure(8, "list changed");
+        if (readBytes(path) != oldContent())
+            return childFailure(9, "the old file changed");
+        if (folderEntries(dir.path()) != std::set<std::string> { "x.pmo" })
+            return childFailure(10, "folder holds other files than before");
+        return 0;
+    });
+    EXPECT_EQ(0, status);
+}
+
+TEST(CommandFileFaults, FolderRemovedBeforeSaving)
+{
+    TempDir dir;
+    ASSERT_TRUE(dir.valid());
+    const std::string folder = dir.file("sub");
+    ASSERT_EQ(0, ::mkdir(folder.c_str(), 0700));
+    tpumoliste liste;
+    liste.anfuegen(kNew);
+    liste.dateiname = folder + "/x.pmo";
+    ASSERT_TRUE(writeBytes(liste.dateiname, oldContent()));
+    ASSERT_TRUE(liste.vorhanden());
+    std::filesystem::remove_all(folder);
+
+    EXPECT_EQ(0, saveFailsCleanly(liste, 3, "Ungültiger Dateiname", dir.path(), std::nullopt, {}));
+    EXPECT_EQ(1u, liste.count());
+}
+
+TEST(CommandFileFaults, TargetReplacedByAFolder)
+{
+    TempDir dir;
+    ASSERT_TRUE(dir.valid());
+    const std::string path = dir.file("x.pmo");
+    ASSERT_EQ(0, ::mkdir(path.c_str(), 0700));
+    ASSERT_TRUE(writeBytes(path + "/inside", oldContent()));
+    tpumoliste liste;
+    liste.anfuegen(kNew);
+    liste.dateiname = path;
+
+    EXPECT_EQ(0,
+              saveFailsCleanly(liste, 21, "E/A-Fehler 21", dir.path(), std::nullopt, { "x.pmo" }));
+    EXPECT_EQ(oldContent(), readBytes(path + "/inside"));
+    EXPECT_EQ(std::set<std::string> { "inside" }, folderEntries(path));
+}
+
+TEST(CommandFileFaults, FileShrinksBetweenVorhandenAndOeffnen)
+{
+    TempDir dir;
+    ASSERT_TRUE(dir.valid());
+    const std::string path = dir.file("x.pmo");
+    ASSERT_TRUE(writeBytes(path, oldContent()));
+    tpumoliste liste;
+    liste.anfuegen(kNew);
+    liste.dateiname = path;
+    ASSERT_TRUE(liste.vorhanden());
+    ASSERT_EQ(0, ::truncate(path.c_str(), 50));
+
+    try {
+        liste.oeffnen();
+        ADD_FAILURE() << "oeffnen did not fail";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(100, e.ErrorCode);
+        EXPECT_STREQ("Versuch hinter dem Dateiende zu lesen", e.what());
+    }
+    ASSERT_EQ(3u, liste.count());
+    EXPECT_EQ(kOld1.wert, liste.record(1).wert);
+    EXPECT_EQ(kOld2.wert, liste.record(2).wert);
+}
+
+// --- Permissions -------------------------------------------------------------------------
+
+// A folder that kNobody may use, inside a test folder that kNobody may pass through.
+class PermissionFolder
+{
+public:
+    PermissionFolder()
+    {
+        if (!base_.valid() || ::chmod(base_.path().c_str(), 0755) != 0)
+            return;
+        path_ = base_.file("work");
+        if (::mkdir(path_.c_str(), 0777) != 0 || ::chmod(path_.c_str(), 0777) != 0)
+            path_.clear();
+        giveToNobody(path_);
+    }
+
+    bool valid() const { return !path_.empty(); }
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+    // Only root can give files away; anyone else runs the cases as the owner anyway.
+    static void giveToNobody(const std::string& path)
+    {
+        if (::geteuid() == 0)
+            static_cast<void>(::chown(path.c_str(), kNobody, kNogroup));
+    }
+
+private:
+    TempDir base_;
+    std::string path_;
+};
+
+// In a child: gives up root, so that permission bits apply.
+bool dropRoot()
+{
+    if (::geteuid() != 0)
+        return true;
+    return ::setgroups(0, nullptr) == 0 && ::setgid(kNogroup) == 0 && ::setuid(kNobody) == 0
+        && ::geteuid() == kNobody;
+}
+
+struct PermissionCase
+{
+    const char* name;
+    mode_t folderMode;
+    int fileMode; // -1: no file there before
+};
+
+TEST(CommandFilePermissions, SavingWhereWritingIsForbiddenFails)
+{
+    const std::vector<PermissionCase> cases = {
+        { "read-only file in a writable folder", 0777, 0444 },
+        { "new file in a read-only folder", 0555, -1 },
+        { "read-only file in a read-only folder", 0555, 0444 },
+    };
+    for (const PermissionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PermissionFolder folder;
+        ASSERT_TRUE(folder.valid());
+        const std::string path = folder.file("x.pmo");
+        std::optional<Bytes> before;
+        std::set<std::string> entries;
+        if (c.fileMode >= 0) {
+            before = oldContent();
+            entries = { "x.pmo" };
+            ASSERT_TRUE(writeBytes(path, *before));
+            PermissionFolder::giveToNobody(path);
+            ASSERT_EQ(0, ::chmod(path.c_str(), static_cast<mode_t>(c.fileMode)));
+        }
+        ASSERT_EQ(0, ::chmod(folder.path().c_str(), c.folderMode));
+
+        const int status = runInChild([&] {
+            if (!dropRoot())
+                return childFailure(1, "cannot drop root");
+            tpumoliste liste;
+            liste.anfuegen(kNew);
+            liste.dateiname = path;
+            return saveFailsCleanly(liste, 5, "Dateizugriff verweigert", folder.path(), before,
+                                    entries);
+        });
+        EXPECT_EQ(0, status);
+    }
+}
+
+TEST(CommandFilePermissions, WritableFileInAReadOnlyFolderIsWrittenInPlace)
+{
+    PermissionFolder folder;
+    ASSERT_TRUE(folder.valid());
+    const std::string path = folder.file("x.pmo");
+    ASSERT_TRUE(writeBytes(path, oldContent()));
+    PermissionFolder::giveToNobody(path);
+    ASSERT_EQ(0, ::chmod(path.c_str(), 0604));
+    ASSERT_EQ(0, ::chmod(folder.path().c_str(), 0555));
+
+    const int status = runInChild([&] {
+        if (!dropRoot())
+            return childFailure(1, "cannot drop root");
+        tpumoliste liste;
+        liste.anfuegen(kNew);
+        liste.dateiname = path;
+        try {
+            liste.speichern();
+        } catch (const EInOutError& e) {
+            return childFailure(2, e.what());
+        }
+        return 0;
+    });
+    EXPECT_EQ(0, status);
+    EXPECT_EQ(recordImage(kNew), readBytes(path));
+    struct stat st
+    {
+    };
+    ASSERT_EQ(0, ::stat(path.c_str(), &st));
+    EXPECT_EQ(0604u, st.st_mode & 07777);
+    EXPECT_EQ(std::set<std::string> { "x.pmo" }, folderEntries(folder.path()));
+}
+
+TEST(CommandFilePermissions, ReadingNeedsOnlyReadPermission)
+{
+    struct ReadCase
+    {
+        const char* name;
+        mode_t folderMode;
+        mode_t fileMode;
+        bool vorhanden;
+        int code; // 0: oeffnen appends the three records
+    };
+    const std::vector<ReadCase> cases = {
+        { "read-only file", 0777, 0444, true, 0 },
+        { "read-only file in a read-only folder", 0555, 0444, true, 0 },
+        { "file without read permission", 0777, 0200, false, 5 },
+        { "folder without search permission", 0666, 0444, false, 5 },
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PermissionFolder folder;
+        ASSERT_TRUE(folder.valid());
+        const std::string path = folder.file("x.pmo");
+        ASSERT_TRUE(writeBytes(path, oldContent()));
+        PermissionFolder::giveToNobody(path);
+        ASSERT_EQ(0, ::chmod(path.c_str(), c.fileMode));
+        ASSERT_EQ(0, ::chmod(folder.path().c_str(), c.folderMode));
+
+        const int status = runInChild([&] {
+            if (!dropRoot())
+                return childFailure(1, "cannot drop root");
+            tpumoliste liste;
+            liste.dateiname = path;
+            if (liste.vorhanden() != c.vorhanden)
+                return childFailure(2, "vorhanden");
+            try {
+                liste.oeffnen();
+                if (c.code != 0)
+                    return childFailure(3, "oeffnen did not fail");
+            } catch (const EInOutError& e) {
+                if (e.ErrorCode != c.code || std::string(e.what()) != "Dateizugriff verweigert")
+                    return childFailure(4, e.what());
+            }
+            if (liste.count() != (c.code == 0 ? 3u : 0u))
+                return childFailure(5, "records appended: " + std::to_string(liste.count()));
+            return 0;
+        });
+        EXPECT_EQ(0, status);
+    }
+}
+
+} // namespace
