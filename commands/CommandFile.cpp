@@ -102,9 +102,7 @@ std::string baseName(const std::string& path)
 
 bool isFolder(const std::string& path)
 {
-    struct stat st
-    {
-    };
+    struct stat st = {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -240,9 +238,7 @@ template<typename Take> void readRecordFile(const std::string& path, Take take)
     const FileDescriptor file(openRetrying(path.c_str(), O_RDONLY | O_NONBLOCK));
     if (!file.valid())
         throw pathError(path, errno);
-    struct stat st
-    {
-    };
+    struct stat st = {};
     if (::fstat(file.get(), &st) != 0)
         throw errorWithCode(codeOfErrno(errno));
     if (S_ISDIR(st.st_mode))
@@ -269,9 +265,7 @@ template<typename Take> void readRecordFile(const std::string& path, Take take)
 std::string resolveLinks(std::string path)
 {
     for (int hops = 0; hops < 40; ++hops) {
-        struct stat st
-        {
-        };
+        struct stat st = {};
         if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
             return path;
         std::vector<char> target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
@@ -373,8 +367,7 @@ void syncFolder(const std::string& folder)
         static_cast<void>(::fsync(dir.get()));
 }
 
-// Where the folder forbids new files but the target itself may be written, it is written in
-// place, as it always could be.
+// Overwrites the target itself, for where it cannot be replaced.
 void writeInPlace(const std::string& target, const std::vector<tbefehl>& records)
 {
     FileDescriptor file(openRetrying(target.c_str(), O_WRONLY | O_TRUNC));
@@ -399,7 +392,6 @@ bool tpumoliste::vorhanden() const
 void tpumoliste::oeffnen()
 {
     readRecordFile(dateiname, [this](const unsigned char* data, std::size_t n) {
-        liste_.reserve(liste_.size() + n);
         for (std::size_t i = 0; i < n; ++i)
             anfuegen(decodeRecord(data + i * kRecordSize));
     });
@@ -410,9 +402,7 @@ void tpumoliste::speichern()
     startsetzen();
     const std::string target = resolveLinks(dateiname);
 
-    struct stat st
-    {
-    };
+    struct stat st = {};
     const bool exists = ::stat(target.c_str(), &st) == 0;
     if (!exists && errno != ENOENT)
         throw pathError(target, errno);
@@ -432,20 +422,28 @@ void tpumoliste::speichern()
         }
     }
 
+    // The folder may forbid new files, or (sticky, like /tmp) replacing another user's file,
+    // while the target itself may be written: then it is written in place, as it always could.
+    const auto folderForbids
+        = [exists](int err) { return exists && (err == EACCES || err == EPERM); };
     TemporaryFile temp;
     if (const int err = TemporaryFile::create(target, exists ? 0600 : 0666, temp); err != 0) {
-        if (exists && (err == EACCES || err == EPERM)) {
-            writeInPlace(target, liste_);
-            return;
-        }
-        throw pathError(target, err);
+        if (!folderForbids(err))
+            throw pathError(target, err);
+        writeInPlace(target, liste_);
+        return;
     }
     if (exists && ::fchmod(temp.file().get(), st.st_mode & 07777) != 0)
         throw errorWithCode(codeOfErrno(errno));
     writeRecords(temp.file().get(), liste_);
     flushAndClose(temp.file());
-    if (::rename(temp.name().c_str(), target.c_str()) != 0)
-        throw pathError(target, errno);
+    if (::rename(temp.name().c_str(), target.c_str()) != 0) {
+        const int err = errno;
+        if (!folderForbids(err))
+            throw pathError(target, err);
+        writeInPlace(target, liste_);
+        return;
+    }
     temp.kept();
     syncFolder(parentFolder(target));
 }

@@ -246,9 +246,7 @@ TEST_F(CommandFile, SavingKeepsTheModeOfAnExistingFileAndGivesNewFilesTheUmask)
     ASSERT_TRUE(writeBytes(liste.dateiname, Bytes {}));
     ASSERT_EQ(0, ::chmod(liste.dateiname.c_str(), 0640));
     liste.speichern();
-    struct stat st
-    {
-    };
+    struct stat st = {};
     ASSERT_EQ(0, ::stat(liste.dateiname.c_str(), &st));
     EXPECT_EQ(0640u, st.st_mode & 07777);
 
@@ -274,9 +272,7 @@ TEST_F(CommandFile, SavingThroughASymbolicLinkReplacesTheFileItNames)
     liste.dateiname = dir.file("links/drawing.pmo");
     liste.speichern();
 
-    struct stat st
-    {
-    };
+    struct stat st = {};
     ASSERT_EQ(0, ::lstat(liste.dateiname.c_str(), &st));
     EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced by a file";
     EXPECT_EQ(recordImage(kOld3), readBytes(real));

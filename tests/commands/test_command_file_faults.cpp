@@ -207,14 +207,15 @@ TEST(CommandFileFaults, FileShrinksBetweenVorhandenAndOeffnen)
 class PermissionFolder
 {
 public:
-    PermissionFolder()
+    explicit PermissionFolder(bool forNobody = true)
     {
         if (!base_.valid() || ::chmod(base_.path().c_str(), 0755) != 0)
             return;
         path_ = base_.file("work");
         if (::mkdir(path_.c_str(), 0777) != 0 || ::chmod(path_.c_str(), 0777) != 0)
             path_.clear();
-        giveToNobody(path_);
+        if (forNobody)
+            giveToNobody(path_);
     }
 
     bool valid() const { return !path_.empty(); }
@@ -285,37 +286,49 @@ TEST(CommandFilePermissions, SavingWhereWritingIsForbiddenFails)
     }
 }
 
-TEST(CommandFilePermissions, WritableFileInAReadOnlyFolderIsWrittenInPlace)
+TEST(CommandFilePermissions, WritableFileThatCannotBeReplacedIsWrittenInPlace)
 {
-    PermissionFolder folder;
-    ASSERT_TRUE(folder.valid());
-    const std::string path = folder.file("x.pmo");
-    ASSERT_TRUE(writeBytes(path, oldContent()));
-    PermissionFolder::giveToNobody(path);
-    ASSERT_EQ(0, ::chmod(path.c_str(), 0604));
-    ASSERT_EQ(0, ::chmod(folder.path().c_str(), 0555));
-
-    const int status = runInChild([&] {
-        if (!dropRoot())
-            return childFailure(1, "cannot drop root");
-        tpumoliste liste;
-        liste.anfuegen(kNew);
-        liste.dateiname = path;
-        try {
-            liste.speichern();
-        } catch (const EInOutError& e) {
-            return childFailure(2, e.what());
-        }
-        return 0;
-    });
-    EXPECT_EQ(0, status);
-    EXPECT_EQ(recordImage(kNew), readBytes(path));
-    struct stat st
+    struct Case
     {
+        const char* name;
+        mode_t folderMode;
+        bool othersFile; // file and folder stay root's, so the sticky bit forbids replacing it
     };
-    ASSERT_EQ(0, ::stat(path.c_str(), &st));
-    EXPECT_EQ(0604u, st.st_mode & 07777);
-    EXPECT_EQ(std::set<std::string> { "x.pmo" }, folderEntries(folder.path()));
+    const std::vector<Case> cases = {
+        { "read-only folder", 0555, false },
+        { "sticky folder, another user's file", 01777, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PermissionFolder folder(!c.othersFile);
+        ASSERT_TRUE(folder.valid());
+        const std::string path = folder.file("x.pmo");
+        ASSERT_TRUE(writeBytes(path, oldContent()));
+        if (!c.othersFile)
+            PermissionFolder::giveToNobody(path);
+        ASSERT_EQ(0, ::chmod(path.c_str(), 0606));
+        ASSERT_EQ(0, ::chmod(folder.path().c_str(), c.folderMode));
+
+        const int status = runInChild([&] {
+            if (!dropRoot())
+                return childFailure(1, "cannot drop root");
+            tpumoliste liste;
+            liste.anfuegen(kNew);
+            liste.dateiname = path;
+            try {
+                liste.speichern();
+            } catch (const EInOutError& e) {
+                return childFailure(2, e.what());
+            }
+            return 0;
+        });
+        EXPECT_EQ(0, status);
+        EXPECT_EQ(recordImage(kNew), readBytes(path));
+        struct stat st = {};
+        ASSERT_EQ(0, ::stat(path.c_str(), &st));
+        EXPECT_EQ(0606u, st.st_mode & 07777);
+        EXPECT_EQ(std::set<std::string> { "x.pmo" }, folderEntries(folder.path()));
+    }
 }
 
 TEST(CommandFilePermissions, ReadingNeedsOnlyReadPermission)
