@@ -26,6 +26,7 @@ constexpr std::size_t kBlockBytes = kRecordSize * kBlockRecords;
 
 constexpr int kFileNotFound = 2;
 constexpr int kInvalidFileName = 3;
+constexpr int kTooManyFiles = 4;
 constexpr int kAccessDenied = 5;
 constexpr int kReadBeyondEnd = 100;
 constexpr int kDiskFull = 101;
@@ -36,13 +37,14 @@ struct ErrnoCode
     int code;
 };
 
-// How the system's error numbers map onto the codes the user sees; any other number is its own
-// code, ENOENT (2) among them. A missing folder shares ENOENT with a missing file, so pathError
-// tells them apart.
-constexpr std::array<ErrnoCode, 9> kErrnoCodes = { {
+// How the system's error numbers map onto the codes the user sees; any other number n is
+// reported as code n, "E/A-Fehler n". A missing folder shares ENOENT with a missing file, so
+// pathError tells them apart.
+constexpr std::array<ErrnoCode, 10> kErrnoCodes = { {
+    { ENOENT, kFileNotFound },
     { ENOTDIR, kInvalidFileName },
-    { EMFILE, 4 },
-    { ENFILE, 4 },
+    { EMFILE, kTooManyFiles },
+    { ENFILE, kTooManyFiles },
     { EACCES, kAccessDenied },
     { EROFS, kAccessDenied },
     { EPERM, kAccessDenied },
@@ -60,7 +62,7 @@ struct CodeMessage
 constexpr std::array<CodeMessage, 6> kMessages = { {
     { kFileNotFound, "Datei nicht gefunden" },
     { kInvalidFileName, "Ungültiger Dateiname" },
-    { 4, "Zu viele geöffnete Dateien" },
+    { kTooManyFiles, "Zu viele geöffnete Dateien" },
     { kAccessDenied, "Dateizugriff verweigert" },
     { kReadBeyondEnd, "Versuch hinter dem Dateiende zu lesen" },
     { kDiskFull, "Zu wenig Speicherplatz" },
@@ -75,13 +77,14 @@ EInOutError errorWithCode(int code)
     return EInOutError(code, "E/A-Fehler " + std::to_string(code));
 }
 
-int codeOfErrno(int err)
+EInOutError errnoError(int err)
 {
     for (const ErrnoCode& e : kErrnoCodes) {
         if (e.err == err)
-            return e.code;
+            return errorWithCode(e.code);
     }
-    return err;
+    // Not through the message table: EIO is 5 as well, but no refused access.
+    return EInOutError(err, "E/A-Fehler " + std::to_string(err));
 }
 
 std::string parentFolder(const std::string& path)
@@ -112,7 +115,7 @@ EInOutError pathError(const std::string& path, int err)
 {
     if (err == ENOENT && (path.empty() || !isFolder(parentFolder(path))))
         return errorWithCode(kInvalidFileName);
-    return errorWithCode(codeOfErrno(err));
+    return errnoError(err);
 }
 
 // Owns one open file descriptor and closes it once.
@@ -196,7 +199,7 @@ void writeFully(int fd, const unsigned char* data, std::size_t size)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            throw errorWithCode(codeOfErrno(errno));
+            throw errnoError(errno);
         }
         if (n == 0)
             throw errorWithCode(kDiskFull);
@@ -240,9 +243,9 @@ template<typename Take> void readRecordFile(const std::string& path, Take take)
         throw pathError(path, errno);
     struct stat st = {};
     if (::fstat(file.get(), &st) != 0)
-        throw errorWithCode(codeOfErrno(errno));
+        throw errnoError(errno);
     if (S_ISDIR(st.st_mode))
-        throw errorWithCode(codeOfErrno(EISDIR));
+        throw errnoError(EISDIR);
     const auto length = static_cast<std::uint64_t>(st.st_size > 0 ? st.st_size : 0);
 
     std::vector<unsigned char> block(kBlockBytes);
@@ -255,7 +258,7 @@ template<typename Take> void readRecordFile(const std::string& path, Take take)
         take(block.data(), whole);
         position += whole * kRecordSize;
         if (err != 0)
-            throw errorWithCode(codeOfErrno(err));
+            throw errnoError(err);
         if (got % kRecordSize != 0 || got < wanted)
             throw errorWithCode(kReadBeyondEnd);
     }
@@ -280,7 +283,7 @@ std::string resolveLinks(std::string path)
         }
         path = std::move(next);
     }
-    throw errorWithCode(codeOfErrno(ELOOP));
+    throw errnoError(ELOOP);
 }
 
 // A new file beside the target that replaces it once complete, and is removed unless it did.
@@ -353,9 +356,9 @@ void flushAndClose(FileDescriptor& file)
 {
     // EINVAL: a device or pipe that has nothing to flush.
     if (::fsync(file.get()) != 0 && errno != EINVAL)
-        throw errorWithCode(codeOfErrno(errno));
+        throw errnoError(errno);
     if (const int err = file.close(); err != 0)
-        throw errorWithCode(codeOfErrno(err));
+        throw errnoError(err);
 }
 
 // Makes a finished rename survive a crash. The file already stands under its name, so a
@@ -409,7 +412,7 @@ void tpumoliste::speichern()
     if (!exists && (target.empty() || !isFolder(parentFolder(target))))
         throw errorWithCode(kInvalidFileName);
     if (exists && S_ISDIR(st.st_mode))
-        throw errorWithCode(codeOfErrno(EISDIR));
+        throw errnoError(EISDIR);
     if (exists) {
         // The rename below would replace a file that may not be written; refuse it first.
         FileDescriptor probe(openRetrying(target.c_str(), O_WRONLY | O_NONBLOCK));
@@ -434,7 +437,7 @@ void tpumoliste::speichern()
         return;
     }
     if (exists && ::fchmod(temp.file().get(), st.st_mode & 07777) != 0)
-        throw errorWithCode(codeOfErrno(errno));
+        throw errnoError(errno);
     writeRecords(temp.file().get(), liste_);
     flushAndClose(temp.file());
     if (::rename(temp.name().c_str(), target.c_str()) != 0) {
