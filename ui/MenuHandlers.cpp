@@ -1,0 +1,116 @@
+// The menu commands: command files, the clipboard, clearing, the information box and quitting.
+
+#include "ui/Vezodoziri3_U.h"
+
+#include "commands/FileNaming.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QMessageBox>
+
+#include <string>
+
+namespace {
+
+// Shows "Zozazurozi-Dateien (*.pmo)"; Qt's own dialog matches it whatever the letter case of the
+// extension, so "*.PMO" files are listed too.
+const QString kCommandFileFilter = QStringLiteral("Zozazurozi-Dateien (*.pmo)");
+
+void prepareDialog(QFileDialog& dialog)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilter(kCommandFileFilter);
+}
+
+std::string toBytes(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+// The chosen name with "." and ".." and doubled "/" resolved, so that it starts with its folder
+// exactly as that folder is spelt.
+QString cleanChoice(const QString& chosen)
+{
+    return QFileInfo(chosen).absoluteFilePath();
+}
+
+// The folder the file dialog was in when the name was chosen: "/" for the root, otherwise
+// without "/" at its end.
+QString chosenFolder(const QString& chosen)
+{
+    return QFileInfo(cleanChoice(chosen)).absolutePath();
+}
+
+} // namespace
+
+// Qt's dialogs leave the current directory alone, so the chosen file's folder takes its place.
+QString TForm1::Dateiname(const QString& s) const
+{
+    const std::string r = fileNameFromChoice(toBytes(cleanChoice(s)), toBytes(chosenFolder(s)));
+    return QFile::decodeName(QByteArray::fromStdString(r));
+}
+
+void TForm1::Oeffnen1Click()
+{
+    prepareDialog(*OpenDialog1);
+    const std::optional<QString> chosen = dialogs().openFileName(this, *OpenDialog1);
+    if (!chosen)
+        return;
+    pumoliste.dateiname = toBytes(*chosen);
+    if (!pumoliste.vorhanden()) {
+        fehler = 3;
+        Fehlermeldung();
+        return;
+    }
+    pumoliste.oeffnen();
+    TabAusgabe(StringGrid1);
+    Neuzeichnen1Click();
+}
+
+void TForm1::Speichern1Click()
+{
+    prepareDialog(*SaveDialog1);
+    // Saving replaces an existing file without asking.
+    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
+    const std::optional<QString> chosen = dialogs().saveFileName(this, *SaveDialog1);
+    if (!chosen)
+        return;
+    const std::string r = toBytes(Dateiname(*chosen));
+    pumoliste.dateiname = r;
+    if (isRefusedFileName(r)) {
+        fehler = 4;
+        Fehlermeldung();
+        return;
+    }
+    pumoliste.dateiname = toBytes(chosenFolder(*chosen)) + r + ".pmo";
+    pumoliste.speichern();
+}
+
+void TForm1::Beenden1Click()
+{
+    close();
+}
+
+void TForm1::Kopieren1Click()
+{
+    const QImage picture(reinterpret_cast<const uchar*>(pumoliste.Bits()), pumoliste.Width(),
+                         pumoliste.Height(), pumoliste.BytesPerLine(), QImage::Format_RGB32);
+    // A deep copy: the clipboard keeps it after the picture is drawn again.
+    dialogs().setClipboardImage(picture.copy());
+}
+
+void TForm1::Allesloeschen1Click()
+{
+    pumoliste.loeschen();
+    TabAusgabe(StringGrid1);
+    Neuzeichnen1Click();
+}
+
+void TForm1::Info1Click()
+{
+    dialogs().showMessage(this, QStringLiteral("Information"),
+                          QStringLiteral("Zozazurozi – dreidimensionale Turtle-Grafik zum Lernen"),
+                          QMessageBox::Information);
+}
