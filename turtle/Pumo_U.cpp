@@ -191,7 +191,8 @@ void tpumo::rw(double d)
 tpumo::SinCos tpumo::sinCos(double w)
 {
     const auto bits = std::bit_cast<std::uint64_t>(w);
-    CacheEntry& entry = cache_[(bits ^ (bits >> 29) ^ (bits >> 47)) % kCacheSize];
+    // Fibonacci hashing spreads the few distinct angles of a drawing (and their negatives).
+    CacheEntry& entry = cache_[(bits * 0x9E3779B97F4A7C15u) >> (64 - kCacheBits)];
     if (entry.bits != bits) {
         const double r = w * kPi / 180;
         entry.bits = bits;

@@ -82,6 +82,7 @@ private:
         std::uint64_t bits = 0; // the angle 0.0, whose cosine and sine are exactly 1 and 0
         SinCos value { 1, 0 };
     };
-    static constexpr int kCacheSize = 16;
+    static constexpr int kCacheBits = 6;
+    static constexpr int kCacheSize = 1 << kCacheBits;
     CacheEntry cache_[kCacheSize];
 };
