@@ -1,6 +1,10 @@
+#include "ui/TApplication.h"
 #include "ui/Vezodoziri3_U.h"
 
-int main()
+int main(int argc, char** argv)
 {
-    return 0;
+    TApplication application(argc, argv);
+    TForm1 Form1;
+    Form1.show();
+    return application.exec();
 }

@@ -1,1 +1,461 @@
 #include "ui/Vezodoziri3_U.h"
+
+#include "commands/NumberFormat.h"
+#include "ui/CommandTableModel.h"
+#include "ui/ErrorText.h"
+#include "ui/QtDialogs.h"
+#include "ui/TColorGrid.h"
+#include "ui/TPaintBox.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTableView>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// The client area below the menu bar, at 96 pixels per inch; it is also the smallest size.
+constexpr QSize kClientSize { 792, 496 };
+constexpr QSize kGroupBox3Size { 217, 489 };
+constexpr QSize kGroupBox4Size { 443, 489 };
+
+constexpr std::array<const char*, 8> kCommandCaptions
+    = { "vw", "rw", "re", "li", "kvo", "khi", "nre", "nli" };
+constexpr std::array<double, 8> kStartValues = { 100, 100, 90, 90, 90, 90, 90, 90 };
+
+template<class Widget> Widget* named(Widget* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+// The locale's decimal separator as the number routines take it; any other character than
+// "," or "." reads and writes as ".".
+char systemDecimalSeparator()
+{
+    const QString point = QLocale::system().decimalPoint();
+    return point.startsWith(QLatin1Char(',')) ? ',' : '.';
+}
+
+QScrollBar* makeViewScrollBar(Qt::Orientation orientation, QWidget* parent, const char* name)
+{
+    auto* bar = named(new QScrollBar(orientation, parent), name);
+    bar->setRange(-180, 180);
+    bar->setValue(0);
+    bar->setSingleStep(1);
+    bar->setPageStep(1);
+    bar->setFocusPolicy(Qt::NoFocus);
+    return bar;
+}
+
+} // namespace
+
+TForm1::TForm1(std::unique_ptr<TDialogs> dialogs, QWidget* parent)
+    : QMainWindow(parent)
+    , dialogs_(dialogs ? std::move(dialogs) : std::make_unique<QtDialogs>())
+    , decimalSeparator_(systemDecimalSeparator())
+{
+    setWindowTitle(QStringLiteral("Zozazurozi"));
+    QFont smallFont = font();
+    smallFont.setPointSizeF(8);
+    setFont(smallFont);
+
+    client_ = new QWidget(this);
+    client_->setMinimumSize(kClientSize);
+    setCentralWidget(client_);
+    createControls(client_);
+    createMenu();
+    createDialogs();
+    setTabOrders();
+    recordAnchors();
+    connectHandlers();
+
+    resize(kClientSize.width(), kClientSize.height() + MainMenu1->sizeHint().height());
+    client_->resize(kClientSize);
+    centreOnScreen();
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::createControls(QWidget* client)
+{
+    GroupBox1 = named(new QGroupBox(QStringLiteral("Pumobefehle"), client), "GroupBox1");
+    GroupBox1->setGeometry(680, 0, 105, 265);
+    GroupBox2 = named(new QGroupBox(QStringLiteral("Zeichenfarben"), client), "GroupBox2");
+    GroupBox2->setGeometry(680, 272, 105, 153);
+    GroupBox3 = named(new QGroupBox(QStringLiteral("Befehlsliste"), client), "GroupBox3");
+    GroupBox3->setGeometry(456, 0, 217, 489);
+    GroupBox4 = named(new QGroupBox(QStringLiteral("Zeichenfläche"), client), "GroupBox4");
+    GroupBox4->setGeometry(6, 0, 443, 489);
+    createButtons(client);
+    createTablePanel();
+    createColourPanel();
+    createCommandPanel();
+    createDrawingPanel();
+}
+
+void TForm1::createButtons(QWidget* client)
+{
+    Button1 = named(new QPushButton(QStringLiteral("Ausführen"), client), "Button1");
+    Button1->setGeometry(680, 432, 105, 25);
+    Button2 = named(new QPushButton(QStringLiteral("Rückgängig"), client), "Button2");
+    Button2->setGeometry(680, 464, 105, 25);
+    // A focused button is pressed by Enter as well as by the space bar.
+    Button1->setAutoDefault(true);
+    Button2->setAutoDefault(true);
+}
+
+void TForm1::createTablePanel()
+{
+    tableModel_ = new CommandTableModel(pumoliste, this);
+    tableModel_->setDecimalSeparator(decimalSeparator_);
+    StringGrid1 = named(new QTableView(GroupBox3), "StringGrid1");
+    StringGrid1->setGeometry(8, 18, 201, 462);
+    StringGrid1->setModel(tableModel_);
+    StringGrid1->verticalHeader()->hide();
+    StringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    StringGrid1->verticalHeader()->setDefaultSectionSize(18);
+    StringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    StringGrid1->horizontalHeader()->setDefaultSectionSize(50);
+    StringGrid1->horizontalHeader()->setHighlightSections(false);
+    StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StringGrid1->setFocusPolicy(Qt::ClickFocus);
+}
+
+void TForm1::createColourPanel()
+{
+    ColorGrid1 = named(new TColorGrid(GroupBox2), "ColorGrid1");
+    ColorGrid1->setGeometry(8, 18, 88, 88);
+    ColorGrid1->setFocusPolicy(Qt::StrongFocus);
+    Label1 = named(new QLabel(QStringLiteral("VG ... Vordergrund"), GroupBox2), "Label1");
+    Label1->setGeometry(8, 112, 88, 13);
+    Label2 = named(new QLabel(QStringLiteral("HG ... Hintergrund"), GroupBox2), "Label2");
+    Label2->setGeometry(8, 128, 86, 13);
+}
+
+void TForm1::createCommandPanel()
+{
+    const std::array<QRadioButton**, 8> radios
+        = { &RadioButton1, &RadioButton2, &RadioButton3, &RadioButton4,
+            &RadioButton5, &RadioButton6, &RadioButton7, &RadioButton8 };
+    const std::array<QLineEdit**, 8> editFields
+        = { &Edit1, &Edit2, &Edit3, &Edit4, &Edit5, &Edit6, &Edit7, &Edit8 };
+    for (std::size_t i = 0; i < radios.size(); ++i) {
+        const int row = 24 * static_cast<int>(i);
+        auto* radio = new QRadioButton(QString::fromLatin1(kCommandCaptions[i]), GroupBox1);
+        radio->setObjectName(QStringLiteral("RadioButton%1").arg(i + 1));
+        radio->setGeometry(8, 16 + row, 89, 25);
+        *radios[i] = radio;
+    }
+    // The edits lie over the right part of the radio buttons, so they are created after them.
+    for (std::size_t i = 0; i < editFields.size(); ++i) {
+        const int row = 24 * static_cast<int>(i);
+        auto* edit = new QLineEdit(GroupBox1);
+        edit->setObjectName(QStringLiteral("Edit%1").arg(i + 1));
+        edit->setGeometry(54, 18 + row, 43, 21);
+        edit->installEventFilter(this);
+        *editFields[i] = edit;
+    }
+    RadioButton1->setChecked(true);
+    CheckBox1 = named(new QCheckBox(QStringLiteral("Pumo zeichnet"), GroupBox1), "CheckBox1");
+    CheckBox1->setGeometry(8, 216, 89, 17);
+    CheckBox1->setChecked(true);
+    CheckBox2 = named(new QCheckBox(QStringLiteral("Pumo zeigen"), GroupBox1), "CheckBox2");
+    CheckBox2->setGeometry(8, 240, 89, 17);
+    CheckBox2->setChecked(true);
+}
+
+void TForm1::createDrawingPanel()
+{
+    PaintBox1 = named(new TPaintBox(GroupBox4), "PaintBox1");
+    PaintBox1->setGeometry(32, 18, 378, 436);
+    PaintBox1->OnPaint = [this](QPainter& painter) { PaintBox1Paint(painter); };
+    ScrollBar1 = makeViewScrollBar(Qt::Horizontal, GroupBox4, "ScrollBar1");
+    ScrollBar1->setGeometry(32, 462, 378, 17);
+    ScrollBar2 = makeViewScrollBar(Qt::Vertical, GroupBox4, "ScrollBar2");
+    ScrollBar2->setGeometry(8, 18, 16, 436);
+    ScrollBar3 = makeViewScrollBar(Qt::Vertical, GroupBox4, "ScrollBar3");
+    ScrollBar3->setGeometry(418, 18, 16, 436);
+}
+
+void TForm1::createMenu()
+{
+    MainMenu1 = named(new QMenuBar(this), "MainMenu1");
+    setMenuBar(MainMenu1);
+    Datei1 = named(MainMenu1->addMenu(QStringLiteral("&Datei")), "Datei1");
+    Oeffnen1 = named(Datei1->addAction(QStringLiteral("&Öffnen")), "Oeffnen1");
+    Speichern1 = named(Datei1->addAction(QStringLiteral("&Speichern")), "Speichern1");
+    Beenden1 = named(Datei1->addAction(QStringLiteral("&Beenden")), "Beenden1");
+    Bearbeiten1 = named(MainMenu1->addMenu(QStringLiteral("&Bearbeiten")), "Bearbeiten1");
+    Neuzeichnen1 = named(Bearbeiten1->addAction(QStringLiteral("&Neu zeichnen")), "Neuzeichnen1");
+    Kopieren1 = named(Bearbeiten1->addAction(QStringLiteral("&Kopieren")), "Kopieren1");
+    Allesloeschen1
+        = named(Bearbeiten1->addAction(QStringLiteral("&Alles löschen")), "Allesloeschen1");
+    Info1 = named(MainMenu1->addAction(QStringLiteral("&Info")), "Info1");
+}
+
+void TForm1::createDialogs()
+{
+    OpenDialog1 = named(new QFileDialog(this), "OpenDialog1");
+    SaveDialog1 = named(new QFileDialog(this), "SaveDialog1");
+}
+
+void TForm1::setTabOrders()
+{
+    // Groups in the order GroupBox1, GroupBox2, the two buttons, GroupBox3, GroupBox4; inside
+    // GroupBox1 the edits, the check boxes, then the radio buttons.
+    QWidget* previous = Edit1;
+    const auto chain = [&previous](QWidget* next) {
+        QWidget::setTabOrder(previous, next);
+        previous = next;
+    };
+    for (QLineEdit* edit : edits())
+        if (edit != Edit1)
+            chain(edit);
+    chain(CheckBox1);
+    chain(CheckBox2);
+    for (QRadioButton* radio : radioButtons())
+        chain(radio);
+    chain(ColorGrid1);
+    chain(Button1);
+    chain(Button2);
+}
+
+void TForm1::recordAnchors()
+{
+    constexpr Qt::Edges kAll = Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge;
+    anchors_.add(GroupBox1, Qt::TopEdge | Qt::RightEdge, kClientSize);
+    anchors_.add(GroupBox2, Qt::TopEdge | Qt::RightEdge, kClientSize);
+    anchors_.add(GroupBox3, Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge, kClientSize);
+    anchors_.add(GroupBox4, kAll, kClientSize);
+    anchors_.add(Button1, Qt::RightEdge | Qt::BottomEdge, kClientSize);
+    anchors_.add(Button2, Qt::RightEdge | Qt::BottomEdge, kClientSize);
+    anchors_.add(StringGrid1, kAll, kGroupBox3Size);
+    anchors_.add(PaintBox1, kAll, kGroupBox4Size);
+    anchors_.add(ScrollBar1, Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge, kGroupBox4Size);
+    anchors_.add(ScrollBar2, Qt::LeftEdge | Qt::TopEdge | Qt::BottomEdge, kGroupBox4Size);
+    anchors_.add(ScrollBar3, Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge, kGroupBox4Size);
+    client_->installEventFilter(this);
+}
+
+void TForm1::connectHandlers()
+{
+    connect(Button1, &QPushButton::clicked, this, guarded([this] { Button1Click(); }));
+    connect(Button2, &QPushButton::clicked, this, guarded([this] { Button2Click(); }));
+    const auto radios = radioButtons();
+    for (std::size_t i = 0; i < radios.size(); ++i) {
+        const int n = static_cast<int>(i) + 1;
+        connect(radios[i], &QRadioButton::clicked, this,
+                guarded([this, n] { RadioButtonClick(n); }));
+    }
+    connect(CheckBox2, &QCheckBox::clicked, this, guarded([this] { CheckBox2Click(); }));
+    connect(ColorGrid1, &TColorGrid::Change, this, guarded([this] { ColorGrid1Change(); }));
+    connectScrollBar(ScrollBar1, &TForm1::ScrollBar1Scroll);
+    connectScrollBar(ScrollBar2, &TForm1::ScrollBar2Scroll);
+    connectScrollBar(ScrollBar3, &TForm1::ScrollBar3Scroll);
+    connect(Oeffnen1, &QAction::triggered, this, guarded([this] { Oeffnen1Click(); }));
+    connect(Speichern1, &QAction::triggered, this, guarded([this] { Speichern1Click(); }));
+    connect(Beenden1, &QAction::triggered, this, guarded([this] { Beenden1Click(); }));
+    connect(Neuzeichnen1, &QAction::triggered, this, guarded([this] { Neuzeichnen1Click(); }));
+    connect(Kopieren1, &QAction::triggered, this, guarded([this] { Kopieren1Click(); }));
+    connect(Allesloeschen1, &QAction::triggered, this, guarded([this] { Allesloeschen1Click(); }));
+    connect(Info1, &QAction::triggered, this, guarded([this] { Info1Click(); }));
+}
+
+void TForm1::connectScrollBar(QScrollBar* bar, void (TForm1::*handler)(int&))
+{
+    // Every step reports the new position before the bar shows it.
+    connect(bar, &QAbstractSlider::actionTriggered, this,
+            [this, bar, handler](int) { runScrollHandler(bar, handler, bar->sliderPosition()); });
+    // The end of a drag reports the position once more, unchanged.
+    connect(bar, &QAbstractSlider::sliderReleased, this,
+            [this, bar, handler] { runScrollHandler(bar, handler, bar->sliderPosition()); });
+    scrollHandlers_.push_back({ bar, handler });
+    bar->installEventFilter(this);
+}
+
+void TForm1::runScrollHandler(QScrollBar* bar, void (TForm1::*handler)(int&), int position)
+{
+    guarded([this, bar, handler, position] {
+        int scrollPos = position;
+        (this->*handler)(scrollPos);
+        if (scrollPos != position)
+            bar->setSliderPosition(qBound(bar->minimum(), scrollPos, bar->maximum()));
+    })();
+}
+
+bool TForm1::scrollBarEvent(QScrollBar* bar, QEvent* event)
+{
+    const auto found = std::find_if(scrollHandlers_.cbegin(), scrollHandlers_.cend(),
+                                    [bar](const ScrollHandler& h) { return h.bar == bar; });
+    if (found == scrollHandlers_.cend())
+        return false;
+    if (event->type() == QEvent::MouseButtonRelease && !bar->isSliderDown()) {
+        // An arrow or trough click ends with the release; report after the bar has seen it.
+        bar->removeEventFilter(this);
+        QCoreApplication::sendEvent(bar, event);
+        bar->installEventFilter(this);
+        runScrollHandler(bar, found->handler, bar->sliderPosition());
+        return true;
+    }
+    if (event->type() == QEvent::Wheel) {
+        bar->removeEventFilter(this);
+        QCoreApplication::sendEvent(bar, event);
+        bar->installEventFilter(this);
+        runScrollHandler(bar, found->handler, bar->sliderPosition());
+        return true;
+    }
+    return false;
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == client_ && event->type() == QEvent::Resize) {
+        anchors_.apply();
+        guarded([this] { FormResize(); })();
+        return false;
+    }
+    if (auto* bar = qobject_cast<QScrollBar*>(watched))
+        return scrollBarEvent(bar, event);
+    const auto fields = edits();
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (watched == fields[i])
+            return editEvent(static_cast<int>(i) + 1, event);
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::centreOnScreen()
+{
+    if (const QScreen* s = screen())
+        move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+}
+
+void TForm1::FormCreate()
+{
+    fehler = 0;
+    const auto fields = edits();
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        fields[i]->setText(
+            QString::fromStdString(formatNumber(kStartValues[i], decimalSeparator_)));
+    StartTab(StringGrid1);
+    winkel_x = 0;
+    winkel_y = 0;
+    winkel_z = 0;
+    pumo = tpumo();
+    pumoliste = tpumoliste();
+    pumoliste.SetWidth(PaintBox1->width());
+    pumoliste.SetHeight(PaintBox1->height());
+    pumoliste.vg = ColorGrid1->ForegroundColor();
+    pumoliste.hg = ColorGrid1->BackgroundColor();
+    pumoliste.farben(pumoliste.vg, pumoliste.hg, tpumoliste::inversfarbe(pumoliste.hg));
+    pumoliste.groesse = 10.0;
+    pumoliste.clearscreen();
+    pumoliste.darstellen();
+    Zeichnen(0, 0, 0);
+}
+
+void TForm1::Zeichnen(double dx, double dy, double dz)
+{
+    pumo.xrotieren(dx);
+    pumo.yrotieren(dy);
+    pumo.zrotieren(dz);
+    pumoliste.clearscreen();
+    pumoliste.aufkurs(pumo);
+    pumoliste.bildzeichnen();
+    pumoliste.darstellen();
+    PaintBox1->update();
+}
+
+void TForm1::PaintBox1Paint(QPainter& painter)
+{
+    if (pumoliste.Width() <= 0 || pumoliste.Height() <= 0)
+        return;
+    // The picture's pixels are already in the layout of Format_RGB32; wrap them, no copy.
+    const QImage picture(reinterpret_cast<const uchar*>(pumoliste.Bits()), pumoliste.Width(),
+                         pumoliste.Height(), pumoliste.BytesPerLine(), QImage::Format_RGB32);
+    painter.drawImage(0, 0, picture);
+}
+
+void TForm1::FormResize()
+{
+    pumoliste.SetWidth(PaintBox1->width());
+    pumoliste.SetHeight(PaintBox1->height());
+    Zeichnen(0, 0, 0);
+}
+
+void TForm1::FormClose()
+{
+    pumoliste.loeschen();
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    guarded([this] { FormClose(); })();
+    event->accept();
+}
+
+void TForm1::StartTab(QTableView* grid)
+{
+    applyTableShape(grid);
+    if (auto* model = qobject_cast<CommandTableModel*>(grid->model()))
+        model->showCommands(0);
+}
+
+void TForm1::TabAusgabe(QTableView* grid)
+{
+    // The empty shape and all commands in one reset: the model formats only the rows the view
+    // shows, so this costs the same for ten commands or a million.
+    applyTableShape(grid);
+    if (auto* model = qobject_cast<CommandTableModel*>(grid->model()))
+        model->showCommands(pumoliste.count());
+    pumoliste.startsetzen();
+}
+
+void TForm1::applyTableShape(QTableView* grid) const
+{
+    grid->setColumnWidth(0, 30);
+    for (int column = 1; column < CommandTableModel::kColumns; ++column)
+        grid->setColumnWidth(column, 50);
+}
+
+void TForm1::setDecimalSeparator(char separator)
+{
+    decimalSeparator_ = separator;
+    tableModel_->setDecimalSeparator(separator);
+}
+
+void TForm1::showException(const std::exception& error)
+{
+    dialogs_->showMessage(this, QApplication::applicationName(),
+                          errorBoxText(QString::fromUtf8(error.what())), QMessageBox::Critical);
+}
+
+std::array<QRadioButton*, 8> TForm1::radioButtons() const
+{
+    return { RadioButton1, RadioButton2, RadioButton3, RadioButton4,
+             RadioButton5, RadioButton6, RadioButton7, RadioButton8 };
+}
+
+std::array<QLineEdit*, 8> TForm1::edits() const
+{
+    return { Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8 };
+}

@@ -1,1 +1,220 @@
 #pragma once
+
+#include "commands/Pumoliste_U.h"
+#include "turtle/Pumo_U.h"
+#include "ui/Anchors.h"
+#include "ui/TDialogs.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <vector>
+
+class CommandTableModel;
+class QAction;
+class QCheckBox;
+class QFileDialog;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPainter;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+class QTableView;
+class TColorGrid;
+class TPaintBox;
+
+// The program's only window: the command panel, the colour grid, the command table and the
+// drawing area with its three view scroll bars, and the menu.
+class TForm1 : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TForm1(std::unique_ptr<TDialogs> dialogs = {}, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The components, in the order of the layout.
+    QGroupBox* GroupBox1 = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    QGroupBox* GroupBox3 = nullptr;
+    QGroupBox* GroupBox4 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QTableView* StringGrid1 = nullptr;
+    TColorGrid* ColorGrid1 = nullptr;
+    QRadioButton* RadioButton1 = nullptr;
+    QRadioButton* RadioButton2 = nullptr;
+    QRadioButton* RadioButton3 = nullptr;
+    QRadioButton* RadioButton4 = nullptr;
+    QRadioButton* RadioButton5 = nullptr;
+    QRadioButton* RadioButton6 = nullptr;
+    QRadioButton* RadioButton7 = nullptr;
+    QRadioButton* RadioButton8 = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+    QCheckBox* CheckBox2 = nullptr;
+    TPaintBox* PaintBox1 = nullptr;
+    QScrollBar* ScrollBar1 = nullptr;
+    QScrollBar* ScrollBar2 = nullptr;
+    QScrollBar* ScrollBar3 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QLineEdit* Edit2 = nullptr;
+    QLineEdit* Edit3 = nullptr;
+    QLineEdit* Edit4 = nullptr;
+    QLineEdit* Edit5 = nullptr;
+    QLineEdit* Edit6 = nullptr;
+    QLineEdit* Edit7 = nullptr;
+    QLineEdit* Edit8 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QMenuBar* MainMenu1 = nullptr;
+    QMenu* Datei1 = nullptr;
+    QAction* Oeffnen1 = nullptr;
+    QAction* Speichern1 = nullptr;
+    QAction* Beenden1 = nullptr;
+    QMenu* Bearbeiten1 = nullptr;
+    QAction* Neuzeichnen1 = nullptr;
+    QAction* Kopieren1 = nullptr;
+    QAction* Allesloeschen1 = nullptr;
+    QAction* Info1 = nullptr;
+    QFileDialog* OpenDialog1 = nullptr;
+    QFileDialog* SaveDialog1 = nullptr;
+
+    // Error code of the latest input or file check: 0 none, 1 no number, 2 out of range,
+    // 3 missing or malformed command file, 4 inadmissible file name.
+    std::int32_t fehler = 0;
+    // Positions of ScrollBar2, ScrollBar1 and ScrollBar3 at their latest scroll events.
+    double winkel_x = 0;
+    double winkel_y = 0;
+    double winkel_z = 0;
+
+    // The view turtle (only its orientation is used) and the list turtle with the picture.
+    tpumo pumo;
+    tpumoliste pumoliste;
+
+    // Window and redraw.
+    void FormCreate();
+    void Zeichnen(double dx, double dy, double dz);
+    void PaintBox1Paint(QPainter& painter);
+
+    // Command entry and the command table.
+    void Fehlermeldung();
+    void Eingabe(QLineEdit* edit, double& wert, double min, double max);
+    void StartTab(QTableView* grid);
+    void TabAusgabe(QTableView* grid);
+    int Radiobuttonindex() const;
+    void Button1Click();
+    void Button2Click();
+    void RadioButtonClick(int n);
+    void RadioButton1Click() { RadioButtonClick(1); }
+    void RadioButton2Click() { RadioButtonClick(2); }
+    void RadioButton3Click() { RadioButtonClick(3); }
+    void RadioButton4Click() { RadioButtonClick(4); }
+    void RadioButton5Click() { RadioButtonClick(5); }
+    void RadioButton6Click() { RadioButtonClick(6); }
+    void RadioButton7Click() { RadioButtonClick(7); }
+    void RadioButton8Click() { RadioButtonClick(8); }
+    void EditKeyPress(int n, QChar& key);
+    void Edit1KeyPress(QChar& key) { EditKeyPress(1, key); }
+    void Edit2KeyPress(QChar& key) { EditKeyPress(2, key); }
+    void Edit3KeyPress(QChar& key) { EditKeyPress(3, key); }
+    void Edit4KeyPress(QChar& key) { EditKeyPress(4, key); }
+    void Edit5KeyPress(QChar& key) { EditKeyPress(5, key); }
+    void Edit6KeyPress(QChar& key) { EditKeyPress(6, key); }
+    void Edit7KeyPress(QChar& key) { EditKeyPress(7, key); }
+    void Edit8KeyPress(QChar& key) { EditKeyPress(8, key); }
+
+    // ---- View rotation, colours and glyph visibility (ui/ViewHandlers.cpp) ----
+    void CheckBox2Click();
+    void ColorGrid1Change();
+    void ScrollBar1Scroll(int& ScrollPos);
+    void ScrollBar2Scroll(int& ScrollPos);
+    void ScrollBar3Scroll(int& ScrollPos);
+    void Neuzeichnen1Click();
+    // ---- end of view handlers ----
+
+    // ---- Menu commands and file naming (ui/MenuHandlers.cpp) ----
+    QString Dateiname(const QString& s) const;
+    void Oeffnen1Click();
+    void Speichern1Click();
+    void Beenden1Click();
+    void Kopieren1Click();
+    void Allesloeschen1Click();
+    void Info1Click();
+    // ---- end of menu handlers ----
+
+    void FormResize();
+    void FormClose();
+
+    // The decimal separator of numbers shown and read ("," or "."); the system locale's at start.
+    char decimalSeparator() const { return decimalSeparator_; }
+    void setDecimalSeparator(char separator);
+
+    TDialogs& dialogs() const { return *dialogs_; }
+
+    // Shows an exception that ended a handler, as the application's error box does.
+    void showException(const std::exception& error);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createControls(QWidget* client);
+    void createCommandPanel();
+    void createColourPanel();
+    void createTablePanel();
+    void createDrawingPanel();
+    void createButtons(QWidget* client);
+    void createMenu();
+    void createDialogs();
+    void setTabOrders();
+    void recordAnchors();
+    void connectHandlers();
+    void connectScrollBar(QScrollBar* bar, void (TForm1::*handler)(int&));
+    void runScrollHandler(QScrollBar* bar, void (TForm1::*handler)(int&), int position);
+    void applyTableShape(QTableView* grid) const;
+    bool scrollBarEvent(QScrollBar* bar, QEvent* event);
+    bool editEvent(int n, QEvent* event);
+    void centreOnScreen();
+
+    std::array<QRadioButton*, 8> radioButtons() const;
+    std::array<QLineEdit*, 8> edits() const;
+    void focusAndSelect(QLineEdit* edit);
+
+    // Runs a handler so that an exception leaving it is shown in the error box instead of
+    // ending the program; the state reached stays.
+    template<class Handler> auto guarded(Handler handler)
+    {
+        return [this, handler]() {
+            try {
+                handler();
+            } catch (const std::exception& error) {
+                showException(error);
+            }
+        };
+    }
+
+    struct ScrollHandler
+    {
+        QScrollBar* bar;
+        void (TForm1::*handler)(int&);
+    };
+
+    std::unique_ptr<TDialogs> dialogs_;
+    std::vector<ScrollHandler> scrollHandlers_;
+    CommandTableModel* tableModel_ = nullptr;
+    QWidget* client_ = nullptr;
+    Anchors anchors_;
+    char decimalSeparator_ = '.';
+
+    // ---- private members of the view handlers ----
+    // ---- private members of the menu handlers ----
+};

@@ -1,0 +1,138 @@
+#include "commands/NumberInput.h"
+#include "ui/TColorGrid.h"
+#include "ui/Vezodoziri3_U.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <array>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr std::array<const char*, 5> kMessages = {
+    "",
+    "Allgemeiner Eingabefehler!",
+    "Die Eingabe liegt außerhalb des zulässigen Wertebereichs!",
+    "Datei nicht vorhanden oder falsches Dateiformat!",
+    "Unzulässiger Dateiname!",
+};
+
+constexpr double kDistanceLimit = 1000;
+constexpr double kAngleLimit = 360;
+constexpr QChar kEnter = QChar(13);
+
+} // namespace
+
+void TForm1::Fehlermeldung()
+{
+    if (fehler < 1 || fehler >= static_cast<std::int32_t>(kMessages.size()))
+        return;
+    dialogs_->showMessage(this, QStringLiteral("Fehler"),
+                          QString::fromUtf8(kMessages[static_cast<std::size_t>(fehler)]),
+                          QMessageBox::Critical);
+}
+
+void TForm1::Eingabe(QLineEdit* edit, double& wert, double min, double max)
+{
+    fehler = 0;
+    const double previous = wert;
+    const std::string text = edit->text().toStdString();
+    if (const auto number = convertInput(text, decimalSeparator_)) {
+        wert = *number;
+    } else {
+        wert = previous;
+        fehler = 1;
+        focusAndSelect(edit);
+    }
+    // Written so that a value that compares with nothing (NaN) counts as outside as well.
+    if (!(min <= wert && wert <= max)) {
+        wert = previous;
+        fehler = 2;
+        focusAndSelect(edit);
+    }
+}
+
+int TForm1::Radiobuttonindex() const
+{
+    int count = 0;
+    for (const QRadioButton* radio : radioButtons()) {
+        ++count;
+        if (radio->isChecked())
+            return count;
+    }
+    return count;
+}
+
+void TForm1::Button1Click()
+{
+    tbefehl befehl;
+    std::memset(&befehl, 0, sizeof befehl);
+    const int code = Radiobuttonindex();
+    befehl.befehl = static_cast<std::uint8_t>(code);
+    const double limit = code <= 2 ? kDistanceLimit : kAngleLimit;
+    Eingabe(edits()[static_cast<std::size_t>(code - 1)], befehl.wert, -limit, limit);
+    if (fehler > 0) {
+        Fehlermeldung();
+        return;
+    }
+    befehl.farbe = ColorGrid1->ForegroundColor();
+    befehl.stift = CheckBox1->isChecked();
+    pumoliste.anfuegen(befehl);
+    TabAusgabe(StringGrid1);
+    Zeichnen(0, 0, 0);
+}
+
+void TForm1::Button2Click()
+{
+    tbefehl verworfen;
+    std::memset(&verworfen, 0, sizeof verworfen);
+    pumoliste.entnehmen(verworfen);
+    TabAusgabe(StringGrid1);
+    Zeichnen(0, 0, 0);
+}
+
+void TForm1::RadioButtonClick(int n)
+{
+    focusAndSelect(edits()[static_cast<std::size_t>(n - 1)]);
+}
+
+void TForm1::EditKeyPress(int n, QChar& key)
+{
+    QRadioButton* const radio = radioButtons()[static_cast<std::size_t>(n - 1)];
+    if (!radio->isChecked()) {
+        radio->setChecked(true);
+        RadioButtonClick(n);
+    }
+    if (key == kEnter) {
+        Button1->setFocus(Qt::OtherFocusReason);
+        Button1Click();
+    }
+}
+
+bool TForm1::editEvent(int n, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* keyEvent = static_cast<const QKeyEvent*>(event);
+    QChar key;
+    if (keyEvent->key() == Qt::Key_Return || keyEvent->key() == Qt::Key_Enter)
+        key = kEnter;
+    else if (!keyEvent->text().isEmpty())
+        key = keyEvent->text().front();
+    else
+        return false;
+    guarded([this, n, &key] { EditKeyPress(n, key); })();
+    // The edit still receives the character.
+    return false;
+}
+
+void TForm1::focusAndSelect(QLineEdit* edit)
+{
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->selectAll();
+}

@@ -1,0 +1,102 @@
+#include "ui/CommandTableModel.h"
+
+#include "commands/ColourNames.h"
+#include "commands/Pumoliste_U.h"
+#include "commands/TableRow.h"
+
+#include <QString>
+
+#include <array>
+#include <climits>
+#include <exception>
+
+namespace {
+
+constexpr std::array<const char*, CommandTableModel::kColumns> kHeaders
+    = { "", "Befehl", "Farbe", "Stift" };
+
+} // namespace
+
+CommandTableModel::CommandTableModel(const tpumoliste& liste, QObject* parent)
+    : QAbstractTableModel(parent)
+    , liste_(liste)
+{
+}
+
+void CommandTableModel::showCommands(std::size_t n)
+{
+    beginResetModel();
+    shown_ = n;
+    endResetModel();
+}
+
+void CommandTableModel::setDecimalSeparator(char separator)
+{
+    decimalSeparator_ = separator;
+    if (shown_ > 0)
+        emit dataChanged(index(0, 1), index(rowCount() - 1, 1));
+}
+
+int CommandTableModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid())
+        return 0;
+    // A view counts rows in int; a list longer than that shows its first INT_MAX commands.
+    constexpr std::size_t kMaxRows = INT_MAX;
+    return static_cast<int>(std::max<std::size_t>(1, std::min(shown_, kMaxRows)));
+}
+
+int CommandTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : kColumns;
+}
+
+QVariant CommandTableModel::data(const QModelIndex& index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid())
+        return {};
+    try {
+        return cellText(static_cast<std::size_t>(index.row()), index.column());
+    } catch (const std::exception&) {
+        // A row that cannot be formatted stays empty; the table is only a display.
+        return {};
+    }
+}
+
+QString CommandTableModel::cellText(std::size_t row, int column) const
+{
+    if (column == 0)
+        return QString::fromStdString(rowNumberText(row + 1));
+    // Records are read only while they exist; the list may have shrunk since the last rebuild.
+    if (row >= shown_ || row >= liste_.count())
+        return {};
+    const tbefehl& b = liste_.record(row);
+    switch (column) {
+    case 1:
+        return QString::fromStdString(commandText(b, decimalSeparator_));
+    case 2:
+        return QString::fromStdString(colourName(b.farbe));
+    case 3:
+        return QString::fromStdString(penText(b.stift));
+    default:
+        return {};
+    }
+}
+
+QVariant CommandTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Horizontal && section >= 0 && section < kColumns)
+        return QString::fromUtf8(kHeaders[static_cast<std::size_t>(section)]);
+    if (orientation == Qt::Vertical)
+        return QString::fromStdString(rowNumberText(static_cast<std::size_t>(section) + 1));
+    return {};
+}
+
+Qt::ItemFlags CommandTableModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
