@@ -9,7 +9,7 @@
 
 // The 16 colours of the colour grid, in the grid's order (silver before gray).
 inline constexpr std::array<TColor, 16> kGridColours = {
-    clBlack, clMaroon, clGreen, clOlive, clNavy, clPurple, clTeal, clSilver,
+    clBlack, clMaroon, clGreen, clOlive,  clNavy, clPurple,  clTeal, clSilver,
     clGray,  clRed,    clLime,  clYellow, clBlue, clFuchsia, clAqua, clWhite,
 };
 

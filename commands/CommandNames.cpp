@@ -1,1 +1,9 @@
-#include "commands/Pumoliste_U.h"
+#include "commands/CommandNames.h"
+
+std::string commandName(std::uint8_t code)
+{
+    if (code >= 1 && code <= kCommandNames.size()) {
+        return std::string(kCommandNames[code - 1]);
+    }
+    return "?" + std::to_string(code);
+}

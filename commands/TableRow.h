@@ -10,8 +10,8 @@ struct TableRow
 {
     std::string nummer; // "   1": at least 4 characters, right-aligned
     std::string befehl; // "vw 100"
-    std::string farbe;  // "clRed"
-    std::string stift;  // "ab" or "hoch"
+    std::string farbe; // "clRed"
+    std::string stift; // "ab" or "hoch"
 };
 
 std::string rowNumberText(std::size_t r);
