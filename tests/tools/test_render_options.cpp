@@ -1,0 +1,269 @@
+#include "tools/RenderOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+#include <vector>
+
+namespace {
+
+ParsedOptions parse(std::vector<std::string_view> args)
+{
+    return parseRenderOptions(args);
+}
+
+struct AcceptedCase
+{
+    const char* name;
+    std::vector<std::string_view> args;
+    RenderOptions::Mode mode;
+    OutputFormat format;
+    int width;
+    int height;
+    double viewX, viewY, viewZ;
+    TColor background;
+    bool glyph;
+    char separator;
+};
+
+const AcceptedCase kAccepted[] = {
+    { "defaults for a png file",
+      { "a.pmo", "-o", "a.png" },
+      RenderOptions::Mode::render,
+      OutputFormat::png,
+      378,
+      436,
+      0,
+      0,
+      0,
+      clWhite,
+      true,
+      ',' },
+    { "svg by extension, upper case",
+      { "a.pmo", "-o", "A.SVG" },
+      RenderOptions::Mode::render,
+      OutputFormat::svg,
+      378,
+      436,
+      0,
+      0,
+      0,
+      clWhite,
+      true,
+      ',' },
+    { "logo by extension",
+      { "-o", "a.logo", "a.pmo" },
+      RenderOptions::Mode::render,
+      OutputFormat::logo,
+      378,
+      436,
+      0,
+      0,
+      0,
+      clWhite,
+      true,
+      ',' },
+    { "--format beats the extension",
+      { "a.pmo", "--format", "svg", "-o", "a.png" },
+      RenderOptions::Mode::render,
+      OutputFormat::svg,
+      378,
+      436,
+      0,
+      0,
+      0,
+      clWhite,
+      true,
+      ',' },
+    { "every option with a separate value",
+      { "--size", "100x50", "--view", "30,-45.5,1e2", "--background", "clAqua", "--no-glyph",
+        "a.pmo", "-o", "out.png" },
+      RenderOptions::Mode::render,
+      OutputFormat::png,
+      100,
+      50,
+      30,
+      -45.5,
+      100,
+      clAqua,
+      false,
+      ',' },
+    { "values after '=' and --output",
+      { "--size=1x16384", "--view=0,0,-90", "--background=$00C0DCC0", "--output=x.svg", "a.pmo" },
+      RenderOptions::Mode::render,
+      OutputFormat::svg,
+      1,
+      16384,
+      0,
+      0,
+      -90,
+      0x00C0DCC0,
+      true,
+      ',' },
+    { "folder output defaults to png",
+      { "a.pmo", "b.pmo", "-o", "out/" },
+      RenderOptions::Mode::render,
+      OutputFormat::png,
+      378,
+      436,
+      0,
+      0,
+      0,
+      clWhite,
+      true,
+      ',' },
+    { "folder output with svg",
+      { "a.pmo", "b.pmo", "--format", "svg", "-o", "out/" },
+      RenderOptions::Mode::render,
+      OutputFormat::svg,
+      378,
+      436,
+      0,
+      0,
+      0,
+      clWhite,
+      true,
+      ',' },
+    { "list with separator",
+      { "--list", "--decimal-separator", ".", "a.pmo" },
+      RenderOptions::Mode::list,
+      OutputFormat::png,
+      378,
+      436,
+      0,
+      0,
+      0,
+      clWhite,
+      true,
+      '.' },
+    { "file name after --",
+      { "--list", "--", "-odd.pmo" },
+      RenderOptions::Mode::list,
+      OutputFormat::png,
+      378,
+      436,
+      0,
+      0,
+      0,
+      clWhite,
+      true,
+      ',' },
+    { "help wins over everything",
+      { "--list", "--help" },
+      RenderOptions::Mode::help,
+      OutputFormat::png,
+      378,
+      436,
+      0,
+      0,
+      0,
+      clWhite,
+      true,
+      ',' },
+    { "short help without files",
+      { "-h" },
+      RenderOptions::Mode::help,
+      OutputFormat::png,
+      378,
+      436,
+      0,
+      0,
+      0,
+      clWhite,
+      true,
+      ',' },
+};
+
+TEST(RenderOptions, AcceptedCommandLines)
+{
+    for (const AcceptedCase& c : kAccepted) {
+        SCOPED_TRACE(c.name);
+        const ParsedOptions parsed = parse(c.args);
+        ASSERT_TRUE(parsed.options.has_value()) << parsed.error;
+        const RenderOptions& o = *parsed.options;
+        EXPECT_EQ(o.mode, c.mode);
+        if (o.mode == RenderOptions::Mode::render) {
+            EXPECT_EQ(o.format, c.format);
+        }
+        EXPECT_EQ(o.width, c.width);
+        EXPECT_EQ(o.height, c.height);
+        EXPECT_DOUBLE_EQ(o.viewX, c.viewX);
+        EXPECT_DOUBLE_EQ(o.viewY, c.viewY);
+        EXPECT_DOUBLE_EQ(o.viewZ, c.viewZ);
+        EXPECT_EQ(o.background, c.background);
+        EXPECT_EQ(o.glyph, c.glyph);
+        EXPECT_EQ(o.decimalSeparator, c.separator);
+    }
+}
+
+TEST(RenderOptions, KeepsInputsInOrderAndTheOutput)
+{
+    const ParsedOptions parsed = parse({ "b.pmo", "-o", "dir/", "a.pmo", "-", "c.PMO" });
+    ASSERT_TRUE(parsed.options.has_value()) << parsed.error;
+    EXPECT_EQ(parsed.options->inputs,
+              (std::vector<std::string> { "b.pmo", "a.pmo", "-", "c.PMO" }));
+    EXPECT_EQ(parsed.options->output, "dir/");
+    EXPECT_TRUE(parsed.options->outputIsFolder());
+}
+
+struct RejectedCase
+{
+    const char* name;
+    std::vector<std::string_view> args;
+    std::string_view errorPart;
+};
+
+const RejectedCase kRejected[] = {
+    { "nothing at all", {}, "no command file" },
+    { "no output", { "a.pmo" }, "no output" },
+    { "unknown extension", { "a.pmo", "-o", "a.bmp" }, "format" },
+    { "unknown format", { "a.pmo", "--format", "gif", "-o", "a.png" }, "gif" },
+    { "unknown option", { "a.pmo", "-o", "a.png", "--colour" }, "--colour" },
+    { "flag given a value", { "a.pmo", "-o", "a.png", "--no-glyph=1" }, "--no-glyph=1" },
+    { "option without its value", { "a.pmo", "-o" }, "-o needs a value" },
+    { "two files into one output", { "a.pmo", "b.pmo", "-o", "a.png" }, "folder" },
+    { "list of two files", { "--list", "a.pmo", "b.pmo" }, "exactly one" },
+    { "size without x", { "--size", "378", "a.pmo", "-o", "a.png" }, "--size" },
+    { "size zero", { "--size", "0x10", "a.pmo", "-o", "a.png" }, "--size" },
+    { "size negative", { "--size", "-5x10", "a.pmo", "-o", "a.png" }, "--size" },
+    { "size too large", { "--size", "16385x10", "a.pmo", "-o", "a.png" }, "--size" },
+    { "size overflowing int", { "--size", "99999999999x10", "a.pmo", "-o", "a.png" }, "--size" },
+    { "size with trailing text", { "--size", "10x10px", "a.pmo", "-o", "a.png" }, "--size" },
+    { "size with a third part", { "--size", "10x10x10", "a.pmo", "-o", "a.png" }, "--size" },
+    { "view with two angles", { "--view", "1,2", "a.pmo", "-o", "a.png" }, "--view" },
+    { "view with four angles", { "--view", "1,2,3,4", "a.pmo", "-o", "a.png" }, "--view" },
+    { "view with an empty angle", { "--view", "1,,3", "a.pmo", "-o", "a.png" }, "--view" },
+    { "view with nan", { "--view", "nan,0,0", "a.pmo", "-o", "a.png" }, "--view" },
+    { "view with infinity", { "--view", "0,inf,0", "a.pmo", "-o", "a.png" }, "--view" },
+    { "view beyond double", { "--view", "0,0,1e309", "a.pmo", "-o", "a.png" }, "--view" },
+    { "unknown colour", { "--background", "clPink", "a.pmo", "-o", "a.png" }, "clPink" },
+    { "separator of two characters",
+      { "--list", "--decimal-separator", ",,", "a.pmo" },
+      "--decimal-separator" },
+    { "digit as separator",
+      { "--list", "--decimal-separator", "5", "a.pmo" },
+      "--decimal-separator" },
+    { "tab as separator",
+      { "--list", "--decimal-separator", "\t", "a.pmo" },
+      "--decimal-separator" },
+};
+
+TEST(RenderOptions, RejectedCommandLinesSayWhy)
+{
+    for (const RejectedCase& c : kRejected) {
+        SCOPED_TRACE(c.name);
+        const ParsedOptions parsed = parse(c.args);
+        EXPECT_FALSE(parsed.options.has_value());
+        EXPECT_NE(parsed.error.find(c.errorPart), std::string::npos) << parsed.error;
+    }
+}
+
+TEST(RenderOptions, ArgvSkipsTheProgramName)
+{
+    const char* const argv[] = { "pmo-render", "--list", "x.pmo" };
+    const ParsedOptions parsed = parseRenderOptions(3, argv);
+    ASSERT_TRUE(parsed.options.has_value()) << parsed.error;
+    EXPECT_EQ(parsed.options->inputs, std::vector<std::string> { "x.pmo" });
+}
+
+} // namespace

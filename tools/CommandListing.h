@@ -1,0 +1,11 @@
+#pragma once
+
+#include "commands/Befehl.h"
+
+#include <ostream>
+#include <vector>
+
+// The command table as text: one line per command, oldest first, with the window's four cells
+// (row number, "name value", colour name, "ab"/"hoch") separated by tabs.
+void writeCommandListing(std::ostream& out, const std::vector<tbefehl>& records,
+                         char decimalSeparator);

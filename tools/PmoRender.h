@@ -1,0 +1,22 @@
+#pragma once
+
+#include "commands/Pumoliste_U.h"
+#include "tools/RenderOptions.h"
+
+#include <ostream>
+#include <string>
+
+// Exit statuses of pmo-render.
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitFileError = 1;
+inline constexpr int kExitUsage = 2;
+
+// Reads a command file into the list as the window's "Öffnen" does; on failure returns the
+// message for the user (the file's name, then why) and leaves the list as far as it got.
+std::string loadCommandFile(const std::string& path, tpumoliste& liste);
+
+// Runs pmo-render with parsed options; help and the listing go to out, messages to err.
+int runPmoRender(const RenderOptions& options, std::ostream& out, std::ostream& err);
+
+// Parses the command line and runs it; a usage error gives the usage text on err.
+int pmoRenderMain(int argc, const char* const* argv, std::ostream& out, std::ostream& err);

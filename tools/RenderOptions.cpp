@@ -1,0 +1,333 @@
+#include "tools/RenderOptions.h"
+
+#include "commands/ColourNames.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+struct FormatName
+{
+    std::string_view name;
+    OutputFormat format;
+};
+
+constexpr std::array<FormatName, 3> kFormatNames = { {
+    { "png", OutputFormat::png },
+    { "svg", OutputFormat::svg },
+    { "logo", OutputFormat::logo },
+} };
+
+struct FormatExtension
+{
+    std::string_view extension;
+    OutputFormat format;
+};
+
+// Extensions recognised on the output file, compared without regard to case.
+constexpr std::array<FormatExtension, 4> kFormatExtensions = { {
+    { ".png", OutputFormat::png },
+    { ".svg", OutputFormat::svg },
+    { ".logo", OutputFormat::logo },
+    { ".lgo", OutputFormat::logo },
+} };
+
+// Options that take a value; everything else starting with "-" is a flag or unknown.
+constexpr std::array<std::string_view, 6> kValueOptions = {
+    "-o", "--size", "--view", "--background", "--format", "--decimal-separator",
+};
+
+bool takesValue(std::string_view option)
+{
+    for (const std::string_view name : kValueOptions) {
+        if (name == option) {
+            return true;
+        }
+    }
+    return false;
+}
+
+char lower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool endsWithNoCase(std::string_view text, std::string_view suffix)
+{
+    if (suffix.size() > text.size()) {
+        return false;
+    }
+    const std::string_view tail = text.substr(text.size() - suffix.size());
+    for (std::size_t i = 0; i < suffix.size(); ++i) {
+        if (lower(tail[i]) != lower(suffix[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<OutputFormat> formatFromName(std::string_view name)
+{
+    for (const FormatName& entry : kFormatNames) {
+        if (entry.name == name) {
+            return entry.format;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<OutputFormat> formatFromExtension(std::string_view path)
+{
+    for (const FormatExtension& entry : kFormatExtensions) {
+        if (endsWithNoCase(path, entry.extension)) {
+            return entry.format;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<int> parseSide(std::string_view text)
+{
+    int value = 0;
+    const char* const end = text.data() + text.size();
+    const auto [rest, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || rest != end || value < 1 || value > kMaxPictureSide) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<double> parseAngle(std::string_view text)
+{
+    double value = 0;
+    const char* const end = text.data() + text.size();
+    const auto [rest, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || rest != end || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+bool parseSize(std::string_view text, RenderOptions& options)
+{
+    const std::size_t x = text.find('x');
+    if (x == std::string_view::npos) {
+        return false;
+    }
+    const std::optional<int> w = parseSide(text.substr(0, x));
+    const std::optional<int> h = parseSide(text.substr(x + 1));
+    if (!w || !h) {
+        return false;
+    }
+    options.width = *w;
+    options.height = *h;
+    return true;
+}
+
+bool parseView(std::string_view text, RenderOptions& options)
+{
+    std::array<double, 3> angles {};
+    for (std::size_t i = 0; i < angles.size(); ++i) {
+        const bool last = i + 1 == angles.size();
+        const std::size_t comma = text.find(',');
+        if (last != (comma == std::string_view::npos)) {
+            return false;
+        }
+        const std::optional<double> angle = parseAngle(text.substr(0, comma));
+        if (!angle) {
+            return false;
+        }
+        angles[i] = *angle;
+        text = last ? std::string_view() : text.substr(comma + 1);
+    }
+    options.viewX = angles[0];
+    options.viewY = angles[1];
+    options.viewZ = angles[2];
+    return true;
+}
+
+// A separator must be one visible ASCII character that cannot be mistaken for a digit.
+bool parseSeparator(std::string_view text, RenderOptions& options)
+{
+    if (text.size() != 1 || text[0] < '!' || text[0] > '~' || (text[0] >= '0' && text[0] <= '9')) {
+        return false;
+    }
+    options.decimalSeparator = text[0];
+    return true;
+}
+
+ParsedOptions failure(std::string message)
+{
+    return ParsedOptions { std::nullopt, std::move(message) };
+}
+
+// Applies one option with its value; returns an error text, empty on success.
+std::string applyValueOption(std::string_view name, std::string_view value, RenderOptions& options,
+                             std::optional<OutputFormat>& format)
+{
+    if (name == "-o") {
+        options.output = std::string(value);
+    } else if (name == "--size") {
+        if (!parseSize(value, options)) {
+            return "--size wants WIDTHxHEIGHT, each 1 to " + std::to_string(kMaxPictureSide)
+                + ", not \"" + std::string(value) + "\"";
+        }
+    } else if (name == "--view") {
+        if (!parseView(value, options)) {
+            return "--view wants three finite angles X,Y,Z, not \"" + std::string(value) + "\"";
+        }
+    } else if (name == "--background") {
+        const std::optional<TColor> colour = colourFromName(value);
+        if (!colour) {
+            return "unknown colour \"" + std::string(value) + "\"";
+        }
+        options.background = *colour;
+    } else if (name == "--format") {
+        format = formatFromName(value);
+        if (!format) {
+            return "--format wants png, svg or logo, not \"" + std::string(value) + "\"";
+        }
+    } else if (name == "--decimal-separator") {
+        if (!parseSeparator(value, options)) {
+            return "--decimal-separator wants one character other than a digit";
+        }
+    }
+    return {};
+}
+
+// Checks the combination of options and settles the output format.
+std::string finish(RenderOptions& options, std::optional<OutputFormat> format)
+{
+    if (options.mode == RenderOptions::Mode::help) {
+        return {};
+    }
+    if (options.inputs.empty()) {
+        return "no command file given";
+    }
+    if (options.mode == RenderOptions::Mode::list) {
+        if (options.inputs.size() != 1) {
+            return "--list takes exactly one command file";
+        }
+        return {};
+    }
+    if (options.output.empty()) {
+        return "no output given (-o OUT.png, OUT.svg, OUT.logo or FOLDER/)";
+    }
+    if (options.outputIsFolder()) {
+        options.format = format.value_or(OutputFormat::png);
+        return {};
+    }
+    if (options.inputs.size() > 1) {
+        return "several command files need an output folder ending in \"/\"";
+    }
+    if (!format) {
+        format = formatFromExtension(options.output);
+    }
+    if (!format) {
+        return "cannot tell the format from \"" + options.output + "\"; use --format";
+    }
+    options.format = *format;
+    return {};
+}
+
+} // namespace
+
+ParsedOptions parseRenderOptions(const std::vector<std::string_view>& args)
+{
+    RenderOptions options;
+    std::optional<OutputFormat> format;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i];
+        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
+            options.inputs.emplace_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--help" || arg == "-h") {
+            options.mode = RenderOptions::Mode::help;
+        } else if (arg == "--list") {
+            if (options.mode != RenderOptions::Mode::help) {
+                options.mode = RenderOptions::Mode::list;
+            }
+        } else if (arg == "--no-glyph") {
+            options.glyph = false;
+        } else {
+            std::optional<std::string_view> value;
+            const std::size_t equals = arg.find('=');
+            if (arg.starts_with("--") && equals != std::string_view::npos) {
+                value = arg.substr(equals + 1);
+                arg = arg.substr(0, equals);
+            }
+            if (arg == "--output") {
+                arg = "-o";
+            }
+            if (!takesValue(arg)) {
+                return failure("unknown option " + std::string(args[i]));
+            }
+            if (!value) {
+                if (i + 1 == args.size()) {
+                    return failure(std::string(arg) + " needs a value");
+                }
+                value = args[++i];
+            }
+            std::string error = applyValueOption(arg, *value, options, format);
+            if (!error.empty()) {
+                return failure(std::move(error));
+            }
+        }
+    }
+    std::string error = finish(options, format);
+    if (!error.empty()) {
+        return failure(std::move(error));
+    }
+    return ParsedOptions { std::move(options), {} };
+}
+
+ParsedOptions parseRenderOptions(int argc, const char* const* argv)
+{
+    std::vector<std::string_view> args;
+    for (int i = 1; i < argc; ++i) {
+        args.emplace_back(argv[i]);
+    }
+    return parseRenderOptions(args);
+}
+
+std::string_view extensionFor(OutputFormat format)
+{
+    for (const FormatExtension& entry : kFormatExtensions) {
+        if (entry.format == format) {
+            return entry.extension;
+        }
+    }
+    return {};
+}
+
+std::string usageText()
+{
+    return "Usage: pmo-render [OPTIONS] FILE.pmo -o OUT.png|OUT.svg|OUT.logo\n"
+           "       pmo-render [OPTIONS] FILE.pmo... -o FOLDER/\n"
+           "       pmo-render --list [--decimal-separator C] FILE.pmo\n"
+           "\n"
+           "Draws a Zozazurozi command file as the program's window shows it after opening it.\n"
+           "\n"
+           "  -o, --output OUT          output file, or an existing folder ending in \"/\"\n"
+           "                            (each FILE.pmo becomes FOLDER/FILE.png, .svg or .logo)\n"
+           "  --format png|svg|logo     output format (default: from the output's extension;\n"
+           "                            png for a folder)\n"
+           "  --size WxH                picture size in pixels (default 378x436)\n"
+           "  --view X,Y,Z              view rotation about the x, y and z axes in degrees\n"
+           "                            (default 0,0,0)\n"
+           "  --background COLOUR       background colour, a name like clAqua or $00C0DCC0\n"
+           "                            (default clWhite)\n"
+           "  --no-glyph                leave out the turtle glyph\n"
+           "  --list                    print the command table, cells separated by tabs\n"
+           "  --decimal-separator C     decimal separator of --list (default \",\")\n"
+           "  -h, --help                show this text\n"
+           "\n"
+           "Exit status: 0 success, 1 a file could not be read or written, 2 usage error.\n";
+}

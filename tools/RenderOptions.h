@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/Colors.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class OutputFormat { png, svg, logo };
+
+// What one run of pmo-render is asked to do, as read from its command line.
+struct RenderOptions
+{
+    enum class Mode { render, list, help };
+
+    Mode mode = Mode::render;
+    std::vector<std::string> inputs;
+    std::string output; // a file, or a folder when it ends with "/"
+    OutputFormat format = OutputFormat::png; // resolved from --format or the output's extension
+    int width = 378;
+    int height = 436;
+    double viewX = 0;
+    double viewY = 0;
+    double viewZ = 0;
+    TColor background = clWhite;
+    bool glyph = true;
+    char decimalSeparator = ',';
+
+    bool outputIsFolder() const { return !output.empty() && output.back() == '/'; }
+};
+
+// The result of reading the command line: the options, or the reason why they are unusable.
+struct ParsedOptions
+{
+    std::optional<RenderOptions> options;
+    std::string error;
+};
+
+// The largest picture side accepted; keeps a mistyped size from allocating gigabytes.
+inline constexpr int kMaxPictureSide = 16384;
+
+ParsedOptions parseRenderOptions(const std::vector<std::string_view>& args);
+ParsedOptions parseRenderOptions(int argc, const char* const* argv);
+
+// The file name extension that goes with a format, with its dot.
+std::string_view extensionFor(OutputFormat format);
+
+// The text printed by --help and, on a usage error, to stderr.
+std::string usageText();
