@@ -339,7 +339,7 @@ private:
     FileDescriptor file_;
 };
 
-void writeRecords(int fd, const std::vector<tbefehl>& records)
+void writeRecords(int fd, const CommandStore& records)
 {
     std::vector<unsigned char> block(std::min(records.size(), kBlockRecords) * kRecordSize);
     std::size_t done = 0;
@@ -371,7 +371,7 @@ void syncFolder(const std::string& folder)
 }
 
 // Overwrites the target itself, for where it cannot be replaced.
-void writeInPlace(const std::string& target, const std::vector<tbefehl>& records)
+void writeInPlace(const std::string& target, const CommandStore& records)
 {
     FileDescriptor file(openRetrying(target.c_str(), O_WRONLY | O_TRUNC));
     if (!file.valid())

@@ -44,8 +44,7 @@ void tpumoliste::ausgeben(tbefehl& b)
 
 void tpumoliste::loeschen()
 {
-    // Swapping with an empty vector gives the memory back, unlike clear().
-    std::vector<tbefehl>().swap(liste_);
+    liste_.clear();
     startsetzen();
 }
 
@@ -69,11 +68,13 @@ void tpumoliste::bildzeichnen()
     const TColor symbol = inversfarbe(hg);
     // One pass over the array hands out the records in the order ausgeben would, oldest first,
     // and leaves the cursor on the oldest record as the wrap-around of ausgeben does.
-    for (const tbefehl& b : liste_) {
-        farben(b.farbe, hg, symbol);
-        stift_ab = b.stift;
-        if (b.befehl < kBewegungen.size() && kBewegungen[b.befehl] != nullptr)
-            (this->*kBewegungen[b.befehl])(b.wert);
-    }
+    liste_.forEachBlock([this, symbol](const tbefehl* records, std::size_t n) {
+        for (const tbefehl* b = records; b != records + n; ++b) {
+            farben(b->farbe, hg, symbol);
+            stift_ab = b->stift;
+            if (b->befehl < kBewegungen.size() && kBewegungen[b->befehl] != nullptr)
+                (this->*kBewegungen[b->befehl])(b->wert);
+        }
+    });
     startsetzen();
 }

@@ -1,16 +1,16 @@
 #pragma once
 
 #include "commands/Befehl.h"
+#include "commands/CommandStore.h"
 #include "commands/EInOutError.h"
 #include "turtle/Pumo_U.h"
 
 #include <cstddef>
 #include <string>
-#include <vector>
 
 // The turtle that remembers: keeps every executed command, oldest first, replays them onto its
-// picture and stores them in command files. The records live in one contiguous array; the read
-// cursor is an index into it.
+// picture and stores them in command files. The records live in blocks of contiguous records;
+// the read cursor is an index into them.
 class tpumoliste : public tpumo
 {
 public:
@@ -38,9 +38,9 @@ public:
     // Read-only access for the command table and the tools.
     std::size_t count() const { return liste_.size(); }
     const tbefehl& record(std::size_t i) const { return liste_[i]; }
-    const std::vector<tbefehl>& records() const { return liste_; }
+    const CommandStore& records() const { return liste_; }
 
 private:
-    std::vector<tbefehl> liste_;
+    CommandStore liste_;
     std::size_t aktuell_ = 0;
 };

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "commands/Befehl.h"
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+// The records of a command list, oldest first, in fixed blocks of contiguous records. Growing
+// never moves or copies the records already stored, so a million commands cost their 24 bytes
+// each and no more, and record i is found in constant time.
+class CommandStore
+{
+public:
+    static constexpr std::size_t kBlockBits = 12;
+    static constexpr std::size_t kBlockSize = std::size_t { 1 } << kBlockBits;
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+
+    const tbefehl& operator[](std::size_t i) const
+    {
+        return (*blocks_[i >> kBlockBits])[i & (kBlockSize - 1)];
+    }
+    const tbefehl& back() const { return (*this)[size_ - 1]; }
+
+    // Leaves the store as it was if memory for a new block cannot be had.
+    void push_back(const tbefehl& b)
+    {
+        if (size_ == blocks_.size() * kBlockSize) {
+            addBlock();
+        }
+        (*blocks_[size_ >> kBlockBits])[size_ & (kBlockSize - 1)] = b;
+        ++size_;
+    }
+
+    void pop_back();
+    void clear();
+
+    // Calls f(records, count) for each run of contiguous records, oldest first.
+    template<class F> void forEachBlock(F&& f) const
+    {
+        std::size_t left = size_;
+        for (std::size_t k = 0; left > 0; ++k) {
+            const std::size_t n = left < kBlockSize ? left : kBlockSize;
+            f(blocks_[k]->data(), n);
+            left -= n;
+        }
+    }
+
+private:
+    using Block = std::array<tbefehl, kBlockSize>;
+
+    void addBlock();
+
+    std::vector<std::unique_ptr<Block>> blocks_;
+    std::size_t size_ = 0;
+};
