@@ -92,6 +92,30 @@ void BM_RawRead(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * n * 24));
 }
 
+// The baseline of saving: the same number of bytes written to a new file and flushed to disk, as
+// a save must do before it replaces the old file.
+void BM_RawWrite(benchmark::State& state)
+{
+    const auto n = static_cast<std::size_t>(state.range(0));
+    const std::string name = benchFile(n) + ".raw";
+    const std::vector<char> bytes(n * 24, 'x');
+    for (auto _ : state) {
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (put <= 0) {
+                break;
+            }
+            done += static_cast<std::size_t>(put);
+        }
+        ::fsync(fd);
+        ::close(fd);
+    }
+    std::remove(name.c_str());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * n * 24));
+}
+
 long residentBytes()
 {
     std::ifstream statm("/proc/self/statm");
@@ -129,6 +153,7 @@ void fileSizes(benchmark::internal::Benchmark* b)
 BENCHMARK(BM_Open)->Apply(fileSizes);
 BENCHMARK(BM_Save)->Apply(fileSizes);
 BENCHMARK(BM_RawRead)->Apply(fileSizes);
+BENCHMARK(BM_RawWrite)->Apply(fileSizes);
 BENCHMARK(BM_MemoryPerCommand)
     ->Arg(1'000'000)
     ->ArgName("n")

@@ -45,6 +45,7 @@ if t is not None:
 ratio("Append/Redraw sphere n=1000000", "BM_Append/n:1000000", "BM_Redraw/program:0/n:1000000", 1.1)
 ratio("Open/RawRead n=1000000", "BM_Open/n:1000000", "BM_RawRead/n:1000000", 3.0)
 ratio("Save/RawRead n=1000000", "BM_Save/n:1000000", "BM_RawRead/n:1000000", 3.0)
+ratio("Save/RawWrite (same bytes, flushed) n=1000000", "BM_Save/n:1000000", "BM_RawWrite/n:1000000", 3.0)
 for name, value in counters.items():
     print(f"{'Memory ' + name:55s} {value:9.2f} bytes per command (target <= 32: "
           f"{'met' if value <= 32 else 'NOT met'})")
