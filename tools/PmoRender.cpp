@@ -11,8 +11,20 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace {
+
+// The writers take the records as one array; the list keeps them in blocks.
+std::vector<tbefehl> recordsOf(const tpumoliste& liste)
+{
+    std::vector<tbefehl> records;
+    records.reserve(liste.count());
+    liste.records().forEachBlock([&records](const tbefehl* block, std::size_t n) {
+        records.insert(records.end(), block, block + n);
+    });
+    return records;
+}
 
 // Writes text to a file; false when the file cannot be created or written completely.
 bool saveText(const std::string& path, const std::string& text)
@@ -30,14 +42,14 @@ std::string svgText(const tpumoliste& liste, const PictureSettings& settings)
 {
     std::ostringstream text;
     writeSvg(text, settings.width, settings.height, settings.background,
-             recordLines(liste.records(), settings));
+             recordLines(recordsOf(liste), settings));
     return text.str();
 }
 
 std::string logoText(const tpumoliste& liste)
 {
     std::ostringstream text;
-    writeLogo(text, liste.records());
+    writeLogo(text, recordsOf(liste));
     return text.str();
 }
 
@@ -106,7 +118,7 @@ int listCommands(const RenderOptions& options, std::ostream& out, std::ostream& 
         err << error << '\n';
         return kExitFileError;
     }
-    writeCommandListing(out, liste.records(), options.decimalSeparator);
+    writeCommandListing(out, recordsOf(liste), options.decimalSeparator);
     return kExitSuccess;
 }
 
