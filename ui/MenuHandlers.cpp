@@ -78,13 +78,14 @@ void TForm1::Speichern1Click()
     if (!chosen)
         return;
     const std::string r = toBytes(Dateiname(*chosen));
+    const std::string folder = toBytes(chosenFolder(*chosen));
     pumoliste.dateiname = r;
-    if (isRefusedFileName(r)) {
+    if (isRefusedFileName(r, folder)) {
         fehler = 4;
         Fehlermeldung();
         return;
     }
-    pumoliste.dateiname = toBytes(chosenFolder(*chosen)) + r + ".pmo";
+    pumoliste.dateiname = folder + r + ".pmo";
     pumoliste.speichern();
 }
 

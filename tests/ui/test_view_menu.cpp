@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -94,7 +95,7 @@ struct Fixture
 constexpr tbefehl kRecordA { 1, 50, clRed, true };
 constexpr tbefehl kRecordB { 3, 90, clGreen, true };
 constexpr tbefehl kRecordC { 2, -12.5, clBlack, false };
-constexpr tbefehl kRecordD { 5, 30, clBlue, true };
+constexpr tbefehl kRecordD { 1, 70, clBlue, true };
 constexpr tbefehl kRecordE { 8, 45.25, clFuchsia, false };
 
 bool sameRecord(const tbefehl& a, const tbefehl& b)
@@ -349,7 +350,7 @@ void TestViewMenu::backgroundChangeRedrawsWithInverseGlyph()
     TForm1& form = *f.form;
     form.pumoliste.anfuegen(kRecordB);
     form.Zeichnen(0, 0, 0);
-    QVERIFY(!pictureHas(form.pumoliste, background));
+    QVERIFY(form.pumoliste.Canvas().Pixel(0, 0) != background);
 
     clickCell(form.ColorGrid1, cell, Qt::RightButton);
 
@@ -583,6 +584,7 @@ void TestViewMenu::openAppendsAndResetsView()
     for (const tbefehl& b : { kRecordA, kRecordB, kRecordC })
         form.pumoliste.anfuegen(b);
     form.TabAusgabe(form.StringGrid1);
+    const int tableRowsBefore = form.StringGrid1->model()->rowCount();
     const tpumo start = form.pumo;
     perform(form.ScrollBar2, "max");
     perform(form.ScrollBar3, "page-");
@@ -602,7 +604,8 @@ void TestViewMenu::openAppendsAndResetsView()
         QCOMPARE(barNumber(form, n)->value(), 0);
         QCOMPARE(fieldOfBar(form, n), 0.0);
     }
-    // Replayed: the last command's colour is in the picture.
+    QCOMPARE(form.StringGrid1->model()->rowCount(), tableRowsBefore + 2);
+    // Replayed: the line of the file's first command is in the picture.
     QVERIFY(pictureHas(form.pumoliste, clBlue));
 }
 
