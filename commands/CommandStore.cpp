@@ -1,5 +1,28 @@
 #include "commands/CommandStore.h"
 
+#include <algorithm>
+#include <utility>
+
+CommandStore::CommandStore(const CommandStore& other)
+{
+    blocks_.reserve(other.blocks_.size());
+    other.forEachBlock([this](const tbefehl* records, std::size_t n) {
+        auto block = std::make_unique_for_overwrite<Block>();
+        std::copy(records, records + n, block->begin());
+        blocks_.push_back(std::move(block));
+        size_ += n;
+    });
+}
+
+CommandStore& CommandStore::operator=(const CommandStore& other)
+{
+    if (this != &other) {
+        CommandStore copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
 void CommandStore::addBlock()
 {
     // Room for the pointer first, so a failed block allocation changes nothing.

@@ -16,6 +16,13 @@ public:
     static constexpr std::size_t kBlockBits = 12;
     static constexpr std::size_t kBlockSize = std::size_t { 1 } << kBlockBits;
 
+    CommandStore() = default;
+    CommandStore(const CommandStore& other);
+    CommandStore& operator=(const CommandStore& other);
+    CommandStore(CommandStore&&) noexcept = default;
+    CommandStore& operator=(CommandStore&&) noexcept = default;
+    ~CommandStore() = default;
+
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
 
