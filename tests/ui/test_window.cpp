@@ -23,7 +23,9 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QWheelEvent>
 
+#include <cmath>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -152,6 +154,7 @@ private slots:
     void tableOfAMillionCommands();
     void unknownCodeFromFileKeepsRow();
 
+    void scrollBarsReachTheirHandlers();
     void resizeMovesControlsAndPicture();
     void minimumSizeHolds();
     void closingEmptiesTheList();
@@ -577,6 +580,26 @@ void TestWindow::unknownCodeFromFileKeepsRow()
     QCOMPARE(cell(form, 0, 2), QStringLiteral("$00C0DCC0"));
     QCOMPARE(cell(form, 0, 3), QStringLiteral("ab"));
     QVERIFY(cell(form, 0, 1).endsWith(QStringLiteral(" 1")));
+}
+
+void TestWindow::scrollBarsReachTheirHandlers()
+{
+    Fixture f;
+    TForm1& form = *f.form;
+    form.ScrollBar2->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QCOMPARE(form.ScrollBar2->value(), 1);
+    QCOMPARE(form.winkel_x, 1.0);
+    form.ScrollBar1->triggerAction(QAbstractSlider::SliderToMinimum);
+    QCOMPARE(form.winkel_y, -180.0);
+    // One wheel step moves the bar once (not twice) and reports where it ended.
+    const QPointF at(8, 200);
+    QWheelEvent wheel(at, form.ScrollBar3->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(form.ScrollBar3, &wheel);
+    QVERIFY(form.ScrollBar3->value() != 0);
+    QCOMPARE(form.winkel_z, double(form.ScrollBar3->value()));
+    // A wheel step is limited to the page step of 1 degree; handled twice it would be 2.
+    QCOMPARE(std::abs(form.ScrollBar3->value()), 1);
 }
 
 void TestWindow::resizeMovesControlsAndPicture()
