@@ -218,12 +218,13 @@ public:
     {
         expected_.newMessages.clear();
         messagesBefore_ = dialogs_.messages.size();
+        rowDraw_ = random_();
         listBefore_ = form_.pumoliste.count();
         if (listBefore_ > 0)
             newestBefore_ = form_.pumoliste.record(listBefore_ - 1);
         if (expected_.list.size() >= kListLimit)
             return clearAll();
-        switch (pick({ 24, 5, 12, 8, 3, 3, 4, 8, 12, 5, 3, 2, 3, 4, 2, 1 })) {
+        switch (pick({ 24, 5, 12, 8, 3, 3, 4, 8, 12, 5, 3, 2, 3, 4, 2, 1, 3 })) {
         case 0:
             return typeValue(true);
         case 1:
@@ -254,8 +255,10 @@ public:
             return open();
         case 14:
             return resizeWindow();
-        default:
+        case 15:
             return copy();
+        default:
+            return keyOnButton();
         }
     }
 
@@ -420,6 +423,21 @@ private:
         return QStringLiteral("click Rückgängig");
     }
 
+    // A push button is pressed by Enter as well as by the space bar.
+    QString keyOnButton()
+    {
+        const bool execute = coin();
+        const Qt::Key key = coin() ? Qt::Key_Return : Qt::Key_Space;
+        QTest::keyClick(execute ? form_.Button1 : form_.Button2, key);
+        if (execute)
+            expectExecute(expected_.radio);
+        else if (!expected_.list.empty())
+            expected_.list.pop_back();
+        return QStringLiteral("%1 on %2")
+            .arg(key == Qt::Key_Return ? "Enter" : "Space")
+            .arg(execute ? "Ausführen" : "Rückgängig");
+    }
+
     QString clickPen()
     {
         QTest::mouseClick(form_.CheckBox1, Qt::LeftButton);
@@ -579,6 +597,7 @@ private:
 
     QString copy()
     {
+        copiedSize_ = form_.PaintBox1->size();
         form_.Kopieren1->trigger();
         ++expected_.clipboardImages;
         return QStringLiteral("Kopieren");
@@ -726,7 +745,7 @@ private:
                         .arg(column);
             return {};
         }
-        const std::size_t middle = (n * 7919 + expected_.list.back().befehl) % n;
+        const std::size_t middle = rowDraw_ % n;
         for (const std::size_t i : { std::size_t { 0 }, n - 1, middle })
             if (const QString found = rowMismatch(model, i); !found.isEmpty())
                 return found;
@@ -747,8 +766,8 @@ private:
             return QStringLiteral("%1 images on the clipboard, expected %2")
                 .arg(dialogs_.clipboard.size())
                 .arg(expected_.clipboardImages);
-        if (!dialogs_.clipboard.empty() && dialogs_.clipboard.back().isNull())
-            return QStringLiteral("empty image on the clipboard");
+        if (!dialogs_.clipboard.empty() && dialogs_.clipboard.back().size() != copiedSize_)
+            return QStringLiteral("the clipboard's picture is not the size of PaintBox1");
         return {};
     }
 
@@ -809,6 +828,9 @@ private:
     std::size_t messagesBefore_ = 0;
     std::size_t listBefore_ = 0;
     tbefehl newestBefore_ {};
+    // Picks the table row checked besides the first and the last.
+    std::uint32_t rowDraw_ = 0;
+    QSize copiedSize_;
 };
 
 } // namespace
