@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QImage>
@@ -23,6 +24,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 
 #include <algorithm>
@@ -62,6 +64,32 @@ QScrollBar* makeViewScrollBar(Qt::Orientation orientation, QWidget* parent, cons
     bar->setPageStep(1);
     bar->setFocusPolicy(Qt::NoFocus);
     return bar;
+}
+
+// The captions were laid out for a narrower font than the desktop's default; rather than cut a
+// caption off, its control gets a smaller font within the size the layout gives it.
+void shrinkFontToFit(QWidget* widget, const QString& text, int availableWidth)
+{
+    QFont font = widget->font();
+    constexpr double kSmallestPointSize = 6;
+    while (QFontMetrics(font).horizontalAdvance(text) > availableWidth
+           && font.pointSizeF() - 0.5 >= kSmallestPointSize) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    }
+    widget->setFont(font);
+}
+
+void fitCaption(QCheckBox* box)
+{
+    const QStyle* style = box->style();
+    const int indicator = style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box)
+        + style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, box);
+    shrinkFontToFit(box, box->text(), box->width() - indicator - 2);
+}
+
+void fitCaption(QLabel* label)
+{
+    shrinkFontToFit(label, label->text(), label->width());
 }
 
 } // namespace
@@ -150,6 +178,8 @@ void TForm1::createColourPanel()
     Label1->setGeometry(8, 112, 88, 13);
     Label2 = named(new QLabel(QStringLiteral("HG ... Hintergrund"), GroupBox2), "Label2");
     Label2->setGeometry(8, 128, 86, 13);
+    fitCaption(Label1);
+    fitCaption(Label2);
 }
 
 void TForm1::createCommandPanel()
@@ -182,6 +212,8 @@ void TForm1::createCommandPanel()
     CheckBox2 = named(new QCheckBox(QStringLiteral("Pumo zeigen"), GroupBox1), "CheckBox2");
     CheckBox2->setGeometry(8, 240, 89, 17);
     CheckBox2->setChecked(true);
+    fitCaption(CheckBox1);
+    fitCaption(CheckBox2);
 }
 
 void TForm1::createDrawingPanel()
