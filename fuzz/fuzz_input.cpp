@@ -4,6 +4,7 @@
 #include "commands/NumberFormat.h"
 #include "commands/NumberInput.h"
 
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <clocale>
@@ -36,7 +37,7 @@ std::optional<double> referenceValue(std::string_view text)
             c = '.';
         }
     }
-    static const std::regex grammar(" *[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]*)([eE][+-]?[0-9]+)? *");
+    static const std::regex grammar(" *[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]*)([eE][+-]?[0-9]+)? *");
     if (normalised.find('\0') != std::string::npos || !std::regex_match(normalised, grammar)) {
         return std::nullopt;
     }

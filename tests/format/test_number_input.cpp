@@ -40,6 +40,8 @@ const InputCase kInputCases[] = {
     { "large but in range", "1e300", 1e300 },
     { "largest double", "1,7976931348623157e308", std::numeric_limits<double>::max() },
     { "just beyond the largest double", "1,8e308", std::nullopt },
+    // The table shows the largest double rounded up, beyond the range: not readable back.
+    { "largest double as the table shows it", "1,79769313486232E308", std::nullopt },
     { "huge exponent", "1e99999999999999999999999", std::nullopt },
     { "underflow to zero", "1e-400", 0.0 },
     { "huge negative exponent", "1e-99999999999999999999999", 0.0 },
