@@ -224,42 +224,35 @@ public:
             newestBefore_ = form_.pumoliste.record(listBefore_ - 1);
         if (expected_.list.size() >= kListLimit)
             return clearAll();
-        switch (pick({ 24, 5, 12, 8, 3, 3, 4, 8, 12, 5, 3, 2, 3, 4, 2, 1, 3 })) {
-        case 0:
-            return typeValue(true);
-        case 1:
-            return typeValue(false);
-        case 2:
-            return clickExecute();
-        case 3:
-            return clickUndo();
-        case 4:
-            return clickPen();
-        case 5:
-            return clickGlyph();
-        case 6:
-            return clickRadio();
-        case 7:
-            return pressColour();
-        case 8:
-            return scrollStep();
-        case 9:
-            return dragThumb();
-        case 10:
-            return redrawFromStart();
-        case 11:
-            return clearAll();
-        case 12:
-            return save();
-        case 13:
-            return open();
-        case 14:
-            return resizeWindow();
-        case 15:
-            return copy();
-        default:
-            return keyOnButton();
-        }
+        struct Action
+        {
+            int weight;
+            QString (Session::*run)();
+        };
+        static constexpr std::array<Action, 17> kChoices = { {
+            { 24, &Session::typeValueAndEnter },
+            { 5, &Session::typeValueOnly },
+            { 12, &Session::clickExecute },
+            { 8, &Session::clickUndo },
+            { 3, &Session::keyOnButton },
+            { 3, &Session::clickPen },
+            { 3, &Session::clickGlyph },
+            { 4, &Session::clickRadio },
+            { 8, &Session::pressColour },
+            { 12, &Session::scrollStep },
+            { 5, &Session::dragThumb },
+            { 3, &Session::redrawFromStart },
+            { 2, &Session::clearAll },
+            { 3, &Session::save },
+            { 4, &Session::open },
+            { 2, &Session::resizeWindow },
+            { 1, &Session::copy },
+        } };
+        std::array<int, kChoices.size()> weights {};
+        std::transform(kChoices.begin(), kChoices.end(), weights.begin(),
+                       [](const Action& a) { return a.weight; });
+        std::discrete_distribution<std::size_t> choose(weights.begin(), weights.end());
+        return (this->*kChoices[choose(random_)].run)();
     }
 
     // The first difference between the window and the model, or an empty text.
@@ -385,6 +378,9 @@ private:
         b.stift = expected_.pen;
         expected_.list.push_back(b);
     }
+
+    QString typeValueAndEnter() { return typeValue(true); }
+    QString typeValueOnly() { return typeValue(false); }
 
     QString typeValue(bool thenEnter)
     {
