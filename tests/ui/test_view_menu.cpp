@@ -2,6 +2,8 @@
 #include "ui/TDialogs.h"
 #include "ui/Vezodoziri3_U.h"
 
+#include "FakeDialogs.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -27,55 +29,6 @@
 #include <unistd.h>
 
 namespace {
-
-struct ShownMessage
-{
-    QString caption;
-    QString text;
-    QMessageBox::Icon icon;
-};
-
-// Answers the file dialogs from prepared queues and records everything shown.
-class FakeDialogs : public TDialogs
-{
-public:
-    std::deque<std::optional<QString>> openAnswers;
-    std::deque<std::optional<QString>> saveAnswers;
-    std::vector<ShownMessage> messages;
-    QStringList openFilters;
-    QStringList saveFilters;
-    QList<QImage> clipboard;
-
-    void showMessage(QWidget*, const QString& caption, const QString& text,
-                     QMessageBox::Icon icon) override
-    {
-        messages.push_back({ caption, text, icon });
-    }
-    std::optional<QString> openFileName(QWidget*, QFileDialog& dialog) override
-    {
-        openFilters = dialog.nameFilters();
-        return next(openAnswers);
-    }
-    std::optional<QString> saveFileName(QWidget*, QFileDialog& dialog) override
-    {
-        saveFilters = dialog.nameFilters();
-        saveOverwriteConfirmed = !dialog.testOption(QFileDialog::DontConfirmOverwrite);
-        return next(saveAnswers);
-    }
-    void setClipboardImage(const QImage& image) override { clipboard.append(image); }
-
-    bool saveOverwriteConfirmed = true;
-
-private:
-    static std::optional<QString> next(std::deque<std::optional<QString>>& answers)
-    {
-        if (answers.empty())
-            return std::nullopt;
-        std::optional<QString> answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-};
 
 // A window with its fake dialogs; the window owns the fake, the test keeps a view of it.
 struct Fixture

@@ -9,6 +9,8 @@
 #include "ui/TPaintBox.h"
 #include "ui/Vezodoziri3_U.h"
 
+#include "FakeDialogs.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
@@ -33,40 +35,6 @@
 #include <vector>
 
 namespace {
-
-struct ShownMessage
-{
-    QString caption;
-    QString text;
-    QMessageBox::Icon icon;
-};
-
-// Records every message; file dialogs and the clipboard do what the test prepared.
-class FakeDialogs : public TDialogs
-{
-public:
-    std::vector<ShownMessage> messages;
-    std::function<void()> onOpen;
-    std::function<void()> onClipboard;
-
-    void showMessage(QWidget*, const QString& caption, const QString& text,
-                     QMessageBox::Icon icon) override
-    {
-        messages.push_back({ caption, text, icon });
-    }
-    std::optional<QString> openFileName(QWidget*, QFileDialog&) override
-    {
-        if (onOpen)
-            onOpen();
-        return std::nullopt;
-    }
-    std::optional<QString> saveFileName(QWidget*, QFileDialog&) override { return std::nullopt; }
-    void setClipboardImage(const QImage&) override
-    {
-        if (onClipboard)
-            onClipboard();
-    }
-};
 
 struct Fixture
 {

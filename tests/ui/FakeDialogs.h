@@ -1,0 +1,79 @@
+#pragma once
+
+#include "ui/TDialogs.h"
+
+#include <QFileDialog>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+struct ShownMessage
+{
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon;
+};
+
+// Records everything the window shows and answers its file dialogs from prepared queues; an
+// empty queue answers as a cancelled dialog. The hooks let a test act at the moment a dialog or
+// the clipboard is used.
+class FakeDialogs : public TDialogs
+{
+public:
+    std::vector<ShownMessage> messages;
+    std::deque<std::optional<QString>> openAnswers;
+    std::deque<std::optional<QString>> saveAnswers;
+    QStringList openFilters;
+    QStringList saveFilters;
+    bool saveOverwriteConfirmed = true;
+    QList<QImage> clipboard;
+    std::function<void()> onOpen;
+    std::function<void()> onClipboard;
+
+    void showMessage(QWidget*, const QString& caption, const QString& text,
+                     QMessageBox::Icon icon) override
+    {
+        messages.push_back({ caption, text, icon });
+    }
+
+    std::optional<QString> openFileName(QWidget*, QFileDialog& dialog) override
+    {
+        openFilters = dialog.nameFilters();
+        if (onOpen) {
+            onOpen();
+        }
+        return next(openAnswers);
+    }
+
+    std::optional<QString> saveFileName(QWidget*, QFileDialog& dialog) override
+    {
+        saveFilters = dialog.nameFilters();
+        saveOverwriteConfirmed = !dialog.testOption(QFileDialog::DontConfirmOverwrite);
+        return next(saveAnswers);
+    }
+
+    void setClipboardImage(const QImage& image) override
+    {
+        if (onClipboard) {
+            onClipboard();
+        }
+        clipboard.append(image);
+    }
+
+private:
+    static std::optional<QString> next(std::deque<std::optional<QString>>& answers)
+    {
+        if (answers.empty()) {
+            return std::nullopt;
+        }
+        std::optional<QString> answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
