@@ -37,6 +37,7 @@ void BM_Append(benchmark::State& state)
         form.pumoliste.anfuegen(b);
     }
     form.TabAusgabe(form.StringGrid1);
+    form.Zeichnen(30, 20, 10); // the same view as the redraw benchmark, so both draw one picture
     form.RadioButton4->setChecked(true); // "li 10" keeps the drawing as it is
     form.Edit4->setText(QStringLiteral("10"));
 
