@@ -300,7 +300,9 @@ public:
         static unsigned counter = 0;
         const std::string folder = parentFolder(target) + "/";
         // Short enough that the name fits whatever the length of the target's.
-        const std::string stem = "." + baseName(target).substr(0, 200) + ".";
+        std::string stem(1, '.');
+        stem.append(baseName(target), 0, 200);
+        stem += '.';
         int err = EEXIST;
         for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
             const auto tick = static_cast<unsigned long long>(

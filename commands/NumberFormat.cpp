@@ -51,8 +51,10 @@ std::string fixedNotation(const RoundedDecimal& r, char decimalSeparator)
 {
     const int digitCount = static_cast<int>(r.digits.size());
     if (r.exponent < 0) {
-        return "0" + std::string(1, decimalSeparator)
-            + std::string(static_cast<std::size_t>(-r.exponent - 1), '0') + r.digits;
+        std::string text { '0', decimalSeparator };
+        text.append(static_cast<std::size_t>(-r.exponent - 1), '0');
+        text += r.digits;
+        return text;
     }
     const int integerDigits = r.exponent + 1;
     if (digitCount <= integerDigits) {

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cmath>
-#include <optional>
 #include <string_view>
 
 namespace {
@@ -58,8 +57,9 @@ public:
 private:
     void pen(bool down)
     {
-        if (penDown_ != down) {
+        if (!penKnown_ || penDown_ != down) {
             out_ << (down ? "PENDOWN" : "PENUP") << '\n';
+            penKnown_ = true;
             penDown_ = down;
         }
     }
@@ -68,17 +68,20 @@ private:
     {
         // The picture shows only the low 24 bits; system colours count by those as well.
         const TColor shown = c & 0xFFFFFFu;
-        if (colour_ != shown) {
+        if (!colourKnown_ || colour_ != shown) {
             out_ << "SETPENCOLOR [" << (shown & 0xFFu) << ' ' << ((shown >> 8) & 0xFFu) << ' '
                  << ((shown >> 16) & 0xFFu) << "]\n";
+            colourKnown_ = true;
             colour_ = shown;
         }
     }
 
     std::ostream& out_;
     // Unknown until the first command sets them, so the first drawing command states both.
-    std::optional<bool> penDown_;
-    std::optional<TColor> colour_;
+    bool penKnown_ = false;
+    bool penDown_ = false;
+    bool colourKnown_ = false;
+    TColor colour_ = 0;
 };
 
 } // namespace

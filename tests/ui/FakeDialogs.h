@@ -69,11 +69,13 @@ public:
 private:
     static std::optional<QString> next(std::deque<std::optional<QString>>& answers)
     {
-        if (answers.empty()) {
-            return std::nullopt;
+        std::optional<QString> answer;
+        if (!answers.empty()) {
+            if (answers.front()) {
+                answer.emplace(*answers.front());
+            }
+            answers.pop_front();
         }
-        std::optional<QString> answer = answers.front();
-        answers.pop_front();
         return answer;
     }
 };
