@@ -396,16 +396,9 @@ bool tpumoliste::vorhanden() const
 
 void tpumoliste::oeffnen()
 {
-    // Appends straight to the store, as anfuegen does record by record; the cursor goes back to
-    // the oldest record however reading ends.
-    struct CursorReset
-    {
-        tpumoliste& liste;
-        ~CursorReset() { liste.startsetzen(); }
-    } reset { *this };
     readRecordFile(dateiname, [this](const unsigned char* data, std::size_t n) {
         for (std::size_t i = 0; i < n; ++i)
-            liste_.push_back(decodeRecord(data + i * kRecordSize));
+            anfuegen(decodeRecord(data + i * kRecordSize));
     });
 }
 

@@ -15,13 +15,6 @@ constexpr std::array<Bewegung, 9> kBewegungen = {
 
 } // namespace
 
-void tpumoliste::anfuegen(const tbefehl& b)
-{
-    // push_back leaves the list as it was if it cannot grow.
-    liste_.push_back(b);
-    startsetzen();
-}
-
 void tpumoliste::entnehmen(tbefehl& b)
 {
     if (belegt()) {

@@ -24,7 +24,13 @@ public:
     bool startpos() const { return aktuell_ == 0; }
     bool endpos() const { return liste_.empty() || aktuell_ == liste_.size() - 1; }
     void startsetzen() { aktuell_ = 0; }
-    void anfuegen(const tbefehl& b);
+    // Inline, so that reading a file appends a million records without a call each. push_back
+    // leaves the list as it was if it cannot grow.
+    void anfuegen(const tbefehl& b)
+    {
+        liste_.push_back(b);
+        startsetzen();
+    }
     void entnehmen(tbefehl& b);
     void ausgeben(tbefehl& b);
     void bildzeichnen();
