@@ -1,9 +1,11 @@
 #include "commands/CommandNames.h"
 
+#include "commands/CommandSet.h"
+
 std::string commandName(std::uint8_t code)
 {
-    if (code >= 1 && code <= kCommandNames.size()) {
-        return std::string(kCommandNames[code - 1]);
+    if (const CommandInfo* command = commandInfo(code)) {
+        return std::string(command->name);
     }
     std::string unknown(1, '?');
     unknown += std::to_string(code);

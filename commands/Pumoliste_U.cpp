@@ -1,19 +1,6 @@
 #include "commands/Pumoliste_U.h"
 
-#include <array>
-#include <cstdint>
-
-namespace {
-
-// The turtle operation that each command code runs on replay; index 0 and codes beyond the
-// table run nothing.
-using Bewegung = void (tpumo::*)(double);
-constexpr std::array<Bewegung, 9> kBewegungen = {
-    nullptr,     &tpumo::vw,  &tpumo::rw,  &tpumo::re,  &tpumo::li,
-    &tpumo::kvo, &tpumo::khi, &tpumo::nre, &tpumo::nli,
-};
-
-} // namespace
+#include "commands/CommandSet.h"
 
 void tpumoliste::entnehmen(tbefehl& b)
 {
@@ -65,8 +52,8 @@ void tpumoliste::bildzeichnen()
         for (const tbefehl* b = records; b != records + n; ++b) {
             farben(b->farbe, hg, symbol);
             stift_ab = b->stift;
-            if (b->befehl < kBewegungen.size() && kBewegungen[b->befehl] != nullptr)
-                (this->*kBewegungen[b->befehl])(b->wert);
+            if (const CommandInfo* command = commandInfo(b->befehl))
+                (this->*command->operation)(b->wert);
         }
     });
     startsetzen();

@@ -2,11 +2,14 @@
 
 #include "commands/TableRow.h"
 
-void writeCommandListing(std::ostream& out, const std::vector<tbefehl>& records,
-                         char decimalSeparator)
+void writeCommandListing(std::ostream& out, const CommandStore& records, char decimalSeparator)
 {
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        const TableRow row = tableRow(i + 1, records[i], decimalSeparator);
-        out << row.nummer << '\t' << row.befehl << '\t' << row.farbe << '\t' << row.stift << '\n';
-    }
+    std::size_t number = 0;
+    records.forEachBlock([&](const tbefehl* block, std::size_t n) {
+        for (const tbefehl* b = block; b != block + n; ++b) {
+            const TableRow row = tableRow(++number, *b, decimalSeparator);
+            out << row.nummer << '\t' << row.befehl << '\t' << row.farbe << '\t' << row.stift
+                << '\n';
+        }
+    });
 }

@@ -1,11 +1,9 @@
 #pragma once
 
-#include "commands/Befehl.h"
+#include "commands/CommandStore.h"
 
 #include <ostream>
-#include <vector>
 
 // The command table as text: one line per command, oldest first, with the window's four cells
 // (row number, "name value", colour name, "ab"/"hoch") separated by tabs.
-void writeCommandListing(std::ostream& out, const std::vector<tbefehl>& records,
-                         char decimalSeparator);
+void writeCommandListing(std::ostream& out, const CommandStore& records, char decimalSeparator);

@@ -1,5 +1,6 @@
 #include "tools/LineRecorder.h"
 
+#include "commands/CommandSet.h"
 #include "commands/Pumoliste_U.h"
 #include "turtle/Pumo_U.h"
 
@@ -8,24 +9,6 @@
 namespace {
 
 using TurtleOperation = void (tpumo::*)(double);
-
-struct CommandStep
-{
-    TurtleOperation operation;
-    bool moves; // draws a line when the pen is down
-};
-
-// The turtle operation of each command code, indexed by code - 1.
-constexpr std::array<CommandStep, 8> kCommandSteps = { {
-    { &tpumo::vw, true },
-    { &tpumo::rw, true },
-    { &tpumo::re, false },
-    { &tpumo::li, false },
-    { &tpumo::kvo, false },
-    { &tpumo::khi, false },
-    { &tpumo::nre, false },
-    { &tpumo::nli, false },
-} };
 
 struct GlyphStep
 {
@@ -84,9 +67,8 @@ std::vector<Segment> recordLines(const std::vector<tbefehl>& records,
     for (const tbefehl& b : records) {
         turtle.farben(b.farbe, settings.background, glyphColour);
         turtle.stift_ab = b.stift;
-        if (b.befehl >= 1 && b.befehl <= kCommandSteps.size()) {
-            const CommandStep& step = kCommandSteps[b.befehl - 1];
-            runAndRecord(turtle, step.operation, b.wert, step.moves, b.farbe, lines);
+        if (const CommandInfo* command = commandInfo(b.befehl)) {
+            runAndRecord(turtle, command->operation, b.wert, command->moves, b.farbe, lines);
         }
     }
     if (settings.glyph) {

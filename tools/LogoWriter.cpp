@@ -1,26 +1,11 @@
 #include "tools/LogoWriter.h"
 
-#include "commands/CommandNames.h"
+#include "commands/CommandSet.h"
 #include "commands/NumberFormat.h"
 
-#include <array>
 #include <cmath>
-#include <string_view>
 
 namespace {
-
-// Each command is relative to the turtle itself, and both turtles live in right-handed space,
-// so every command has a direct Logo counterpart. Indexed by code - 1.
-constexpr std::array<std::string_view, 8> kLogoCommands = {
-    "FD", // vw: forward
-    "BK", // rw: backward
-    "RT", // re: turn right about the back axis
-    "LT", // li: turn left
-    "DOWNPITCH", // kvo: nose down about the left axis
-    "UPPITCH", // khi: nose up
-    "RIGHTROLL", // nre: roll right about the heading
-    "LEFTROLL", // nli: roll left
-};
 
 std::string logoNumber(double value)
 {
@@ -39,19 +24,20 @@ public:
 
     void command(const tbefehl& b)
     {
-        if (b.befehl < 1 || b.befehl > kLogoCommands.size()) {
+        const CommandInfo* command = commandInfo(b.befehl);
+        if (command == nullptr) {
             out_ << "; unknown command code " << static_cast<unsigned>(b.befehl) << " value "
                  << logoNumber(b.wert) << '\n';
             return;
         }
         if (!std::isfinite(b.wert)) {
-            out_ << "; " << commandName(b.befehl) << ' ' << logoNumber(b.wert)
+            out_ << "; " << command->name << ' ' << logoNumber(b.wert)
                  << " left out: not a number Logo can use\n";
             return;
         }
         pen(b.stift);
         colour(b.farbe);
-        out_ << kLogoCommands[b.befehl - 1] << ' ' << logoNumber(b.wert) << '\n';
+        out_ << command->logoWord << ' ' << logoNumber(b.wert) << '\n';
     }
 
 private:
@@ -86,11 +72,13 @@ private:
 
 } // namespace
 
-void writeLogo(std::ostream& out, const std::vector<tbefehl>& records)
+void writeLogo(std::ostream& out, const CommandStore& records)
 {
     LogoTranslator translator(out);
     translator.start();
-    for (const tbefehl& b : records) {
-        translator.command(b);
-    }
+    records.forEachBlock([&translator](const tbefehl* block, std::size_t n) {
+        for (const tbefehl* b = block; b != block + n; ++b) {
+            translator.command(*b);
+        }
+    });
 }

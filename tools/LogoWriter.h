@@ -1,9 +1,8 @@
 #pragma once
 
-#include "commands/Befehl.h"
+#include "commands/CommandStore.h"
 
 #include <ostream>
-#include <vector>
 
 // The turn that brings a Logo turtle from its usual start (looking up the screen, back towards
 // the viewer) into ours (looking right along +x, back towards the viewer).
@@ -12,4 +11,4 @@ inline constexpr const char* kLogoStartTurn = "RT 90";
 // Writes the commands as Logo text in the command set of 3D Logo systems: the start turn, then
 // one line per command, with PENUP/PENDOWN and SETPENCOLOR [r g b] (0 to 255) written first and
 // whenever they change. Codes outside 1 to 8 and values that are not finite become comments.
-void writeLogo(std::ostream& out, const std::vector<tbefehl>& records);
+void writeLogo(std::ostream& out, const CommandStore& records);

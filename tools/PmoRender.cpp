@@ -49,7 +49,7 @@ std::string svgText(const tpumoliste& liste, const PictureSettings& settings)
 std::string logoText(const tpumoliste& liste)
 {
     std::ostringstream text;
-    writeLogo(text, recordsOf(liste));
+    writeLogo(text, liste.records());
     return text.str();
 }
 
@@ -118,7 +118,7 @@ int listCommands(const RenderOptions& options, std::ostream& out, std::ostream& 
         err << error << '\n';
         return kExitFileError;
     }
-    writeCommandListing(out, recordsOf(liste), options.decimalSeparator);
+    writeCommandListing(out, liste.records(), options.decimalSeparator);
     return kExitSuccess;
 }
 

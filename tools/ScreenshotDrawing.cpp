@@ -1,5 +1,6 @@
 #include "tools/ScreenshotDrawing.h"
 
+#include "commands/CommandSet.h"
 #include "platform/Colors.h"
 
 #include <array>
@@ -16,14 +17,14 @@ constexpr double kSide = 160;
 std::vector<tbefehl> screenshotDrawing()
 {
     // Back off half a side with the pen up, so the figure is centred on the picture.
-    std::vector<tbefehl> commands = { { 2, kSide / 2, clBlack, false } };
+    std::vector<tbefehl> commands = { { commandCode("rw"), kSide / 2, clBlack, false } };
     for (int star = 0; star < kStars; ++star) {
         const TColor colour = kStarColours[star % kStarColours.size()];
         for (int point = 0; point < kPoints; ++point) {
-            commands.push_back({ 1, kSide, colour, true }); // vw
-            commands.push_back({ 4, 144, colour, true }); // li
+            commands.push_back({ commandCode("vw"), kSide, colour, true });
+            commands.push_back({ commandCode("li"), 144, colour, true });
         }
-        commands.push_back({ 7, 36, colour, true }); // nre
+        commands.push_back({ commandCode("nre"), 36, colour, true });
     }
     return commands;
 }

@@ -14,8 +14,12 @@ namespace {
 
 std::string logo(const std::vector<tbefehl>& records)
 {
+    CommandStore store;
+    for (const tbefehl& b : records) {
+        store.push_back(b);
+    }
     std::ostringstream out;
-    writeLogo(out, records);
+    writeLogo(out, store);
     return out.str();
 }
 
