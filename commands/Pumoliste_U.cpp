@@ -39,22 +39,40 @@ TColor tpumoliste::inversfarbe(TColor c)
     return x;
 }
 
-void tpumoliste::bildzeichnen()
+// afterMove(from, record) runs after each move; the plain replay passes one that does nothing,
+// so both replays share this loop and the plain one pays nothing for the other.
+template<class AfterMove> void tpumoliste::replay(AfterMove afterMove)
 {
     if (!belegt())
         return;
     startsetzen();
     // The glyph colour depends on hg only, so it is the same for every record.
-    const TColor symbol = inversfarbe(hg);
+    const TColor symbol = glyphColour();
     // One pass over the array hands out the records in the order ausgeben would, oldest first,
     // and leaves the cursor on the oldest record as the wrap-around of ausgeben does.
-    liste_.forEachBlock([this, symbol](const tbefehl* records, std::size_t n) {
+    liste_.forEachBlock([this, symbol, &afterMove](const tbefehl* records, std::size_t n) {
         for (const tbefehl* b = records; b != records + n; ++b) {
             farben(b->farbe, hg, symbol);
             stift_ab = b->stift;
-            if (const CommandInfo* command = commandInfo(b->befehl))
+            if (const CommandInfo* command = commandInfo(b->befehl)) {
+                const tvektor from = pos;
                 (this->*command->operation)(b->wert);
+                if (command->moves)
+                    afterMove(from, *b);
+            }
         }
     });
     startsetzen();
+}
+
+void tpumoliste::bildzeichnen()
+{
+    replay([](const tvektor&, const tbefehl&) {});
+}
+
+void tpumoliste::bildzeichnen(MoveObserver& observer)
+{
+    replay([this, &observer](const tvektor& from, const tbefehl& b) {
+        observer.moved(TurtleMove { from, pos, b.farbe, stift_ab });
+    });
 }

@@ -3,6 +3,7 @@
 #include "commands/Befehl.h"
 #include "commands/CommandStore.h"
 #include "commands/EInOutError.h"
+#include "commands/MoveObserver.h"
 #include "turtle/Pumo_U.h"
 
 #include <cstddef>
@@ -34,7 +35,11 @@ public:
     void entnehmen(tbefehl& b);
     void ausgeben(tbefehl& b);
     void bildzeichnen();
+    // The same replay, telling observer about every move as it is made.
+    void bildzeichnen(MoveObserver& observer);
     static TColor inversfarbe(TColor c);
+    // The glyph colour that goes with the background: wherever hg is set, the glyph takes it.
+    TColor glyphColour() const { return inversfarbe(hg); }
     void loeschen();
 
     bool vorhanden() const;
@@ -47,6 +52,8 @@ public:
     const CommandStore& records() const { return liste_; }
 
 private:
+    template<class AfterMove> void replay(AfterMove afterMove);
+
     CommandStore liste_;
     std::size_t aktuell_ = 0;
 };

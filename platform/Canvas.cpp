@@ -1,6 +1,7 @@
 #include "platform/Canvas.h"
 
 #include "platform/Bitmap.h"
+#include "platform/LineObserver.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -187,6 +188,8 @@ void TCanvas::MoveTo(int x, int y)
 
 void TCanvas::LineTo(int x, int y)
 {
+    if (lineObserver_.observer != nullptr)
+        lineObserver_.observer->lineDrawn(penPos_, { x, y }, Pen.Color);
     drawLine(penPos_, { x, y }, toPixel(Pen.Color));
     penPos_ = { x, y };
 }

@@ -30,6 +30,7 @@ struct TBrush
 };
 
 class TBitmap;
+class LineObserver;
 
 // The 2D drawing surface of a TBitmap. It owns the pixels, so a bitmap can be copied and moved
 // like any value. Pixels are stored row-major as 0xFFRRGGBB words, the layout of
@@ -62,6 +63,9 @@ public:
     TCopyMode CopyMode = SRCCOPY;
 
     TPoint PenPos() const { return penPos_; }
+    // Tells observer about every line LineTo draws from now on; nullptr stops it. A copy of the
+    // canvas starts without one, so it never reports to an observer that has gone.
+    void SetLineObserver(LineObserver* observer) { lineObserver_.observer = observer; }
     void MoveTo(int x, int y);
     void LineTo(int x, int y);
     // Outlines with the pen and fills the inside with the brush (unless bsClear); covers the
@@ -86,14 +90,8 @@ public:
     // and leaves the picture as it was.
     void Resize(int width, int height);
 
-    static constexpr std::uint32_t toPixel(TColor c)
-    {
-        return 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
-    }
-    static constexpr TColor fromPixel(std::uint32_t p)
-    {
-        return ((p >> 16) & 0xFFu) | (p & 0xFF00u) | ((p & 0xFFu) << 16);
-    }
+    static constexpr std::uint32_t toPixel(TColor c) { return toArgb(c); }
+    static constexpr TColor fromPixel(std::uint32_t p) { return fromArgb(p); }
 
 private:
     // Sets the pixels x1 <= x < x2, y1 <= y < y2 that lie inside the picture.
@@ -103,8 +101,17 @@ private:
     void drawHorizontal(std::int64_t xa, std::int64_t xb, std::int64_t y, std::uint32_t pixel);
     void drawVertical(std::int64_t x, std::int64_t ya, std::int64_t yb, std::uint32_t pixel);
 
+    struct ObserverLink
+    {
+        LineObserver* observer = nullptr;
+        ObserverLink() = default;
+        ObserverLink(const ObserverLink&) { }
+        ObserverLink& operator=(const ObserverLink&) { return *this; }
+    };
+
     std::vector<std::uint32_t> pixels_;
     int width_ = 0;
     int height_ = 0;
     TPoint penPos_ { 0, 0 };
+    ObserverLink lineObserver_;
 };

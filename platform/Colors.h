@@ -21,3 +21,16 @@ inline constexpr TColor clBlue = 0xFF0000;
 inline constexpr TColor clFuchsia = 0xFF00FF;
 inline constexpr TColor clAqua = 0xFFFF00;
 inline constexpr TColor clWhite = 0xFFFFFF;
+
+// The colour as Qt (QRgb), SVG and Logo order it: 0xAARRGGBB, red in bits 16 to 23, opaque. The
+// top byte of a TColor is no part of the colour shown and is dropped.
+constexpr std::uint32_t toArgb(TColor c)
+{
+    return 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+}
+
+// A colour in 0xAARRGGBB order as a TColor; the alpha is dropped.
+constexpr TColor fromArgb(std::uint32_t argb)
+{
+    return ((argb >> 16) & 0xFFu) | (argb & 0xFF00u) | ((argb & 0xFFu) << 16);
+}

@@ -2,8 +2,10 @@
 
 #include "commands/CommandSet.h"
 #include "commands/NumberFormat.h"
+#include "platform/Colors.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -53,10 +55,10 @@ private:
     void colour(TColor c)
     {
         // The picture shows only the low 24 bits; system colours count by those as well.
-        const TColor shown = c & 0xFFFFFFu;
+        const std::uint32_t shown = toArgb(c);
         if (!colourKnown_ || colour_ != shown) {
-            out_ << "SETPENCOLOR [" << (shown & 0xFFu) << ' ' << ((shown >> 8) & 0xFFu) << ' '
-                 << ((shown >> 16) & 0xFFu) << "]\n";
+            out_ << "SETPENCOLOR [" << ((shown >> 16) & 0xFFu) << ' ' << ((shown >> 8) & 0xFFu)
+                 << ' ' << (shown & 0xFFu) << "]\n";
             colourKnown_ = true;
             colour_ = shown;
         }
@@ -67,7 +69,7 @@ private:
     bool penKnown_ = false;
     bool penDown_ = false;
     bool colourKnown_ = false;
-    TColor colour_ = 0;
+    std::uint32_t colour_ = 0;
 };
 
 } // namespace

@@ -2,29 +2,16 @@
 
 #include "commands/EInOutError.h"
 #include "tools/CommandListing.h"
-#include "tools/LineRecorder.h"
+#include "tools/DrawPicture.h"
 #include "tools/LogoWriter.h"
-#include "tools/PictureRenderer.h"
 #include "tools/PngWriter.h"
 #include "tools/SvgWriter.h"
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <vector>
 
 namespace {
-
-// The writers take the records as one array; the list keeps them in blocks.
-std::vector<tbefehl> recordsOf(const tpumoliste& liste)
-{
-    std::vector<tbefehl> records;
-    records.reserve(liste.count());
-    liste.records().forEachBlock([&records](const tbefehl* block, std::size_t n) {
-        records.insert(records.end(), block, block + n);
-    });
-    return records;
-}
 
 // Writes text to a file; false when the file cannot be created or written completely.
 bool saveText(const std::string& path, const std::string& text)
@@ -38,11 +25,12 @@ bool saveText(const std::string& path, const std::string& text)
     return !file.fail();
 }
 
-std::string svgText(const tpumoliste& liste, const PictureSettings& settings)
+std::string svgText(tpumoliste& liste, const RenderOptions& options)
 {
     std::ostringstream text;
-    writeSvg(text, settings.width, settings.height, settings.background,
-             recordLines(recordsOf(liste), settings));
+    SvgWriter svg(text, options.width, options.height, options.background);
+    drawPicture(liste, options, RedrawObservers { &svg, nullptr });
+    svg.finish();
     return text.str();
 }
 
@@ -55,13 +43,12 @@ std::string logoText(const tpumoliste& liste)
 
 bool writeOutput(tpumoliste& liste, const RenderOptions& options, const std::string& path)
 {
-    const PictureSettings settings = pictureSettings(options);
     switch (options.format) {
     case OutputFormat::png:
-        renderPicture(liste, settings);
+        drawPicture(liste, options);
         return savePng(liste, path);
     case OutputFormat::svg:
-        return saveText(path, svgText(liste, settings));
+        return saveText(path, svgText(liste, options));
     case OutputFormat::logo:
         return saveText(path, logoText(liste));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "commands/Redraw.h"
 #include "platform/Colors.h"
 
 #include <optional>
@@ -18,8 +19,8 @@ struct RenderOptions
     std::vector<std::string> inputs;
     std::string output; // a file, or a folder when it ends with "/"
     OutputFormat format = OutputFormat::png; // resolved from --format or the output's extension
-    int width = 378;
-    int height = 436;
+    int width = kPictureWidth;
+    int height = kPictureHeight;
     double viewX = 0;
     double viewY = 0;
     double viewZ = 0;

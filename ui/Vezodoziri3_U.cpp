@@ -1,6 +1,7 @@
 #include "ui/Vezodoziri3_U.h"
 
 #include "commands/NumberFormat.h"
+#include "commands/Redraw.h"
 #include "ui/CommandTableModel.h"
 #include "ui/ErrorText.h"
 #include "ui/QtDialogs.h"
@@ -394,12 +395,8 @@ void TForm1::FormCreate()
     winkel_z = 0;
     pumo = tpumo();
     pumoliste = tpumoliste();
-    pumoliste.SetWidth(PaintBox1->width());
-    pumoliste.SetHeight(PaintBox1->height());
-    pumoliste.vg = ColorGrid1->ForegroundColor();
-    pumoliste.hg = ColorGrid1->BackgroundColor();
-    pumoliste.farben(pumoliste.vg, pumoliste.hg, tpumoliste::inversfarbe(pumoliste.hg));
-    pumoliste.groesse = 10.0;
+    setUpPicture(pumoliste, PaintBox1->width(), PaintBox1->height(), ColorGrid1->ForegroundColor(),
+                 ColorGrid1->BackgroundColor());
     pumoliste.clearscreen();
     pumoliste.darstellen();
     Zeichnen(0, 0, 0);
@@ -407,13 +404,7 @@ void TForm1::FormCreate()
 
 void TForm1::Zeichnen(double dx, double dy, double dz)
 {
-    pumo.xrotieren(dx);
-    pumo.yrotieren(dy);
-    pumo.zrotieren(dz);
-    pumoliste.clearscreen();
-    pumoliste.aufkurs(pumo);
-    pumoliste.bildzeichnen();
-    pumoliste.darstellen();
+    redraw(pumo, pumoliste, dx, dy, dz);
     PaintBox1->update();
 }
 

@@ -1,5 +1,6 @@
 // View rotation about the global axes, the colours of the colour grid and the glyph's visibility.
 
+#include "commands/Redraw.h"
 #include "ui/TColorGrid.h"
 #include "ui/Vezodoziri3_U.h"
 
@@ -22,8 +23,7 @@ void TForm1::ColorGrid1Change()
     const TColor b = ColorGrid1->BackgroundColor();
     if (b == pumoliste.hg)
         return;
-    pumoliste.hg = b;
-    pumoliste.farben(pumoliste.vg, b, tpumoliste::inversfarbe(b));
+    setColours(pumoliste, pumoliste.vg, b);
     Zeichnen(0, 0, 0);
 }
 

@@ -1,9 +1,10 @@
-#include "tools/LineRecorder.h"
-#include "tools/PictureRenderer.h"
+#include "tools/DrawPicture.h"
+#include "tools/RenderOptions.h"
 #include "tools/SvgWriter.h"
 
 #include "commands/Pumoliste_U.h"
 #include "platform/Canvas.h"
+#include "platform/LineObserver.h"
 
 #include <QString>
 #include <QXmlStreamReader>
@@ -36,6 +37,14 @@ TEST(SvgWriter, ColoursAreRedGreenBlueOfTheLowBytes)
         EXPECT_EQ(svgColour(c.colour), c.svg);
     }
 }
+
+// One straight line of the picture, in picture coordinates.
+struct Segment
+{
+    TPoint from;
+    TPoint to;
+    TColor colour;
+};
 
 struct ParsedSvg
 {
@@ -81,22 +90,78 @@ std::vector<tbefehl> sampleRecords()
 
 TEST(SvgWriter, DocumentHoldsBackgroundViewBoxAndOneLinePerSegment)
 {
-    const std::vector<Segment> lines
-        = { { { 1, 2 }, { 3, 4 }, clRed }, { { -5, 6 }, { 7, -1073741824 }, clBlue } };
     std::ostringstream out;
-    writeSvg(out, 40, 30, clAqua, lines);
-    const ParsedSvg svg = parseSvg(out.str());
-    EXPECT_TRUE(svg.wellFormed);
-    EXPECT_EQ(svg.viewBox, "0 0 40 30");
-    EXPECT_EQ(svg.background, "#00ffff");
-    ASSERT_EQ(svg.lines.size(), 2u);
-    EXPECT_EQ(svg.lines[1].to.y, -1073741824);
+    SvgWriter svg(out, 40, 30, clAqua);
+    svg.lineDrawn({ 1, 2 }, { 3, 4 }, clRed);
+    svg.lineDrawn({ -5, 6 }, { 7, -1073741824 }, clBlue);
+    svg.finish();
+    const ParsedSvg parsed = parseSvg(out.str());
+    EXPECT_TRUE(parsed.wellFormed);
+    EXPECT_EQ(parsed.viewBox, "0 0 40 30");
+    EXPECT_EQ(parsed.background, "#00ffff");
+    ASSERT_EQ(parsed.lines.size(), 2u);
+    EXPECT_EQ(parsed.lines[1].to.y, -1073741824);
     // Colours come back as 0xRRGGBB here.
-    EXPECT_EQ(svg.lines[0].colour, 0xFF0000u);
-    EXPECT_EQ(svg.lines[1].colour, 0x0000FFu);
+    EXPECT_EQ(parsed.lines[0].colour, 0xFF0000u);
+    EXPECT_EQ(parsed.lines[1].colour, 0x0000FFu);
 }
 
-TEST(LineRecorder, OneLinePerPenDownMovePlusTheGlyph)
+// How a drawing is put onto a picture in these tests.
+struct PictureSettings
+{
+    int width = 378;
+    int height = 436;
+    double viewX = 0;
+    double viewY = 0;
+    double viewZ = 0;
+    TColor background = clWhite;
+    bool glyph = true;
+};
+
+RenderOptions optionsFor(const PictureSettings& settings)
+{
+    RenderOptions options;
+    options.width = settings.width;
+    options.height = settings.height;
+    options.viewX = settings.viewX;
+    options.viewY = settings.viewY;
+    options.viewZ = settings.viewZ;
+    options.background = settings.background;
+    options.glyph = settings.glyph;
+    return options;
+}
+
+class LineRecorder : public LineObserver
+{
+public:
+    std::vector<Segment> lines;
+    void lineDrawn(TPoint from, TPoint to, TColor colour) override
+    {
+        lines.push_back(Segment { from, to, colour });
+    }
+};
+
+// Draws the records as pmo-render does and gives back the lines the canvas reported, and the
+// picture in liste.
+std::vector<Segment> recordLines(tpumoliste& liste, const std::vector<tbefehl>& records,
+                                 const PictureSettings& settings)
+{
+    for (const tbefehl& b : records) {
+        liste.anfuegen(b);
+    }
+    LineRecorder recorder;
+    drawPicture(liste, optionsFor(settings), RedrawObservers { &recorder, nullptr });
+    return recorder.lines;
+}
+
+std::vector<Segment> recordLines(const std::vector<tbefehl>& records,
+                                 const PictureSettings& settings)
+{
+    tpumoliste liste;
+    return recordLines(liste, records, settings);
+}
+
+TEST(SvgLines, OneLinePerPenDownMovePlusTheGlyph)
 {
     const std::vector<tbefehl> records = sampleRecords();
     const auto penDownMoves = std::count_if(records.begin(), records.end(), [](const tbefehl& b) {
@@ -109,7 +174,7 @@ TEST(LineRecorder, OneLinePerPenDownMovePlusTheGlyph)
     EXPECT_TRUE(recordLines({}, settings).empty());
 }
 
-TEST(LineRecorder, FirstLineStartsAtTheCentreAndGlyphTakesTheInverseColour)
+TEST(SvgLines, FirstLineStartsAtTheCentreAndGlyphTakesTheInverseColour)
 {
     PictureSettings settings;
     settings.background = clRed;
@@ -153,7 +218,7 @@ struct MatchCase
     PictureSettings settings;
 };
 
-TEST(LineRecorder, LinesMatchThePictureExactly)
+TEST(SvgLines, LinesMatchThePictureExactly)
 {
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     const MatchCase cases[] = {
@@ -174,13 +239,10 @@ TEST(LineRecorder, LinesMatchThePictureExactly)
     for (const MatchCase& c : cases) {
         SCOPED_TRACE(c.name);
         tpumoliste liste;
-        for (const tbefehl& b : c.records) {
-            liste.anfuegen(b);
-        }
-        renderPicture(liste, c.settings);
-        const std::vector<std::uint32_t> expected(
+        const std::vector<Segment> lines = recordLines(liste, c.records, c.settings);
+        const std::vector<std::uint32_t> picture(
             liste.Bits(), liste.Bits() + static_cast<std::size_t>(liste.Width()) * liste.Height());
-        EXPECT_TRUE(expected == redrawFromSegments(recordLines(c.records, c.settings), c.settings));
+        EXPECT_TRUE(picture == redrawFromSegments(lines, c.settings));
     }
 }
 

@@ -1,0 +1,14 @@
+#include "tools/DrawPicture.h"
+
+#include "tools/RenderOptions.h"
+
+void drawPicture(tpumoliste& liste, const RenderOptions& options, const RedrawObservers& observers)
+{
+    setUpPicture(liste, options.width, options.height, clBlack, options.background);
+    if (options.glyph)
+        liste.zeigen();
+    else
+        liste.verstecken();
+    tpumo view;
+    redraw(view, liste, options.viewX, options.viewY, options.viewZ, observers);
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "commands/Pumoliste_U.h"
+#include "commands/Redraw.h"
+
+struct RenderOptions;
+
+// Draws the list's picture as the window would show it after opening the list: the window's
+// set-up with the options' size and background (foreground black, glyph shown or not), then
+// the one redraw from a fresh view turned by the options' angles. The observers, if any, are
+// told what the redraw draws.
+void drawPicture(tpumoliste& liste, const RenderOptions& options,
+                 const RedrawObservers& observers = {});
