@@ -2,6 +2,7 @@
 // and list them without a hang, an overflow or a sanitizer report.
 
 #include "commands/Pumoliste_U.h"
+#include "commands/Redraw.h"
 #include "commands/TableRow.h"
 
 #include <gtest/gtest.h>
@@ -81,8 +82,7 @@ protected:
 TEST_F(ExtremeValues, MillionRecordsReadReplayAndList)
 {
     tpumoliste liste;
-    liste.SetSize(378, 436);
-    liste.groesse = 10;
+    setUpPicture(liste, kPictureWidth, kPictureHeight, clBlack, clWhite);
     liste.dateiname = file_;
     ASSERT_TRUE(liste.vorhanden());
     liste.oeffnen();
@@ -96,13 +96,7 @@ TEST_F(ExtremeValues, MillionRecordsReadReplayAndList)
         = { { { 0, 0, 0 }, { 30, 20, 10 }, { -180, 90, 45 }, { 1, 2, 3 } } };
     for (const auto& angles : views) {
         tpumo view;
-        view.xrotieren(angles[0]);
-        view.yrotieren(angles[1]);
-        view.zrotieren(angles[2]);
-        liste.clearscreen();
-        liste.aufkurs(view);
-        liste.bildzeichnen();
-        liste.darstellen();
+        redraw(view, liste, angles[0], angles[1], angles[2]);
         EXPECT_EQ(liste.Width(), 378);
         EXPECT_EQ(liste.Height(), 436);
         EXPECT_TRUE(liste.startpos());

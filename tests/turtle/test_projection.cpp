@@ -52,16 +52,25 @@ TEST(Projection, FollowsPictureSizeAtEveryCall)
 
 TEST(Projection, ColumnUsesCosineAndRowUsesSine)
 {
-    // cos(pi/4) and sin(pi/4) differ in their last bit; a z chosen so that the product lands on
-    // a half shows which of the two each coordinate uses.
-    tpumo t;
-    t.SetSize(0, 0);
+    // cos(pi/4) is one unit in the last place larger than sin(pi/4). With z = 5 the column's
+    // x - cos * 2.5 and the row's y - sin * 2.5 are exactly 0.5 and -0.5, so both round to the
+    // even 0; with the two constants swapped both come out a last-place unit beyond the half
+    // and round to 1. On a 0 x 0 picture the centre adds nothing that would hide the unit.
     const double c = std::cos(std::numbers::pi / 4);
     const double s = std::sin(std::numbers::pi / 4);
-    ASSERT_NE(c, s);
-    const tvektor v { 0.3, 0.7, 5.0 };
-    EXPECT_EQ(t.bildx(v), static_cast<int>(std::nearbyint(0.3 - c * (5.0 / 2))));
-    EXPECT_EQ(t.bildy(v), static_cast<int>(std::nearbyint(0 - (0.7 - s * (5.0 / 2)))));
+    ASSERT_GT(c, s);
+    const double x = 0x1.22463000f8560p+1; // 2.267766952966369
+    const double y = 0x1.448c6001f0abfp+0; // 1.2677669529663687
+    ASSERT_EQ(x - c * 2.5, 0.5);
+    ASSERT_EQ(y - s * 2.5, -0.5);
+    ASSERT_GT(x - s * 2.5, 0.5);
+    ASSERT_LT(y - c * 2.5, -0.5);
+
+    tpumo t;
+    t.SetSize(0, 0);
+    const tvektor v { x, y, 5.0 };
+    EXPECT_EQ(t.bildx(v), 0);
+    EXPECT_EQ(t.bildy(v), 0);
 }
 
 TEST(Projection, FarAndNonFiniteCoordinatesAreClamped)
