@@ -2,6 +2,7 @@
 // the glyph and formatting the table must never crash, whatever the records hold.
 #include "commands/EInOutError.h"
 #include "commands/Pumoliste_U.h"
+#include "commands/Redraw.h"
 #include "commands/TableRow.h"
 
 #include <cstddef>
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr int kPictureWidth = 378;
-constexpr int kPictureHeight = 436;
 // Keeps one run short; a longer file only repeats what these records already exercise.
 constexpr std::size_t kMaxFileBytes = 24 * 400;
 
@@ -83,15 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    liste.SetSize(kPictureWidth, kPictureHeight);
-    liste.clearscreen();
+    setUpPicture(liste, kPictureWidth, kPictureHeight, clBlack, clWhite);
     tpumo ansicht;
-    ansicht.xrotieren(size > 0 ? angleFromByte(data[0]) : 0);
-    ansicht.yrotieren(size > 1 ? angleFromByte(data[1]) : 0);
-    ansicht.zrotieren(size > 2 ? angleFromByte(data[2]) : 0);
-    liste.aufkurs(ansicht);
-    liste.bildzeichnen();
-    liste.darstellen();
+    redraw(ansicht, liste, size > 0 ? angleFromByte(data[0]) : 0,
+           size > 1 ? angleFromByte(data[1]) : 0, size > 2 ? angleFromByte(data[2]) : 0);
 
     // The table's full pass over the list: oldest first until the cursor is back at the start.
     if (liste.belegt()) {
