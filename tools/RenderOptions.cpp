@@ -307,6 +307,9 @@ std::string_view extensionFor(OutputFormat format)
     return {};
 }
 
+// The usage text names the default size in words; a new default must be written there too.
+static_assert(kPictureWidth == 378 && kPictureHeight == 436);
+
 std::string usageText()
 {
     return "Usage: pmo-render [OPTIONS] FILE.pmo -o OUT.png|OUT.svg|OUT.logo\n"
