@@ -2,15 +2,19 @@
 
 #include "commands/Pumoliste_U.h"
 
+#include "commands/FileDescriptor.h"
+#include "commands/FileErrors.h"
+#include "commands/FileReplacement.h"
+#include "commands/MemoryBudget.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
-#include <cstdio>
+#include <cstring>
+#include <new>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -23,156 +27,11 @@ constexpr std::size_t kRecordSize = 24;
 // Records per system call: large blocks keep a file of a million records well under a second.
 constexpr std::size_t kBlockRecords = 43690; // just under 1 MiB
 constexpr std::size_t kBlockBytes = kRecordSize * kBlockRecords;
-
-constexpr int kFileNotFound = 2;
-constexpr int kInvalidFileName = 3;
-constexpr int kTooManyFiles = 4;
-constexpr int kAccessDenied = 5;
-constexpr int kReadBeyondEnd = 100;
-constexpr int kDiskFull = 101;
-
-struct ErrnoCode
-{
-    int err;
-    int code;
-};
-
-// How the system's error numbers map onto the codes the user sees; any other number n is
-// reported as code n, "E/A-Fehler n". A missing folder shares ENOENT with a missing file, so
-// pathError tells them apart.
-constexpr std::array<ErrnoCode, 10> kErrnoCodes = { {
-    { ENOENT, kFileNotFound },
-    { ENOTDIR, kInvalidFileName },
-    { EMFILE, kTooManyFiles },
-    { ENFILE, kTooManyFiles },
-    { EACCES, kAccessDenied },
-    { EROFS, kAccessDenied },
-    { EPERM, kAccessDenied },
-    { ENOSPC, kDiskFull },
-    { EFBIG, kDiskFull },
-    { EDQUOT, kDiskFull },
-} };
-
-struct CodeMessage
-{
-    int code;
-    const char* message;
-};
-
-constexpr std::array<CodeMessage, 6> kMessages = { {
-    { kFileNotFound, "Datei nicht gefunden" },
-    { kInvalidFileName, "Ungültiger Dateiname" },
-    { kTooManyFiles, "Zu viele geöffnete Dateien" },
-    { kAccessDenied, "Dateizugriff verweigert" },
-    { kReadBeyondEnd, "Versuch hinter dem Dateiende zu lesen" },
-    { kDiskFull, "Zu wenig Speicherplatz" },
-} };
-
-EInOutError errorWithCode(int code)
-{
-    for (const CodeMessage& m : kMessages) {
-        if (m.code == code)
-            return EInOutError(code, m.message);
-    }
-    return EInOutError(code, "E/A-Fehler " + std::to_string(code));
-}
-
-EInOutError errnoError(int err)
-{
-    for (const ErrnoCode& e : kErrnoCodes) {
-        if (e.err == err)
-            return errorWithCode(e.code);
-    }
-    // Not through the message table: EIO is 5 as well, but no refused access.
-    return EInOutError(err, "E/A-Fehler " + std::to_string(err));
-}
-
-std::string parentFolder(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
-std::string baseName(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-bool isFolder(const std::string& path)
-{
-    struct stat st = {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// The error for a failed operation on path; a missing file is told apart from a missing folder
-// on the way to it.
-EInOutError pathError(const std::string& path, int err)
-{
-    if (err == ENOENT && (path.empty() || !isFolder(parentFolder(path))))
-        return errorWithCode(kInvalidFileName);
-    return errnoError(err);
-}
-
-// Owns one open file descriptor and closes it once.
-class FileDescriptor
-{
-public:
-    FileDescriptor() = default;
-    explicit FileDescriptor(int fd)
-        : fd_(fd)
-    {
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    FileDescriptor(FileDescriptor&& other) noexcept
-        : fd_(std::exchange(other.fd_, -1))
-    {
-    }
-    FileDescriptor& operator=(FileDescriptor&& other) noexcept
-    {
-        if (this != &other) {
-            discard();
-            fd_ = std::exchange(other.fd_, -1);
-        }
-        return *this;
-    }
-    ~FileDescriptor() { discard(); }
-
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-
-    // Closes and reports the result: some file systems only report a failed write here.
-    int close()
-    {
-        const int result = ::close(std::exchange(fd_, -1));
-        return result == 0 ? 0 : errno;
-    }
-
-private:
-    // A descriptor given up on an error path; the error already on its way is the one to tell.
-    void discard()
-    {
-        if (fd_ >= 0)
-            static_cast<void>(::close(fd_));
-        fd_ = -1;
-    }
-
-    int fd_ = -1;
-};
-
-int openRetrying(const char* path, int flags, mode_t mode = 0)
-{
-    int fd;
-    do {
-        fd = ::open(path, flags | O_CLOEXEC, mode);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
+// A pipe or device hands out little at a time; a smaller block serves it as well.
+constexpr std::size_t kStreamBlockBytes = kRecordSize * 2730; // just under 64 KiB
+// What one record costs in memory beyond its own bytes: a share of its block and of the
+// block's pointer, generously rounded.
+constexpr std::uint64_t kRecordMemory = sizeof(tbefehl) + 1;
 
 // Reads up to size bytes; fewer only at the end of the file. Returns 0 or the error number.
 int readFully(int fd, unsigned char* data, std::size_t size, std::size_t& got)
@@ -190,22 +49,6 @@ int readFully(int fd, unsigned char* data, std::size_t size, std::size_t& got)
         got += static_cast<std::size_t>(n);
     }
     return 0;
-}
-
-void writeFully(int fd, const unsigned char* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw errnoError(errno);
-        }
-        if (n == 0)
-            throw errorWithCode(kDiskFull);
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
 }
 
 tbefehl decodeRecord(const unsigned char* p)
@@ -233,27 +76,49 @@ void encodeRecord(const tbefehl& b, unsigned char* p)
         *p++ = c;
 }
 
-// Reads the existing file at path, for reading only, and hands its whole records to take, a
-// block at a time. A last piece shorter than a record fails with code 100 after the whole
-// records before it have been handed out.
-template<typename Take> void readRecordFile(const std::string& path, Take take)
+// A command file opened for reading only, with what the system says about it.
+struct OpenedFile
 {
-    const FileDescriptor file(openRetrying(path.c_str(), O_RDONLY | O_NONBLOCK));
-    if (!file.valid())
-        throw pathError(path, errno);
+    FileDescriptor file;
     struct stat st = {};
-    if (::fstat(file.get(), &st) != 0)
-        throw errnoError(errno);
-    if (S_ISDIR(st.st_mode))
-        throw errnoError(EISDIR);
-    const auto length = static_cast<std::uint64_t>(st.st_size > 0 ? st.st_size : 0);
 
-    std::vector<unsigned char> block(kBlockBytes);
+    // Only a regular file tells its length; a file of /proc reports 0 whatever it holds.
+    bool lengthKnown() const { return S_ISREG(st.st_mode) && st.st_size > 0; }
+    std::uint64_t length() const { return static_cast<std::uint64_t>(st.st_size); }
+};
+
+OpenedFile openForReading(const std::string& path)
+{
+    // Not blocking, so that a FIFO without a writer cannot hang the open.
+    OpenedFile opened { FileDescriptor::open(path.c_str(), O_RDONLY | O_NONBLOCK) };
+    if (!opened.file.valid())
+        throw pathError(path, errno);
+    if (::fstat(opened.file.get(), &opened.st) != 0)
+        throw errnoError(errno);
+    if (S_ISDIR(opened.st.st_mode))
+        throw errnoError(EISDIR);
+    // From here a pipe or device waits for its data like any reader.
+    if (!S_ISREG(opened.st.st_mode)) {
+        const int flags = ::fcntl(opened.file.get(), F_GETFL);
+        if (flags < 0 || ::fcntl(opened.file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+            throw errnoError(errno);
+    }
+    return opened;
+}
+
+// Hands the whole records up to the length the system reported to take, a block at a time. A
+// last piece shorter than a record, or an end that comes early, fails with code 100 after the
+// whole records before it have been handed out.
+template<typename Take> void readKnownLength(const OpenedFile& opened, Take take)
+{
+    const std::uint64_t length = opened.length();
+    std::vector<unsigned char> block(std::min<std::uint64_t>(kBlockBytes, length));
     std::uint64_t position = 0;
     while (position < length) {
         const std::uint64_t wanted = std::min<std::uint64_t>(kBlockBytes, length - position);
         std::size_t got = 0;
-        const int err = readFully(file.get(), block.data(), static_cast<std::size_t>(wanted), got);
+        const int err
+            = readFully(opened.file.get(), block.data(), static_cast<std::size_t>(wanted), got);
         const std::size_t whole = got / kRecordSize;
         take(block.data(), whole);
         position += whole * kRecordSize;
@@ -264,84 +129,45 @@ template<typename Take> void readRecordFile(const std::string& path, Take take)
     }
 }
 
-// Follows symbolic links from path to the file they finally name, which may not exist yet.
-std::string resolveLinks(std::string path)
+// Hands the whole records of a file that does not tell its length to take, up to its end.
+template<typename Take> void readToEnd(const OpenedFile& opened, Take take)
 {
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st = {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return path;
-        std::vector<char> target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
-        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
-        if (n < 0 || static_cast<std::size_t>(n) >= target.size())
-            return path;
-        std::string next(target.data(), static_cast<std::size_t>(n));
-        if (next.empty() || next.front() != '/') {
-            const std::size_t slash = path.find_last_of('/');
-            if (slash != std::string::npos)
-                next = path.substr(0, slash + 1) + next;
-        }
-        path = std::move(next);
+    std::vector<unsigned char> block(kStreamBlockBytes);
+    std::size_t carried = 0;
+    for (;;) {
+        std::size_t got = 0;
+        const int err
+            = readFully(opened.file.get(), block.data() + carried, block.size() - carried, got);
+        const std::size_t filled = carried + got;
+        const std::size_t whole = filled / kRecordSize;
+        take(block.data(), whole);
+        carried = filled - whole * kRecordSize;
+        std::memmove(block.data(), block.data() + whole * kRecordSize, carried);
+        if (err != 0)
+            throw errnoError(err);
+        if (filled < block.size())
+            break;
     }
-    throw errnoError(ELOOP);
+    if (carried != 0)
+        throw errorWithCode(kReadBeyondEnd);
 }
 
-// A new file beside the target that replaces it once complete, and is removed unless it did.
-class TemporaryFile
+template<typename Take> void readRecords(const OpenedFile& opened, Take take)
 {
-public:
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    if (opened.lengthKnown())
+        readKnownLength(opened, take);
+    else
+        readToEnd(opened, take);
+}
 
-    // Creates the file; the mode passes through the umask like that of any new file. Returns
-    // the error number when no file could be created.
-    static int create(const std::string& target, mode_t mode, TemporaryFile& out)
-    {
-        static unsigned counter = 0;
-        const std::string folder = parentFolder(target) + "/";
-        // Short enough that the name fits whatever the length of the target's.
-        std::string stem(1, '.');
-        stem.append(baseName(target), 0, 200);
-        stem += '.';
-        int err = EEXIST;
-        for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
-            const auto tick = static_cast<unsigned long long>(
-                std::chrono::steady_clock::now().time_since_epoch().count());
-            const unsigned long long mix = tick
-                ^ (static_cast<unsigned long long>(::getpid()) << 20) ^ (++counter * 7919ull);
-            char suffix[17];
-            std::snprintf(suffix, sizeof suffix, "%08llx", mix & 0xFFFFFFFFull);
-            std::string name = folder + stem + suffix;
-            FileDescriptor fd(openRetrying(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, mode));
-            if (fd.valid()) {
-                out.name_ = std::move(name);
-                out.file_ = std::move(fd);
-                return 0;
-            }
-            err = errno;
-        }
-        return err;
-    }
+// How many more records the memory can hold.
+std::uint64_t recordsMemoryHolds()
+{
+    return availableMemory() / kRecordMemory;
+}
 
-    TemporaryFile() = default;
-    ~TemporaryFile()
-    {
-        file_ = FileDescriptor();
-        if (!name_.empty())
-            static_cast<void>(::unlink(name_.c_str()));
-    }
-
-    FileDescriptor& file() { return file_; }
-    const std::string& name() const { return name_; }
-    // The file now is the target under the target's name; nothing left to remove.
-    void kept() { name_.clear(); }
-
-private:
-    std::string name_;
-    FileDescriptor file_;
-};
-
-void writeRecords(int fd, const CommandStore& records)
+// Hands the file images of all records, oldest first, to write, a block at a time.
+void writeImages(const CommandStore& records, const ContentSink& write)
 {
     std::vector<unsigned char> block(std::min(records.size(), kBlockRecords) * kRecordSize);
     std::size_t done = 0;
@@ -349,37 +175,9 @@ void writeRecords(int fd, const CommandStore& records)
         const std::size_t n = std::min(records.size() - done, kBlockRecords);
         for (std::size_t i = 0; i < n; ++i)
             encodeRecord(records[done + i], block.data() + i * kRecordSize);
-        writeFully(fd, block.data(), n * kRecordSize);
+        write(block.data(), n * kRecordSize);
         done += n;
     }
-}
-
-void flushAndClose(FileDescriptor& file)
-{
-    // EINVAL: a device or pipe that has nothing to flush.
-    if (::fsync(file.get()) != 0 && errno != EINVAL)
-        throw errnoError(errno);
-    if (const int err = file.close(); err != 0)
-        throw errnoError(err);
-}
-
-// Makes a finished rename survive a crash. The file already stands under its name, so a
-// failure here is not reported as a failed save.
-void syncFolder(const std::string& folder)
-{
-    FileDescriptor dir(openRetrying(folder.c_str(), O_RDONLY | O_DIRECTORY));
-    if (dir.valid())
-        static_cast<void>(::fsync(dir.get()));
-}
-
-// Overwrites the target itself, for where it cannot be replaced.
-void writeInPlace(const std::string& target, const CommandStore& records)
-{
-    FileDescriptor file(openRetrying(target.c_str(), O_WRONLY | O_TRUNC));
-    if (!file.valid())
-        throw pathError(target, errno);
-    writeRecords(file.get(), records);
-    flushAndClose(file);
 }
 
 } // namespace
@@ -387,7 +185,16 @@ void writeInPlace(const std::string& target, const CommandStore& records)
 bool tpumoliste::vorhanden() const
 {
     try {
-        readRecordFile(dateiname, [](const unsigned char*, std::size_t) {});
+        const OpenedFile opened = openForReading(dateiname);
+        if (opened.lengthKnown() && opened.length() % kRecordSize != 0)
+            return false;
+        // A pipe or device can be read only once; oeffnen reports what it holds. A file too
+        // large for the memory is refused by oeffnen with its own message, without reading
+        // gigabytes here first.
+        if (!S_ISREG(opened.st.st_mode)
+            || (opened.lengthKnown() && opened.length() / kRecordSize > recordsMemoryHolds()))
+            return true;
+        readRecords(opened, [](const unsigned char*, std::size_t) {});
         return true;
     } catch (...) {
         return false;
@@ -396,59 +203,29 @@ bool tpumoliste::vorhanden() const
 
 void tpumoliste::oeffnen()
 {
-    readRecordFile(dateiname, [this](const unsigned char* data, std::size_t n) {
-        for (std::size_t i = 0; i < n; ++i)
-            anfuegen(decodeRecord(data + i * kRecordSize));
-    });
+    try {
+        const OpenedFile opened = openForReading(dateiname);
+        const std::uint64_t room = recordsMemoryHolds();
+        if (opened.lengthKnown() && opened.length() / kRecordSize > room)
+            throw errorWithCode(kOutOfMemory);
+        std::uint64_t taken = 0;
+        readRecords(opened, [this, room, &taken](const unsigned char* data, std::size_t n) {
+            // A device can deliver without end; stop before the memory runs out.
+            taken += n;
+            if (taken > room)
+                throw errorWithCode(kOutOfMemory);
+            for (std::size_t i = 0; i < n; ++i)
+                anfuegen(decodeRecord(data + i * kRecordSize));
+        });
+    } catch (const std::bad_alloc&) {
+        throw errorWithCode(kOutOfMemory);
+    }
 }
 
 void tpumoliste::speichern()
 {
     startsetzen();
-    const std::string target = resolveLinks(dateiname);
-
-    struct stat st = {};
-    const bool exists = ::stat(target.c_str(), &st) == 0;
-    if (!exists && errno != ENOENT)
-        throw pathError(target, errno);
-    if (!exists && (target.empty() || !isFolder(parentFolder(target))))
-        throw errorWithCode(kInvalidFileName);
-    if (exists && S_ISDIR(st.st_mode))
-        throw errnoError(EISDIR);
-    if (exists) {
-        // The rename below would replace a file that may not be written; refuse it first.
-        FileDescriptor probe(openRetrying(target.c_str(), O_WRONLY | O_NONBLOCK));
-        if (!probe.valid())
-            throw pathError(target, errno);
-        // Devices and pipes are written to, never replaced by a plain file.
-        if (!S_ISREG(st.st_mode)) {
-            writeInPlace(target, liste_);
-            return;
-        }
-    }
-
-    // The folder may forbid new files, or (sticky, like /tmp) replacing another user's file,
-    // while the target itself may be written: then it is written in place, as it always could.
-    const auto folderForbids
-        = [exists](int err) { return exists && (err == EACCES || err == EPERM); };
-    TemporaryFile temp;
-    if (const int err = TemporaryFile::create(target, exists ? 0600 : 0666, temp); err != 0) {
-        if (!folderForbids(err))
-            throw pathError(target, err);
-        writeInPlace(target, liste_);
-        return;
-    }
-    if (exists && ::fchmod(temp.file().get(), st.st_mode & 07777) != 0)
-        throw errnoError(errno);
-    writeRecords(temp.file().get(), liste_);
-    flushAndClose(temp.file());
-    if (::rename(temp.name().c_str(), target.c_str()) != 0) {
-        const int err = errno;
-        if (!folderForbids(err))
-            throw pathError(target, err);
-        writeInPlace(target, liste_);
-        return;
-    }
-    temp.kept();
-    syncFolder(parentFolder(target));
+    const CommandStore& records = liste_;
+    replaceFileContent(dateiname, std::uint64_t { records.size() } * kRecordSize,
+                       [&records](const ContentSink& write) { writeImages(records, write); });
 }

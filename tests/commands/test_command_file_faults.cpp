@@ -3,6 +3,7 @@
 // Every failure must carry the right code and message, leave the old file exactly as it was
 // and leave no temporary file behind.
 
+#include "commands/FileReplacement.h"
 #include "commands/Pumoliste_U.h"
 #include "tests/commands/FileTestSupport.h"
 #include "tests/commands/TempDir.h"
@@ -383,6 +384,210 @@ TEST(CommandFilePermissions, ReadingNeedsOnlyReadPermission)
         });
         EXPECT_EQ(0, status);
     }
+}
+
+// A list of n records that differ from the old content, longer than it when n > 3.
+tpumoliste newList(const std::string& path, int n = 10)
+{
+    tpumoliste liste;
+    for (int i = 0; i < n; ++i)
+        liste.anfuegen({ static_cast<std::uint8_t>(1 + i % 8), 100.0 + i, clBlue, true });
+    liste.dateiname = path;
+    return liste;
+}
+
+Bytes imagesOf(const tpumoliste& liste)
+{
+    Bytes all;
+    for (std::size_t i = 0; i < liste.count(); ++i) {
+        const Bytes one = recordImage(liste.record(i));
+        all.insert(all.end(), one.begin(), one.end());
+    }
+    return all;
+}
+
+struct stat statOf(const std::string& path)
+{
+    struct stat st = {};
+    EXPECT_EQ(0, ::stat(path.c_str(), &st)) << path;
+    return st;
+}
+
+TEST(CommandFilePermissions, FailedRewriteInPlaceKeepsTheOldContent)
+{
+    // The folder takes no new file, or does not let the file be replaced; the file itself may
+    // be written. A file-size limit below the new length must not cost the old content.
+    struct Case
+    {
+        const char* name;
+        mode_t folderMode;
+        bool othersFile;
+    };
+    const std::vector<Case> cases = {
+        { "read-only folder", 0555, false },
+        { "sticky folder, another user's file", 01777, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PermissionFolder folder(!c.othersFile);
+        ASSERT_TRUE(folder.valid());
+        const std::string path = folder.file("x.pmo");
+        ASSERT_TRUE(writeBytes(path, oldContent()));
+        if (!c.othersFile)
+            PermissionFolder::giveToNobody(path);
+        ASSERT_EQ(0, ::chmod(path.c_str(), 0606));
+        ASSERT_EQ(0, ::chmod(folder.path().c_str(), c.folderMode));
+
+        const int status = runInChild([&] {
+            if (!dropRoot())
+                return childFailure(1, "cannot drop root");
+            tpumoliste liste = newList(path, 10);
+            std::signal(SIGXFSZ, SIG_IGN);
+            // Room for the old three records and a little more, not for the new ten.
+            const rlimit limit { 100, 100 };
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                return childFailure(2, "setrlimit");
+            return saveFailsCleanly(liste, 101, "Zu wenig Speicherplatz", folder.path(),
+                                    oldContent(), { "x.pmo" });
+        });
+        EXPECT_EQ(0, status);
+    }
+}
+
+TEST(CommandFilePermissions, SavingKeepsOwnerGroupAndModeWithoutSetIdBits)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another owner needs root";
+    struct Case
+    {
+        const char* name;
+        mode_t mode;
+        mode_t expected;
+    };
+    const std::vector<Case> cases = {
+        { "group-writable file of another user", 0664, 0664 },
+        { "set-user-ID and set-group-ID bits", 06775, 0775 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ASSERT_TRUE(dir.valid());
+        const std::string path = dir.file("x.pmo");
+        ASSERT_TRUE(writeBytes(path, oldContent()));
+        ASSERT_EQ(0, ::chown(path.c_str(), kNobody, kNogroup));
+        ASSERT_EQ(0, ::chmod(path.c_str(), c.mode));
+
+        tpumoliste liste = newList(path);
+        ASSERT_NO_THROW(liste.speichern());
+        EXPECT_EQ(imagesOf(liste), readBytes(path));
+        const struct stat st = statOf(path);
+        EXPECT_EQ(kNobody, st.st_uid);
+        EXPECT_EQ(kNogroup, st.st_gid);
+        EXPECT_EQ(c.expected, st.st_mode & 07777);
+        EXPECT_EQ(std::set<std::string> { "x.pmo" }, folderEntries(dir.path()));
+    }
+}
+
+TEST(CommandFilePermissions, APupilsSaveLeavesTheTeachersFileTheTeachers)
+{
+    // A shared class folder: writable for the group, the file owned by the teacher and
+    // writable for the group. The pupil cannot give a new file the teacher as owner, so the
+    // file is rewritten and stays the teacher's.
+    constexpr uid_t kTeacher = 4321;
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "setting up two users needs root";
+    PermissionFolder folder(false);
+    ASSERT_TRUE(folder.valid());
+    ASSERT_EQ(0, ::chown(folder.path().c_str(), kTeacher, kNogroup));
+    ASSERT_EQ(0, ::chmod(folder.path().c_str(), 0775));
+    const std::string path = folder.file("x.pmo");
+    ASSERT_TRUE(writeBytes(path, oldContent()));
+    ASSERT_EQ(0, ::chown(path.c_str(), kTeacher, kNogroup));
+    ASSERT_EQ(0, ::chmod(path.c_str(), 0664));
+
+    tpumoliste liste = newList(path);
+    const int status = runInChild([&] {
+        if (!dropRoot())
+            return childFailure(1, "cannot drop root");
+        try {
+            liste.speichern();
+        } catch (const EInOutError& e) {
+            return childFailure(2, e.what());
+        }
+        return 0;
+    });
+    EXPECT_EQ(0, status);
+    EXPECT_EQ(imagesOf(liste), readBytes(path));
+    const struct stat st = statOf(path);
+    EXPECT_EQ(kTeacher, st.st_uid);
+    EXPECT_EQ(kNogroup, st.st_gid);
+    EXPECT_EQ(0664u, st.st_mode & 07777);
+    EXPECT_EQ(std::set<std::string> { "x.pmo" }, folderEntries(folder.path()));
+}
+
+TEST(CommandFileFaults, SavingAFileWithTwoNamesChangesBoth)
+{
+    TempDir dir;
+    ASSERT_TRUE(dir.valid());
+    const std::string path = dir.file("x.pmo");
+    const std::string other = dir.file("other.pmo");
+    ASSERT_TRUE(writeBytes(path, oldContent()));
+    ASSERT_EQ(0, ::link(path.c_str(), other.c_str()));
+
+    tpumoliste liste = newList(path);
+    ASSERT_NO_THROW(liste.speichern());
+    EXPECT_EQ(imagesOf(liste), readBytes(path));
+    EXPECT_EQ(imagesOf(liste), readBytes(other));
+    EXPECT_EQ(2u, statOf(path).st_nlink);
+    EXPECT_EQ(statOf(path).st_ino, statOf(other).st_ino);
+    EXPECT_EQ((std::set<std::string> { "x.pmo", "other.pmo" }), folderEntries(dir.path()));
+}
+
+TEST(CommandFileFaults, ProcessKilledBeforeTheNewFileTakesItsPlaceLeavesNothingBehind)
+{
+    const std::vector<bool> fileExists = { true, false };
+    for (const bool exists : fileExists) {
+        SCOPED_TRACE(exists ? "existing file" : "new file");
+        TempDir dir;
+        ASSERT_TRUE(dir.valid());
+        const std::string path = dir.file("x.pmo");
+        if (exists) {
+            ASSERT_TRUE(writeBytes(path, oldContent()));
+        }
+
+        const int status = runInChild([&] {
+            tpumoliste liste = newList(path);
+            beforeReplacingHook = [] { ::raise(SIGKILL); };
+            liste.speichern();
+            return childFailure(1, "survived the save");
+        });
+        EXPECT_EQ(1000 + SIGKILL, status);
+        EXPECT_EQ(exists ? std::optional<Bytes>(oldContent()) : std::nullopt, readBytes(path));
+        EXPECT_EQ(exists ? std::set<std::string> { "x.pmo" } : std::set<std::string> {},
+                  folderEntries(dir.path()));
+    }
+}
+
+TEST(CommandFileFaults, AStaleTemporaryFileOfAnEarlierCrashIsNoObstacle)
+{
+    TempDir dir;
+    ASSERT_TRUE(dir.valid());
+    const std::string path = dir.file("x.pmo");
+    ASSERT_TRUE(writeBytes(path, oldContent()));
+    // Names as an earlier save of this file could have left them.
+    const std::set<std::string> stale = { ".x.pmo.00000000", ".x.pmo.ffffffff", ".x.pmo." };
+    for (const std::string& name : stale)
+        ASSERT_TRUE(writeBytes(dir.file(name), recordImage(kOld1)));
+
+    tpumoliste liste = newList(path);
+    ASSERT_NO_THROW(liste.speichern());
+    ASSERT_NO_THROW(liste.speichern());
+    EXPECT_EQ(imagesOf(liste), readBytes(path));
+    std::set<std::string> expected = stale;
+    expected.insert("x.pmo");
+    EXPECT_EQ(expected, folderEntries(dir.path()));
+    for (const std::string& name : stale)
+        EXPECT_EQ(recordImage(kOld1), readBytes(dir.file(name)));
 }
 
 } // namespace

@@ -1,0 +1,97 @@
+#include "commands/FileErrors.h"
+
+#include <array>
+#include <cerrno>
+
+#include <sys/stat.h>
+
+namespace {
+
+struct ErrnoCode
+{
+    int err;
+    int code;
+};
+
+// How the system's error numbers map onto the codes the user sees; any other number n is
+// reported as code n, "E/A-Fehler n". A missing folder shares ENOENT with a missing file, so
+// pathError tells them apart.
+constexpr std::array<ErrnoCode, 11> kErrnoCodes = { {
+    { ENOENT, kFileNotFound },
+    { ENOTDIR, kInvalidFileName },
+    { EMFILE, kTooManyFiles },
+    { ENFILE, kTooManyFiles },
+    { EACCES, kAccessDenied },
+    { EROFS, kAccessDenied },
+    { EPERM, kAccessDenied },
+    { ENOSPC, kDiskFull },
+    { EFBIG, kDiskFull },
+    { EDQUOT, kDiskFull },
+    { ENOMEM, kOutOfMemory },
+} };
+
+struct CodeMessage
+{
+    int code;
+    const char* message;
+};
+
+constexpr std::array<CodeMessage, 7> kMessages = { {
+    { kFileNotFound, "Datei nicht gefunden" },
+    { kInvalidFileName, "Ungültiger Dateiname" },
+    { kTooManyFiles, "Zu viele geöffnete Dateien" },
+    { kAccessDenied, "Dateizugriff verweigert" },
+    { kReadBeyondEnd, "Versuch hinter dem Dateiende zu lesen" },
+    { kDiskFull, "Zu wenig Speicherplatz" },
+    { kOutOfMemory, "Zu wenig Arbeitsspeicher" },
+} };
+
+} // namespace
+
+EInOutError errorWithCode(int code)
+{
+    for (const CodeMessage& m : kMessages) {
+        if (m.code == code)
+            return EInOutError(code, m.message);
+    }
+    return EInOutError(code, "E/A-Fehler " + std::to_string(code));
+}
+
+EInOutError errnoError(int err)
+{
+    for (const ErrnoCode& e : kErrnoCodes) {
+        if (e.err == err)
+            return errorWithCode(e.code);
+    }
+    // Not through the message table: EIO is 5 as well, but no refused access.
+    return EInOutError(err, "E/A-Fehler " + std::to_string(err));
+}
+
+std::string parentFolder(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+std::string baseName(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool isFolder(const std::string& path)
+{
+    struct stat st = {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+EInOutError pathError(const std::string& path, int err)
+{
+    if (err == ENOENT && (path.empty() || !isFolder(parentFolder(path))))
+        return errorWithCode(kInvalidFileName);
+    return errnoError(err);
+}

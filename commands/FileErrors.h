@@ -1,0 +1,30 @@
+#pragma once
+
+#include "commands/EInOutError.h"
+
+#include <string>
+
+// The codes of command file errors that the program raises itself, beside the system's numbers.
+inline constexpr int kFileNotFound = 2;
+inline constexpr int kInvalidFileName = 3;
+inline constexpr int kTooManyFiles = 4;
+inline constexpr int kAccessDenied = 5;
+inline constexpr int kReadBeyondEnd = 100;
+inline constexpr int kDiskFull = 101;
+// The runtime's code for a heap that cannot grow.
+inline constexpr int kOutOfMemory = 203;
+
+// The error with code and its message; a code without a message of its own reads "E/A-Fehler n".
+EInOutError errorWithCode(int code);
+
+// The error for a system error number.
+EInOutError errnoError(int err);
+
+// The error for a failed operation on path: a missing file is told apart from a missing folder
+// on the way to it.
+EInOutError pathError(const std::string& path, int err);
+
+// Path helpers shared by reading and writing.
+std::string parentFolder(const std::string& path);
+std::string baseName(const std::string& path);
+bool isFolder(const std::string& path);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// Receives the next piece of a file's new content.
+using ContentSink = std::function<void(const unsigned char* data, std::size_t size)>;
+// Hands the whole new content, in order, to the sink.
+using ContentSource = std::function<void(const ContentSink& write)>;
+
+// Gives the file at path (through symbolic links) the new content of exactly size bytes, such
+// that no failure loses the old content or leaves a partly written file or a temporary file:
+// the content goes into a new file that replaces the old one in one step. Where the old file
+// cannot be replaced (a folder that forbids new files or renaming, an owner or group that a new
+// file cannot be given, more than one hard link), it is rewritten in place with its old bytes
+// kept to put back. A new file keeps the old one's owner, group and permission bits, without
+// set-user-ID and set-group-ID. Devices and pipes are written to directly. Throws EInOutError.
+void replaceFileContent(const std::string& path, std::uint64_t size, const ContentSource& source);
+
+// Called when the complete new content waits to take the old file's place; tests end the
+// process there to see that nothing is left behind.
+inline void (*beforeReplacingHook)() = nullptr;

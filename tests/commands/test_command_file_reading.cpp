@@ -1,0 +1,277 @@
+// Reading files that are not plain files of a sensible size: huge files, files larger than the
+// memory, pipes and FIFOs, files that shrink while they are read.
+
+#include "commands/Pumoliste_U.h"
+#include "tests/commands/FileTestSupport.h"
+#include "tests/commands/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr tbefehl kA { 1, 10, clRed, true };
+constexpr tbefehl kB { 4, 45, clLime, false };
+constexpr tbefehl kC { 7, -30, clNavy, true };
+
+const Bytes& threeRecords()
+{
+    static const Bytes bytes = concat({ recordImage(kA), recordImage(kB), recordImage(kC) });
+    return bytes;
+}
+
+bool makeSparseFile(const std::string& path, std::uint64_t length)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    const bool done = ::ftruncate(fd, static_cast<off_t>(length)) == 0;
+    return ::close(fd) == 0 && done;
+}
+
+// All the memory and swap the machine has, from the kernel's own figures.
+std::uint64_t machineMemory()
+{
+    std::uint64_t total = 0;
+    std::FILE* info = std::fopen("/proc/meminfo", "r");
+    if (!info)
+        return 0;
+    char line[256];
+    while (std::fgets(line, sizeof line, info)) {
+        unsigned long long kib = 0;
+        if (std::sscanf(line, "MemTotal: %llu kB", &kib) == 1
+            || std::sscanf(line, "SwapTotal: %llu kB", &kib) == 1)
+            total += kib * 1024;
+    }
+    std::fclose(info);
+    return total;
+}
+
+struct Outcome
+{
+    bool vorhanden = false;
+    int code = 0; // 0: oeffnen succeeded
+    std::string message;
+    std::size_t count = 0;
+};
+
+Outcome readFile(const std::string& path, std::size_t recordsBefore = 0)
+{
+    tpumoliste liste;
+    for (std::size_t i = 0; i < recordsBefore; ++i)
+        liste.anfuegen(kA);
+    liste.dateiname = path;
+    Outcome outcome;
+    outcome.vorhanden = liste.vorhanden();
+    try {
+        liste.oeffnen();
+    } catch (const EInOutError& e) {
+        outcome.code = e.ErrorCode;
+        outcome.message = e.what();
+    }
+    outcome.count = liste.count();
+    return outcome;
+}
+
+class CommandFileReading : public testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.valid()); }
+
+    TempDir dir;
+};
+
+TEST_F(CommandFileReading, AHugeFileOfTheWrongLengthIsRefusedByItsLength)
+{
+    // 20 GiB and one byte, sparse. Reading it through costs far more than the processor time
+    // the child is given, so the child only finishes when the length alone decides.
+    const std::string path = dir.file("huge.pmo");
+    ASSERT_TRUE(makeSparseFile(path, (std::uint64_t { 20 } << 30) + 1));
+    const int status = runInChild([&] {
+        const rlimit limit { 2, 2 };
+        if (::setrlimit(RLIMIT_CPU, &limit) != 0)
+            return childFailure(1, "setrlimit");
+        tpumoliste liste;
+        liste.dateiname = path;
+        return liste.vorhanden() ? childFailure(2, "vorhanden") : 0;
+    });
+    EXPECT_EQ(0, status);
+}
+
+TEST_F(CommandFileReading, AFileLargerThanTheMemoryIsRefusedBeforeReading)
+{
+    const std::uint64_t memory = machineMemory();
+    ASSERT_GT(memory, 0u);
+    // Every byte of memory and swap and a gigabyte more, in whole records.
+    const std::uint64_t records = (memory + (std::uint64_t { 1 } << 30)) / 24 + 1;
+    const std::string path = dir.file("larger.pmo");
+    if (!makeSparseFile(path, records * 24))
+        GTEST_SKIP() << "the file system holds no file of " << records * 24 << " bytes";
+
+    const Outcome outcome = readFile(path, 3);
+    EXPECT_TRUE(outcome.vorhanden);
+    EXPECT_EQ(203, outcome.code);
+    EXPECT_EQ("Zu wenig Arbeitsspeicher", outcome.message);
+    EXPECT_EQ(3u, outcome.count);
+}
+
+TEST_F(CommandFileReading, AFileBeyondTheAddressSpaceLimitIsRefusedBeforeReading)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer reserves more address space than any limit allows";
+#endif
+    // 64 MiB of records under a limit that leaves 16 MiB to spare.
+    const std::string path = dir.file("big.pmo");
+    ASSERT_TRUE(makeSparseFile(path, std::uint64_t { 24 } << 22));
+    const int status = runInChild([&] {
+        std::FILE* statm = std::fopen("/proc/self/statm", "r");
+        unsigned long long pages = 0;
+        if (!statm || std::fscanf(statm, "%llu", &pages) != 1)
+            return childFailure(1, "statm");
+        std::fclose(statm);
+        const rlim_t size = pages * static_cast<rlim_t>(::getpagesize()) + (16u << 20);
+        const rlimit limit { size, size };
+        if (::setrlimit(RLIMIT_AS, &limit) != 0)
+            return childFailure(2, "setrlimit");
+        const Outcome outcome = readFile(path);
+        if (!outcome.vorhanden)
+            return childFailure(3, "vorhanden");
+        if (outcome.code != 203 || outcome.message != "Zu wenig Arbeitsspeicher")
+            return childFailure(4, outcome.message);
+        if (outcome.count != 0)
+            return childFailure(5, "records appended: " + std::to_string(outcome.count));
+        return 0;
+    });
+    EXPECT_EQ(0, status);
+}
+
+// Writes content into the write end of a pipe from a child process, then closes it.
+class PipeWriter
+{
+public:
+    explicit PipeWriter(const Bytes& content)
+    {
+        int ends[2];
+        if (::pipe(ends) != 0)
+            return;
+        readEnd_ = ends[0];
+        std::fflush(nullptr);
+        writer_ = ::fork();
+        if (writer_ == 0) {
+            ::close(ends[0]);
+            std::size_t done = 0;
+            while (done < content.size()) {
+                const ssize_t n = ::write(ends[1], content.data() + done, content.size() - done);
+                if (n <= 0)
+                    ::_exit(1);
+                done += static_cast<std::size_t>(n);
+            }
+            ::_exit(0);
+        }
+        ::close(ends[1]);
+    }
+    PipeWriter(const PipeWriter&) = delete;
+    PipeWriter& operator=(const PipeWriter&) = delete;
+    ~PipeWriter()
+    {
+        if (readEnd_ >= 0)
+            ::close(readEnd_);
+        if (writer_ > 0) {
+            int status = 0;
+            ::waitpid(writer_, &status, 0);
+        }
+    }
+
+    bool valid() const { return readEnd_ >= 0 && writer_ > 0; }
+    std::string path() const { return "/proc/self/fd/" + std::to_string(readEnd_); }
+
+private:
+    int readEnd_ = -1;
+    pid_t writer_ = -1;
+};
+
+TEST_F(CommandFileReading, APipeIsReadToItsEnd)
+{
+    struct Case
+    {
+        const char* name;
+        Bytes content;
+        std::size_t appended;
+        int code;
+    };
+    // More than one block of the reader, so that records cross the borders of its reads.
+    Bytes many;
+    for (int i = 0; i < 10000; ++i) {
+        const Bytes one = recordImage(static_cast<std::uint8_t>(1 + i % 8), i, clRed, 1);
+        many.insert(many.end(), one.begin(), one.end());
+    }
+    const std::vector<Case> cases = {
+        { "three records", threeRecords(), 3, 0 },
+        { "ten thousand records", many, 10000, 0 },
+        { "a short last record", concat({ threeRecords(), Bytes(5, 0x01) }), 3, 100 },
+        { "nothing", Bytes {}, 0, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PipeWriter pipe(c.content);
+        ASSERT_TRUE(pipe.valid());
+        tpumoliste liste;
+        liste.dateiname = pipe.path();
+        // What a pipe holds cannot be looked at without taking it away from oeffnen.
+        EXPECT_TRUE(liste.vorhanden());
+        try {
+            liste.oeffnen();
+            EXPECT_EQ(0, c.code);
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(c.code, e.ErrorCode);
+            EXPECT_STREQ("Versuch hinter dem Dateiende zu lesen", e.what());
+        }
+        ASSERT_EQ(c.appended, liste.count());
+        if (c.appended == 3) {
+            EXPECT_EQ(kB.wert, liste.record(1).wert);
+            EXPECT_EQ(kC.farbe, liste.record(2).farbe);
+        }
+        if (c.appended == 10000) {
+            EXPECT_EQ(9999.0, liste.record(9999).wert);
+            EXPECT_EQ(5u, liste.record(4100).befehl);
+        }
+    }
+}
+
+TEST_F(CommandFileReading, AFifoIsReadToItsEnd)
+{
+    const std::string path = dir.file("fifo.pmo");
+    ASSERT_EQ(0, ::mkfifo(path.c_str(), 0600));
+    std::fflush(nullptr);
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        const int fd = ::open(path.c_str(), O_WRONLY);
+        const Bytes& content = threeRecords();
+        const bool done = fd >= 0
+            && ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
+        ::_exit(done ? 0 : 1);
+    }
+    tpumoliste liste;
+    liste.dateiname = path;
+    EXPECT_TRUE(liste.vorhanden());
+    // The writer may not have opened its end yet: the reader waits for it like any reader.
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    liste.dateiname = "/proc/self/fd/" + std::to_string(fd);
+    EXPECT_NO_THROW(liste.oeffnen());
+    ::close(fd);
+    int status = 0;
+    ASSERT_EQ(writer, ::waitpid(writer, &status, 0));
+    EXPECT_EQ(3u, liste.count());
+}
+
+} // namespace
