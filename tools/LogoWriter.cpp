@@ -4,14 +4,24 @@
 #include "commands/NumberFormat.h"
 #include "platform/Colors.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
 std::string logoNumber(double value)
 {
-    return formatNumber(value, '.');
+    const std::string shown = formatNumber(value, '.');
+    // Fifteen digits round the largest doubles up past the range; those are written with the
+    // shortest digits that read back as the same value.
+    if (std::isfinite(value) && !std::isfinite(std::strtod(shown.c_str(), nullptr))) {
+        char digits[32];
+        const auto result = std::to_chars(digits, digits + sizeof digits, value);
+        return std::string(digits, result.ptr);
+    }
+    return shown;
 }
 
 class LogoTranslator

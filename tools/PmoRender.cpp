@@ -3,27 +3,20 @@
 #include "commands/EInOutError.h"
 #include "tools/CommandListing.h"
 #include "tools/DrawPicture.h"
+#include "tools/InputFiles.h"
 #include "tools/LogoWriter.h"
+#include "tools/MessageText.h"
+#include "tools/OutputFile.h"
+#include "tools/OutputNames.h"
 #include "tools/PngWriter.h"
+#include "tools/StandardStreams.h"
 #include "tools/SvgWriter.h"
 
 #include <filesystem>
-#include <fstream>
+#include <new>
 #include <sstream>
 
 namespace {
-
-// Writes text to a file; false when the file cannot be created or written completely.
-bool saveText(const std::string& path, const std::string& text)
-{
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) {
-        return false;
-    }
-    file.write(text.data(), static_cast<std::streamsize>(text.size()));
-    file.close();
-    return !file.fail();
-}
 
 std::string svgText(tpumoliste& liste, const RenderOptions& options)
 {
@@ -41,25 +34,19 @@ std::string logoText(const tpumoliste& liste)
     return text.str();
 }
 
-bool writeOutput(tpumoliste& liste, const RenderOptions& options, const std::string& path)
+// The output file's content in the chosen format.
+std::string outputContent(tpumoliste& liste, const RenderOptions& options)
 {
     switch (options.format) {
     case OutputFormat::png:
         drawPicture(liste, options);
-        return savePng(liste, path);
+        return pngData(liste);
     case OutputFormat::svg:
-        return saveText(path, svgText(liste, options));
+        return svgText(liste, options);
     case OutputFormat::logo:
-        return saveText(path, logoText(liste));
+        return logoText(liste);
     }
-    return false;
-}
-
-// DIR/NAME.ext for an input FILE/NAME.pmo.
-std::string outputPathInFolder(const RenderOptions& options, const std::string& input)
-{
-    const std::filesystem::path stem = std::filesystem::path(input).stem();
-    return options.output + stem.string() + std::string(extensionFor(options.format));
+    return {};
 }
 
 bool renderOne(const RenderOptions& options, const std::string& input, const std::string& output,
@@ -71,8 +58,11 @@ bool renderOne(const RenderOptions& options, const std::string& input, const std
         err << error << '\n';
         return false;
     }
-    if (!writeOutput(liste, options, output)) {
-        err << output << ": cannot be written\n";
+    const std::string content = outputContent(liste, options);
+    const std::string failure
+        = content.empty() ? std::string("nothing to write") : writeOutputFile(output, content);
+    if (!failure.empty()) {
+        err << shownName(output) << ": cannot be written: " << failure << '\n';
         return false;
     }
     return true;
@@ -80,19 +70,20 @@ bool renderOne(const RenderOptions& options, const std::string& input, const std
 
 int renderAll(const RenderOptions& options, std::ostream& err)
 {
-    if (!options.outputIsFolder()) {
-        return renderOne(options, options.inputs.front(), options.output, err) ? kExitSuccess
-                                                                               : kExitFileError;
-    }
     std::error_code ec;
-    if (!std::filesystem::is_directory(options.output, ec)) {
-        err << "pmo-render: " << options.output << " is no existing folder\n";
+    if (options.outputIsFolder() && !std::filesystem::is_directory(options.output, ec)) {
+        err << "pmo-render: " << shownName(options.output) << " is no existing folder\n";
+        return kExitUsage;
+    }
+    // Refused before anything is written, so that no run half-overwrites its own inputs.
+    if (const std::string collision = outputCollision(options); !collision.empty()) {
+        err << "pmo-render: " << collision << '\n';
         return kExitUsage;
     }
     bool allDone = true;
     for (const std::string& input : options.inputs) {
         // One bad file must not stop the others.
-        allDone = renderOne(options, input, outputPathInFolder(options, input), err) && allDone;
+        allDone = renderOne(options, input, outputPathFor(options, input), err) && allDone;
     }
     return allDone ? kExitSuccess : kExitFileError;
 }
@@ -106,22 +97,25 @@ int listCommands(const RenderOptions& options, std::ostream& out, std::ostream& 
         return kExitFileError;
     }
     writeCommandListing(out, liste.records(), options.decimalSeparator);
-    return kExitSuccess;
+    return checkedOutput(out, err, kExitSuccess);
 }
 
 } // namespace
 
 std::string loadCommandFile(const std::string& path, tpumoliste& liste)
 {
-    liste.dateiname = path;
+    liste.dateiname = inputPathFor(path);
     if (!liste.vorhanden()) {
-        return path + ": Datei nicht vorhanden oder falsches Dateiformat!";
+        if (readingForbidden(liste.dateiname)) {
+            return shownName(path) + ": Dateizugriff verweigert";
+        }
+        return shownName(path) + ": Datei nicht vorhanden oder falsches Dateiformat!";
     }
     try {
         liste.oeffnen();
     } catch (const EInOutError& e) {
         // The file can change between the check and the reading.
-        return path + ": E/A-Fehler " + std::to_string(e.ErrorCode) + ": " + e.what();
+        return shownName(path) + ": E/A-Fehler " + std::to_string(e.ErrorCode) + ": " + e.what();
     }
     return {};
 }
@@ -131,7 +125,7 @@ int runPmoRender(const RenderOptions& options, std::ostream& out, std::ostream& 
     switch (options.mode) {
     case RenderOptions::Mode::help:
         out << usageText();
-        return kExitSuccess;
+        return checkedOutput(out, err, kExitSuccess);
     case RenderOptions::Mode::list:
         return listCommands(options, out, err);
     case RenderOptions::Mode::render:
@@ -144,8 +138,13 @@ int pmoRenderMain(int argc, const char* const* argv, std::ostream& out, std::ost
 {
     const ParsedOptions parsed = parseRenderOptions(argc, argv);
     if (!parsed.options) {
-        err << "pmo-render: " << parsed.error << "\n\n" << usageText();
+        err << "pmo-render: " << shownName(parsed.error) << "\n\n" << usageText();
         return kExitUsage;
     }
-    return runPmoRender(*parsed.options, out, err);
+    try {
+        return runPmoRender(*parsed.options, out, err);
+    } catch (const std::bad_alloc&) {
+        err << "pmo-render: Zu wenig Arbeitsspeicher\n";
+        return kExitFileError;
+    }
 }

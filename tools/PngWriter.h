@@ -4,5 +4,6 @@
 
 #include <string>
 
-// Saves the picture as a PNG file; false when the file cannot be written.
-bool savePng(const TBitmap& picture, const std::string& path);
+// The picture as the bytes of a PNG file, for the caller to write whole; empty when it cannot
+// be encoded.
+std::string pngData(const TBitmap& picture);

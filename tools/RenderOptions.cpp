@@ -149,10 +149,10 @@ bool parseView(std::string_view text, RenderOptions& options)
     return true;
 }
 
-// A separator must be one visible ASCII character that cannot be mistaken for a digit.
+// The two separators a number can be read back with.
 bool parseSeparator(std::string_view text, RenderOptions& options)
 {
-    if (text.size() != 1 || text[0] < '!' || text[0] > '~' || (text[0] >= '0' && text[0] <= '9')) {
+    if (text != "," && text != ".") {
         return false;
     }
     options.decimalSeparator = text[0];
@@ -192,7 +192,7 @@ std::string applyValueOption(std::string_view name, std::string_view value, Rend
         }
     } else if (name == "--decimal-separator") {
         if (!parseSeparator(value, options)) {
-            return "--decimal-separator wants one character other than a digit";
+            return "--decimal-separator wants \",\" or \".\", not \"" + std::string(value) + "\"";
         }
     }
     return {};

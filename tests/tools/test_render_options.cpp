@@ -246,6 +246,14 @@ const RejectedCase kRejected[] = {
     { "tab as separator",
       { "--list", "--decimal-separator", "\t", "a.pmo" },
       "--decimal-separator" },
+    // Any other character would give numbers that neither the window nor a spreadsheet reads.
+    { "semicolon as separator",
+      { "--list", "--decimal-separator", ";", "a.pmo" },
+      "--decimal-separator" },
+    { "letter as separator",
+      { "--list", "--decimal-separator", "e", "a.pmo" },
+      "--decimal-separator" },
+    { "minus as separator", { "--list", "--decimal-separator=-", "a.pmo" }, "--decimal-separator" },
 };
 
 TEST(RenderOptions, RejectedCommandLinesSayWhy)

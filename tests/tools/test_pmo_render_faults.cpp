@@ -1,0 +1,451 @@
+// Runs the built programs as another program or a shell would: under a file-size limit, with
+// standard input from a pipe, standard output full or closed, as a user who may not read the
+// input, with outputs that would overwrite each other or an input, with hostile file names.
+
+#include "commands/Befehl.h"
+#include "tests/commands/FileTestSupport.h"
+#include "tests/commands/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNogroup = 65534;
+
+enum class Stdout { file, full, closed };
+
+struct Launch
+{
+    std::vector<std::string> args;
+    std::string stdinFile; // empty: /dev/null
+    bool stdinFromPipe = false; // stdinFile's content through a pipe instead of the file itself
+    Stdout out = Stdout::file;
+    std::optional<rlim_t> fileSizeLimit;
+    std::optional<rlim_t> cpuSeconds;
+    bool asNobody = false;
+};
+
+struct Result
+{
+    int status = -1; // exit status, or 1000 + the signal that ended the program
+    std::string out;
+    std::string err;
+};
+
+std::string fileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// In the child: sets up the descriptors and limits, then runs the program.
+[[noreturn]] void startProgram(const std::string& program, const Launch& launch, int stdinFd,
+                               const std::string& outPath, const std::string& errPath)
+{
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (err < 0 || ::dup2(err, 2) < 0 || ::dup2(stdinFd, 0) < 0)
+        ::_exit(120);
+    if (launch.out == Stdout::closed) {
+        ::close(1);
+    } else {
+        const int out = launch.out == Stdout::full
+            ? ::open("/dev/full", O_WRONLY)
+            : ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0 || ::dup2(out, 1) < 0)
+            ::_exit(121);
+    }
+    if (launch.fileSizeLimit) {
+        const rlimit limit { *launch.fileSizeLimit, *launch.fileSizeLimit };
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            ::_exit(122);
+    }
+    if (launch.cpuSeconds) {
+        const rlimit limit { *launch.cpuSeconds, *launch.cpuSeconds };
+        if (::setrlimit(RLIMIT_CPU, &limit) != 0)
+            ::_exit(123);
+    }
+    if (launch.asNobody && ::geteuid() == 0
+        && (::setgroups(0, nullptr) != 0 || ::setgid(kNogroup) != 0 || ::setuid(kNobody) != 0))
+        ::_exit(124);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : launch.args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+}
+
+Result run(const std::string& program, const Launch& launch, const TempDir& scratch)
+{
+    const std::string outPath = scratch.file("stdout");
+    const std::string errPath = scratch.file("stderr");
+    int pipeEnds[2] = { -1, -1 };
+    int stdinFd = -1;
+    if (launch.stdinFromPipe) {
+        if (::pipe(pipeEnds) != 0)
+            return {};
+        stdinFd = pipeEnds[0];
+    } else {
+        stdinFd
+            = ::open(launch.stdinFile.empty() ? "/dev/null" : launch.stdinFile.c_str(), O_RDONLY);
+    }
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (pipeEnds[1] >= 0)
+            ::close(pipeEnds[1]);
+        startProgram(program, launch, stdinFd, outPath, errPath);
+    }
+    ::close(stdinFd);
+    if (pipeEnds[1] >= 0) {
+        // A pipe holds 64 KiB; the inputs here are far smaller.
+        const std::string content = fileText(launch.stdinFile);
+        const bool written = ::write(pipeEnds[1], content.data(), content.size())
+            == static_cast<ssize_t>(content.size());
+        ::close(pipeEnds[1]);
+        EXPECT_TRUE(written);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
+    Result result;
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+    result.out = fileText(outPath);
+    result.err = fileText(errPath);
+    return result;
+}
+
+Result pmoRender(const Launch& launch, const TempDir& scratch)
+{
+    return run(PMO_RENDER_PATH, launch, scratch);
+}
+
+const Bytes& drawing()
+{
+    static const Bytes bytes = concat({ recordImage(1, 100, clRed, 1), recordImage(4, 90, clRed, 1),
+                                        recordImage(1, 50, clBlue, 1) });
+    return bytes;
+}
+
+class PmoRenderFaults : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.valid());
+        ASSERT_TRUE(scratch.valid());
+        input = dir.file("x.pmo");
+        ASSERT_TRUE(writeBytes(input, drawing()));
+    }
+
+    TempDir dir;
+    TempDir scratch;
+    std::string input;
+};
+
+TEST_F(PmoRenderFaults, AFileSizeLimitIsAWriteErrorNotTheEndOfTheProgram)
+{
+    // An older output of that name stays as it was; no partial output, no temporary file.
+    const std::string output = dir.file("x.svg");
+    ASSERT_TRUE(writeBytes(output, Bytes { 'o', 'l', 'd' }));
+    Launch launch;
+    launch.args = { input, "-o", output };
+    launch.fileSizeLimit = 200;
+    const Result result = pmoRender(launch, scratch);
+    EXPECT_EQ(1, result.status) << result.err;
+    EXPECT_NE(std::string::npos, result.err.find("Zu wenig Speicherplatz")) << result.err;
+    EXPECT_EQ((Bytes { 'o', 'l', 'd' }), readBytes(output));
+    EXPECT_EQ((std::set<std::string> { "x.pmo", "x.svg" }), folderEntries(dir.path()));
+
+    // Without the older file, nothing at all is left.
+    ASSERT_EQ(0, ::unlink(output.c_str()));
+    const Result again = pmoRender(launch, scratch);
+    EXPECT_EQ(1, again.status) << again.err;
+    EXPECT_EQ(std::set<std::string> { "x.pmo" }, folderEntries(dir.path()));
+}
+
+// The set of signals a process ignores, from the kernel's view of it.
+std::optional<unsigned long long> ignoredSignals(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("SigIgn:", 0) == 0)
+            return std::stoull(line.substr(7), nullptr, 16);
+    }
+    return std::nullopt;
+}
+
+TEST(ProgramStart, TheWindowIgnoresTheFileSizeSignal)
+{
+    // This test program does not ignore the signal, so the window inherits nothing.
+    struct sigaction current = {};
+    ASSERT_EQ(0, ::sigaction(SIGXFSZ, nullptr, &current));
+    ASSERT_NE(SIG_IGN, current.sa_handler);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        ::execl(ZOZAZUROZI_PATH, ZOZAZUROZI_PATH, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    const unsigned long long bit = 1ull << (SIGXFSZ - 1);
+    bool ignored = false;
+    // The window sets it before it builds anything; give a slow machine time to get there.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!ignored && std::chrono::steady_clock::now() < deadline) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            break;
+        const std::optional<unsigned long long> mask = ignoredSignals(pid);
+        ignored = mask && (*mask & bit) != 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    EXPECT_TRUE(ignored);
+}
+
+TEST_F(PmoRenderFaults, StandardInputIsReadToItsEnd)
+{
+    const std::string expected = "   1\tvw 100\tclRed\tab\n   2\tli 90\tclRed\tab\n"
+                                 "   3\tvw 50\tclBlue\tab\n";
+    struct Case
+    {
+        const char* name;
+        std::string argument;
+        bool pipe;
+    };
+    const std::vector<Case> cases = {
+        { "- from a pipe", "-", true },
+        { "/dev/stdin from a pipe", "/dev/stdin", true },
+        { "- from a file", "-", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Launch launch;
+        launch.args = { "--list", c.argument };
+        launch.stdinFile = input;
+        launch.stdinFromPipe = c.pipe;
+        const Result result = pmoRender(launch, scratch);
+        EXPECT_EQ(0, result.status) << result.err;
+        EXPECT_EQ(expected, result.out);
+    }
+
+    // A pipe that ends inside a record is no empty drawing.
+    const std::string shortInput = dir.file("short.pmo");
+    ASSERT_TRUE(writeBytes(shortInput, concat({ drawing(), Bytes(5, 1) })));
+    Launch launch;
+    launch.args = { "--list", "-" };
+    launch.stdinFile = shortInput;
+    launch.stdinFromPipe = true;
+    const Result result = pmoRender(launch, scratch);
+    EXPECT_EQ(1, result.status);
+    EXPECT_NE(std::string::npos, result.err.find("Versuch hinter dem Dateiende zu lesen"))
+        << result.err;
+}
+
+TEST_F(PmoRenderFaults, AnInputThatMayNotBeReadSaysSo)
+{
+    if (::geteuid() == 0) {
+        ASSERT_EQ(0, ::chmod(dir.path().c_str(), 0755));
+    }
+    ASSERT_EQ(0, ::chmod(input.c_str(), 0200));
+    Launch launch;
+    launch.args = { "--list", input };
+    launch.asNobody = true;
+    const Result result = pmoRender(launch, scratch);
+    EXPECT_EQ(1, result.status);
+    EXPECT_EQ(input + ": Dateizugriff verweigert\n", result.err);
+}
+
+TEST_F(PmoRenderFaults, AFileLargerThanTheMemoryIsAnErrorNotAnAbort)
+{
+    const std::string big = dir.file("big.pmo");
+    std::uint64_t memory = 0;
+    {
+        std::ifstream info("/proc/meminfo");
+        std::string key;
+        std::uint64_t kib = 0;
+        std::string unit;
+        while (info >> key >> kib >> unit) {
+            if (key == "MemTotal:" || key == "SwapTotal:")
+                memory += kib * 1024;
+        }
+    }
+    ASSERT_GT(memory, 0u);
+    const std::uint64_t length = ((memory + (std::uint64_t { 1 } << 30)) / 24 + 1) * 24;
+    {
+        const int fd = ::open(big.c_str(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        const bool sized = ::ftruncate(fd, static_cast<off_t>(length)) == 0;
+        ::close(fd);
+        if (!sized)
+            GTEST_SKIP() << "the file system holds no file of " << length << " bytes";
+    }
+    Launch launch;
+    launch.args = { "--list", big };
+    // Reading the file through would take far longer.
+    launch.cpuSeconds = 20;
+    const Result result = pmoRender(launch, scratch);
+    EXPECT_EQ(1, result.status);
+    EXPECT_EQ(big + ": E/A-Fehler 203: Zu wenig Arbeitsspeicher\n", result.err);
+    EXPECT_EQ("", result.out);
+}
+
+TEST_F(PmoRenderFaults, OutputsThatWouldOverwriteEachOtherOrAnInputAreRefused)
+{
+    ASSERT_EQ(0, ::mkdir(dir.file("a").c_str(), 0755));
+    ASSERT_EQ(0, ::mkdir(dir.file("b").c_str(), 0755));
+    ASSERT_EQ(0, ::mkdir(dir.file("out").c_str(), 0755));
+    for (const char* name : { "a/x.pmo", "b/x.pmo", "x.PMO", "out/y.svg" })
+        ASSERT_TRUE(writeBytes(dir.file(name), drawing()));
+    ASSERT_EQ(0, ::link(input.c_str(), dir.file("hard.svg").c_str()));
+    const std::string out = dir.file("out") + "/";
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> args;
+    };
+    const std::vector<Case> cases = {
+        { "same name in two folders", { dir.file("a/x.pmo"), dir.file("b/x.pmo"), "-o", out } },
+        { "names that differ in the extension's case", { input, dir.file("x.PMO"), "-o", out } },
+        { "the same input twice", { input, dir.file("a/../x.pmo"), "-o", out } },
+        { "output is the input", { input, "-o", input, "--format", "svg" } },
+        { "output is the input under another name", { input, "-o", dir.file("hard.svg") } },
+        { "output in the folder is an input",
+          { "--format", "svg", input, dir.file("out/y.svg"), "-o", out } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Launch launch;
+        launch.args = c.args;
+        const Result result = pmoRender(launch, scratch);
+        EXPECT_EQ(2, result.status) << result.err;
+        EXPECT_NE(std::string::npos, result.err.find("pmo-render: ")) << result.err;
+        EXPECT_EQ(std::set<std::string> { "y.svg" }, folderEntries(dir.file("out")));
+        EXPECT_EQ(drawing(), readBytes(input));
+        EXPECT_EQ(drawing(), readBytes(dir.file("out/y.svg")));
+    }
+}
+
+TEST_F(PmoRenderFaults, WriteErrorsOnStandardOutputAreReported)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> args;
+        Stdout out;
+    };
+    const std::vector<Case> cases = {
+        { "listing into a full device", { "--list", input }, Stdout::full },
+        { "help into a full device", { "--help" }, Stdout::full },
+        { "listing with standard output closed", { "--list", input }, Stdout::closed },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Launch launch;
+        launch.args = c.args;
+        launch.out = c.out;
+        const Result result = pmoRender(launch, scratch);
+        EXPECT_EQ(1, result.status);
+        EXPECT_NE(std::string::npos, result.err.find("standard output cannot be written"))
+            << result.err;
+    }
+}
+
+TEST_F(PmoRenderFaults, ControlCharactersInNamesAreShownEscaped)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> args;
+        std::string expectedStart;
+    };
+    const std::string folder = dir.path() + "/";
+    const std::string forged = "x\n\x1b[31mpmo-render: all done\x9b";
+    const std::vector<Case> cases = {
+        { "missing input",
+          { "--list", folder + forged },
+          folder + "x\\n\\e[31mpmo-render: all done\\x9b: Datei nicht vorhanden" },
+        { "missing output folder",
+          { input, "-o", folder + "new\rline/" },
+          "pmo-render: " + folder + "new\\rline/ is no existing folder" },
+        { "option value",
+          { "--background", "\x1b]0;title\x07", input },
+          "pmo-render: unknown colour \"\\e]0;title\\x07\"" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Launch launch;
+        launch.args = c.args;
+        const Result result = pmoRender(launch, scratch);
+        EXPECT_NE(0, result.status);
+        EXPECT_EQ(0u, result.err.rfind(c.expectedStart, 0)) << result.err;
+        EXPECT_EQ(std::string::npos, result.err.find('\x1b'));
+        EXPECT_EQ(std::string::npos, result.err.find('\r'));
+        EXPECT_EQ(std::string::npos, result.err.find('\x9b'));
+    }
+}
+
+TEST_F(PmoRenderFaults, LogoValuesReadBackFinite)
+{
+    const double largest = std::numeric_limits<double>::max();
+    const std::vector<double> values
+        = { largest, -largest, 9.99999999999999e307, std::numeric_limits<double>::denorm_min() };
+    Bytes content;
+    for (const double v : values) {
+        const Bytes one = recordImage(1, v, clRed, 1);
+        content.insert(content.end(), one.begin(), one.end());
+    }
+    ASSERT_TRUE(writeBytes(input, content));
+    const std::string output = dir.file("x.logo");
+    Launch launch;
+    launch.args = { input, "-o", output };
+    const Result result = pmoRender(launch, scratch);
+    ASSERT_EQ(0, result.status) << result.err;
+    std::istringstream logo(fileText(output));
+    std::string line;
+    std::vector<double> read;
+    while (std::getline(logo, line)) {
+        if (line.rfind("FD ", 0) == 0)
+            read.push_back(std::strtod(line.c_str() + 3, nullptr));
+    }
+    ASSERT_EQ(values.size(), read.size()) << fileText(output);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(std::isfinite(read[i]));
+        // Fifteen digits where they fit; never further off than that.
+        EXPECT_LE(std::fabs(read[i] - values[i]), std::fabs(values[i]) * 1e-14);
+    }
+}
+
+} // namespace
