@@ -6,6 +6,7 @@
 #include "commands/FileErrors.h"
 #include "commands/FileReplacement.h"
 #include "commands/MemoryBudget.h"
+#include "commands/RecordImage.h"
 
 #include <algorithm>
 #include <array>
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr std::size_t kRecordSize = 24;
 // Records per system call: large blocks keep a file of a million records well under a second.
 constexpr std::size_t kBlockRecords = 43690; // just under 1 MiB
 constexpr std::size_t kBlockBytes = kRecordSize * kBlockRecords;
@@ -55,23 +55,23 @@ tbefehl decodeRecord(const unsigned char* p)
 {
     std::uint64_t wert = 0;
     for (int i = 7; i >= 0; --i)
-        wert = (wert << 8) | p[8 + i];
+        wert = (wert << 8) | p[kWertOffset + i];
     std::uint32_t farbe = 0;
     for (int i = 3; i >= 0; --i)
-        farbe = (farbe << 8) | p[16 + i];
-    return tbefehl { p[0], std::bit_cast<double>(wert), farbe, p[20] != 0 };
+        farbe = (farbe << 8) | p[kFarbeOffset + i];
+    return tbefehl { p[kBefehlOffset], std::bit_cast<double>(wert), farbe, p[kStiftOffset] != 0 };
 }
 
 void encodeRecord(const tbefehl& b, unsigned char* p)
 {
     std::array<unsigned char, kRecordSize> image {};
-    image[0] = b.befehl;
+    image[kBefehlOffset] = b.befehl;
     const std::uint64_t wert = std::bit_cast<std::uint64_t>(b.wert);
     for (int i = 0; i < 8; ++i)
-        image[8 + i] = static_cast<unsigned char>(wert >> (8 * i));
+        image[kWertOffset + i] = static_cast<unsigned char>(wert >> (8 * i));
     for (int i = 0; i < 4; ++i)
-        image[16 + i] = static_cast<unsigned char>(b.farbe >> (8 * i));
-    image[20] = b.stift ? 1 : 0;
+        image[kFarbeOffset + i] = static_cast<unsigned char>(b.farbe >> (8 * i));
+    image[kStiftOffset] = b.stift ? 1 : 0;
     for (unsigned char c : image)
         *p++ = c;
 }

@@ -7,29 +7,6 @@
 
 namespace {
 
-struct ErrnoCode
-{
-    int err;
-    int code;
-};
-
-// How the system's error numbers map onto the codes the user sees; any other number n is
-// reported as code n, "E/A-Fehler n". A missing folder shares ENOENT with a missing file, so
-// pathError tells them apart.
-constexpr std::array<ErrnoCode, 11> kErrnoCodes = { {
-    { ENOENT, kFileNotFound },
-    { ENOTDIR, kInvalidFileName },
-    { EMFILE, kTooManyFiles },
-    { ENFILE, kTooManyFiles },
-    { EACCES, kAccessDenied },
-    { EROFS, kAccessDenied },
-    { EPERM, kAccessDenied },
-    { ENOSPC, kDiskFull },
-    { EFBIG, kDiskFull },
-    { EDQUOT, kDiskFull },
-    { ENOMEM, kOutOfMemory },
-} };
-
 struct CodeMessage
 {
     int code;

@@ -2,6 +2,8 @@
 
 #include "commands/EInOutError.h"
 
+#include <array>
+#include <cerrno>
 #include <string>
 
 // The codes of command file errors that the program raises itself, beside the system's numbers.
@@ -13,6 +15,29 @@ inline constexpr int kReadBeyondEnd = 100;
 inline constexpr int kDiskFull = 101;
 // The runtime's code for a heap that cannot grow.
 inline constexpr int kOutOfMemory = 203;
+
+struct ErrnoCode
+{
+    int err;
+    int code;
+};
+
+// How the system's error numbers map onto the codes the user sees; any other number n is
+// reported as code n, "E/A-Fehler n". A missing folder shares ENOENT with a missing file, so
+// pathError tells them apart.
+inline constexpr std::array<ErrnoCode, 11> kErrnoCodes = { {
+    { ENOENT, kFileNotFound },
+    { ENOTDIR, kInvalidFileName },
+    { EMFILE, kTooManyFiles },
+    { ENFILE, kTooManyFiles },
+    { EACCES, kAccessDenied },
+    { EROFS, kAccessDenied },
+    { EPERM, kAccessDenied },
+    { ENOSPC, kDiskFull },
+    { EFBIG, kDiskFull },
+    { EDQUOT, kDiskFull },
+    { ENOMEM, kOutOfMemory },
+} };
 
 // The error with code and its message; a code without a message of its own reads "E/A-Fehler n".
 EInOutError errorWithCode(int code);

@@ -2,6 +2,7 @@
 // the glyph and formatting the table must never crash, whatever the records hold.
 #include "commands/EInOutError.h"
 #include "commands/Pumoliste_U.h"
+#include "commands/RecordImage.h"
 #include "commands/Redraw.h"
 #include "commands/TableRow.h"
 
@@ -16,7 +17,7 @@
 namespace {
 
 // Keeps one run short; a longer file only repeats what these records already exercise.
-constexpr std::size_t kMaxFileBytes = 24 * 400;
+constexpr std::size_t kMaxFileBytes = kRecordSize * 400;
 
 struct FileCloser
 {
