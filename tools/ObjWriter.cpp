@@ -12,6 +12,10 @@ namespace {
 // exact form, which needs no more than 17 digits and an exponent.
 constexpr double kFixedLimit = 1e15;
 
+// A run that ends this close to its first vertex (in turtle units, below the six decimals
+// written) closes on that vertex.
+constexpr double kClosingGap = 1e-7;
+
 bool finite(const tvektor& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -68,9 +72,14 @@ void ObjWriter::move(const PathMove& m)
         return;
     }
     useColour(m.colour);
-    const std::uint64_t from
-        = (lastIndex_ != 0 && samePoint(m.from, last_)) ? lastIndex_ : vertex(m.from);
-    const std::uint64_t to = vertex(m.to);
+    const bool continues = lastIndex_ != 0 && samePoint(m.from, last_);
+    if (!continues) {
+        runStartIndex_ = vertex(m.from);
+        runStart_ = m.from;
+    }
+    const std::uint64_t from = continues ? lastIndex_ : runStartIndex_;
+    const std::uint64_t to
+        = continues && closesOn(m.to, runStart_, kClosingGap) ? runStartIndex_ : vertex(m.to);
     out_ << "l " << from << ' ' << to << '\n';
     lastIndex_ = to;
     last_ = m.to;

@@ -20,7 +20,8 @@ std::string materialName(TColor colour);
 
 // Writes the pen-down path of a drawing as Wavefront OBJ text while it is replayed: a vertex
 // for every point, a line element for every move, the vertex shared where one move starts at
-// the end of the one before, and a material switch whenever the pen colour changes.
+// the end of the one before or where a run comes back to its start, and a material switch
+// whenever the pen colour changes.
 class ObjWriter
 {
 public:
@@ -45,6 +46,8 @@ private:
     std::uint64_t vertices_ = 0;
     std::uint64_t lastIndex_ = 0; // the vertex of the last move's end, 0 before the first
     tvektor last_ {};
+    std::uint64_t runStartIndex_ = 0; // the first vertex of the current run
+    tvektor runStart_ {};
 };
 
 // The material file: one material per colour with its diffuse colour Kd (red, green, blue in

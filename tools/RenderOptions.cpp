@@ -5,6 +5,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -15,10 +17,12 @@ struct FormatName
     OutputFormat format;
 };
 
-constexpr std::array<FormatName, 3> kFormatNames = { {
+constexpr std::array<FormatName, 5> kFormatNames = { {
     { "png", OutputFormat::png },
     { "svg", OutputFormat::svg },
     { "logo", OutputFormat::logo },
+    { "obj", OutputFormat::obj },
+    { "stl", OutputFormat::stl },
 } };
 
 struct FormatExtension
@@ -28,16 +32,19 @@ struct FormatExtension
 };
 
 // Extensions recognised on the output file, compared without regard to case.
-constexpr std::array<FormatExtension, 4> kFormatExtensions = { {
+constexpr std::array<FormatExtension, 6> kFormatExtensions = { {
     { ".png", OutputFormat::png },
     { ".svg", OutputFormat::svg },
     { ".logo", OutputFormat::logo },
     { ".lgo", OutputFormat::logo },
+    { ".obj", OutputFormat::obj },
+    { ".stl", OutputFormat::stl },
 } };
 
 // Options that take a value; everything else starting with "-" is a flag or unknown.
-constexpr std::array<std::string_view, 6> kValueOptions = {
-    "-o", "--size", "--view", "--background", "--format", "--decimal-separator",
+constexpr std::array<std::string_view, 8> kValueOptions = {
+    "-o",      "--size", "--view", "--background", "--format", "--decimal-separator",
+    "--scale", "--tube",
 };
 
 bool takesValue(std::string_view option)
@@ -106,6 +113,16 @@ std::optional<double> parseAngle(std::string_view text)
     const char* const end = text.data() + text.size();
     const auto [rest, ec] = std::from_chars(text.data(), end, value);
     if (ec != std::errc() || rest != end || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// A length in millimetres: finite, above zero and at most limit.
+std::optional<double> parseLength(std::string_view text, double limit)
+{
+    const std::optional<double> value = parseAngle(text);
+    if (!value || !(*value > 0) || *value > limit) {
         return std::nullopt;
     }
     return value;
@@ -188,8 +205,23 @@ std::string applyValueOption(std::string_view name, std::string_view value, Rend
     } else if (name == "--format") {
         format = formatFromName(value);
         if (!format) {
-            return "--format wants png, svg or logo, not \"" + std::string(value) + "\"";
+            return "--format wants png, svg, logo, obj or stl, not \"" + std::string(value) + "\"";
         }
+    } else if (name == "--scale") {
+        const std::optional<double> scale = parseLength(value, std::numeric_limits<double>::max());
+        if (!scale) {
+            return "--scale wants millimetres per turtle unit above 0, not \"" + std::string(value)
+                + "\"";
+        }
+        options.scale = *scale;
+    } else if (name == "--tube") {
+        const std::optional<double> tube = parseLength(value, kMaxTubeDiameter);
+        if (!tube) {
+            return "--tube wants a diameter in millimetres above 0 and at most "
+                + std::to_string(static_cast<int>(kMaxTubeDiameter)) + ", not \""
+                + std::string(value) + "\"";
+        }
+        options.tube = *tube;
     } else if (name == "--decimal-separator") {
         if (!parseSeparator(value, options)) {
             return "--decimal-separator wants \",\" or \".\", not \"" + std::string(value) + "\"";
@@ -214,7 +246,7 @@ std::string finish(RenderOptions& options, std::optional<OutputFormat> format)
         return {};
     }
     if (options.output.empty()) {
-        return "no output given (-o OUT.png, OUT.svg, OUT.logo or FOLDER/)";
+        return "no output given (-o OUT.png, OUT.svg, OUT.logo, OUT.obj, OUT.stl or FOLDER/)";
     }
     if (options.outputIsFolder()) {
         options.format = format.value_or(OutputFormat::png);
@@ -230,6 +262,10 @@ std::string finish(RenderOptions& options, std::optional<OutputFormat> format)
         return "cannot tell the format from \"" + options.output + "\"; use --format";
     }
     options.format = *format;
+    if (options.format == OutputFormat::obj && materialPathFor(options.output) == options.output) {
+        return "the OBJ output \"" + options.output
+            + "\" would be its own material file; name it OUT.obj";
+    }
     return {};
 }
 
@@ -307,30 +343,41 @@ std::string_view extensionFor(OutputFormat format)
     return {};
 }
 
+std::string materialPathFor(const std::string& objPath)
+{
+    return std::filesystem::path(objPath).replace_extension(".mtl").string();
+}
+
 // The usage text names the default size in words; a new default must be written there too.
 static_assert(kPictureWidth == 378 && kPictureHeight == 436);
 
 std::string usageText()
 {
-    return "Usage: pmo-render [OPTIONS] FILE.pmo -o OUT.png|OUT.svg|OUT.logo\n"
+    return "Usage: pmo-render [OPTIONS] FILE.pmo -o OUT.png|OUT.svg|OUT.logo|OUT.obj|OUT.stl\n"
            "       pmo-render [OPTIONS] FILE.pmo... -o FOLDER/\n"
            "       pmo-render --list [--decimal-separator C] FILE.pmo\n"
            "\n"
            "Draws a Zozazurozi command file as the program's window shows it after opening it.\n"
            "\n"
            "  -o, --output OUT          output file, or an existing folder ending in \"/\"\n"
-           "                            (each FILE.pmo becomes FOLDER/FILE.png, .svg or .logo)\n"
-           "  --format png|svg|logo     output format (default: from the output's extension;\n"
-           "                            png for a folder)\n"
+           "                            (each FILE.pmo becomes FOLDER/FILE.png, .svg, .logo,\n"
+           "                            .obj or .stl)\n"
+           "  --format png|svg|logo|obj|stl\n"
+           "                            output format (default: from the output's extension;\n"
+           "                            png for a folder); obj writes the 3D path with a\n"
+           "                            material file OUT.mtl beside it, stl solid tubes\n"
            "  --size WxH                picture size in pixels (default 378x436)\n"
            "  --view X,Y,Z              view rotation about the x, y and z axes in degrees\n"
            "                            (default 0,0,0)\n"
            "  --background COLOUR       background colour, a name like clAqua or $00C0DCC0\n"
            "                            (default clWhite)\n"
            "  --no-glyph                leave out the turtle glyph\n"
+           "  --scale S                 stl: millimetres per turtle unit (default 0.25)\n"
+           "  --tube D                  stl: tube diameter in millimetres (default 2)\n"
            "  --list                    print the command table, cells separated by tabs\n"
            "  --decimal-separator C     decimal separator of --list (default \",\")\n"
            "  -h, --help                show this text\n"
            "\n"
-           "Exit status: 0 success, 1 a file could not be read or written, 2 usage error.\n";
+           "Exit status: 0 success, 1 a file could not be read or written, 2 usage error or\n"
+           "an output refused (an STL of more than 2^31 facets).\n";
 }

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-enum class OutputFormat { png, svg, logo };
+enum class OutputFormat { png, svg, logo, obj, stl };
 
 // What one run of pmo-render is asked to do, as read from its command line.
 struct RenderOptions
@@ -27,6 +27,8 @@ struct RenderOptions
     TColor background = clWhite;
     bool glyph = true;
     char decimalSeparator = ',';
+    double scale = 0.25; // STL: millimetres per turtle unit
+    double tube = 2; // STL: the tube's diameter in millimetres
 
     bool outputIsFolder() const { return !output.empty() && output.back() == '/'; }
 };
@@ -40,12 +42,17 @@ struct ParsedOptions
 
 // The largest picture side accepted; keeps a mistyped size from allocating gigabytes.
 inline constexpr int kMaxPictureSide = 16384;
+// The thickest tube accepted, in millimetres.
+inline constexpr double kMaxTubeDiameter = 1000;
 
 ParsedOptions parseRenderOptions(const std::vector<std::string_view>& args);
 ParsedOptions parseRenderOptions(int argc, const char* const* argv);
 
 // The file name extension that goes with a format, with its dot.
 std::string_view extensionFor(OutputFormat format);
+
+// The material file that goes with an OBJ output: the same name with the extension .mtl.
+std::string materialPathFor(const std::string& objPath);
 
 // The text printed by --help and, on a usage error, to stderr.
 std::string usageText();

@@ -1,5 +1,7 @@
 #include "tools/TubePath.h"
 
+#include "tools/PathMove.h"
+
 #include <cmath>
 #include <utility>
 
@@ -79,7 +81,7 @@ void TubePath::emitJoint(const tvektor& centre)
 void TubePath::closeRun()
 {
     // A run that ends where it started (a closed square, a star) meets itself there.
-    if (inRun_ && runSegments_ > 1 && samePoint(runEnd_, runStart_)) {
+    if (inRun_ && runSegments_ > 1 && closesOn(runEnd_, runStart_, kClosingGap)) {
         emitJoint(runStart_);
     }
     inRun_ = false;

@@ -9,6 +9,8 @@
 
 // Coordinates beyond this many millimetres are left out of a printable model.
 inline constexpr double kMaxModelCoordinate = 1e6;
+// A run of segments that ends this close to its start (in millimetres) is taken as closed.
+inline constexpr double kClosingGap = 1e-6;
 
 // Turns the pen-down moves of a drawing, one at a time, into closed shells for printing: a
 // prism round every segment and a ball wherever two consecutive segments meet, and where a run

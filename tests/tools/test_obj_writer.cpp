@@ -75,6 +75,31 @@ TEST(ObjWriter, ConnectedMovesShareVerticesAndAGapStartsAfresh)
                     "l 4 5\n");
 }
 
+TEST(ObjWriter, ARunThatComesBackToItsStartClosesOnItsFirstVertex)
+{
+    // The rounding noise of four 90 degree turns; a second run then starts at the same place.
+    const std::vector<PathMove> moves = {
+        { { 0, 0, 0 }, { 10, 0, 0 }, clBlack },
+        { { 10, 0, 0 }, { 10, -10, 0 }, clBlack },
+        { { 10, -10, 0 }, { 6e-16, 1.2e-15, 0 }, clBlack },
+        { { 6e-16, 1.2e-15, 0 }, { 0, 5, 0 }, clBlack },
+        { { 0, 0, 0 }, { 0, 0, 3 }, clBlack },
+    };
+    EXPECT_EQ(objOf(moves), std::string(kHead)
+                  + "usemtl clBlack\n"
+                    "v 0 0 0\n"
+                    "v 10 0 0\n"
+                    "l 1 2\n"
+                    "v 10 -10 0\n"
+                    "l 2 3\n"
+                    "l 3 1\n"
+                    "v 0 5 0\n"
+                    "l 1 4\n"
+                    "v 0 0 0\n"
+                    "v 0 0 3\n"
+                    "l 5 6\n");
+}
+
 TEST(ObjWriter, AColourChangeSwitchesMaterialAndAddsOneOnlyWhenNew)
 {
     const std::vector<PathMove> moves = {

@@ -266,6 +266,76 @@ TEST(RenderOptions, RejectedCommandLinesSayWhy)
     }
 }
 
+TEST(RenderOptions, ThreeDimensionalFormatsAndTheirSizes)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string_view> args;
+        OutputFormat format;
+        double scale;
+        double tube;
+    };
+    const Case cases[] = {
+        { "obj by extension", { "a.pmo", "-o", "a.obj" }, OutputFormat::obj, 0.25, 2 },
+        { "stl by extension, upper case", { "a.pmo", "-o", "A.STL" }, OutputFormat::stl, 0.25, 2 },
+        { "stl into a folder",
+          { "a.pmo", "b.pmo", "--format", "stl", "-o", "out/" },
+          OutputFormat::stl,
+          0.25,
+          2 },
+        { "scale and tube",
+          { "--scale", "0.5", "--tube=3.5", "a.pmo", "-o", "a.stl" },
+          OutputFormat::stl,
+          0.5,
+          3.5 },
+        { "thickest tube",
+          { "--tube", "1000", "a.pmo", "-o", "a.stl" },
+          OutputFormat::stl,
+          0.25,
+          1000 },
+        { "obj named by --format",
+          { "--format", "obj", "a.pmo", "-o", "a.txt" },
+          OutputFormat::obj,
+          0.25,
+          2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ParsedOptions parsed = parse(c.args);
+        ASSERT_TRUE(parsed.options.has_value()) << parsed.error;
+        EXPECT_EQ(parsed.options->format, c.format);
+        EXPECT_DOUBLE_EQ(parsed.options->scale, c.scale);
+        EXPECT_DOUBLE_EQ(parsed.options->tube, c.tube);
+    }
+    const RejectedCase rejected[] = {
+        { "scale zero", { "--scale", "0", "a.pmo", "-o", "a.stl" }, "--scale" },
+        { "scale negative", { "--scale", "-1", "a.pmo", "-o", "a.stl" }, "--scale" },
+        { "scale nan", { "--scale", "nan", "a.pmo", "-o", "a.stl" }, "--scale" },
+        { "scale infinite", { "--scale", "inf", "a.pmo", "-o", "a.stl" }, "--scale" },
+        { "scale with a unit", { "--scale", "1mm", "a.pmo", "-o", "a.stl" }, "--scale" },
+        { "tube zero", { "--tube", "0", "a.pmo", "-o", "a.stl" }, "--tube" },
+        { "tube too thick", { "--tube", "1000.5", "a.pmo", "-o", "a.stl" }, "--tube" },
+        { "obj that would be its own material file",
+          { "--format", "obj", "a.pmo", "-o", "a.mtl" },
+          "own material file" },
+    };
+    for (const RejectedCase& c : rejected) {
+        SCOPED_TRACE(c.name);
+        const ParsedOptions parsed = parse(c.args);
+        EXPECT_FALSE(parsed.options.has_value());
+        EXPECT_NE(parsed.error.find(c.errorPart), std::string::npos) << parsed.error;
+    }
+}
+
+TEST(RenderOptions, MaterialFileBesideTheObj)
+{
+    EXPECT_EQ(materialPathFor("x.obj"), "x.mtl");
+    EXPECT_EQ(materialPathFor("dir.d/Star.OBJ"), "dir.d/Star.mtl");
+    EXPECT_EQ(materialPathFor("dir.d/plain"), "dir.d/plain.mtl");
+    EXPECT_EQ(materialPathFor("out/a.b.obj"), "out/a.b.mtl");
+}
+
 TEST(RenderOptions, ArgvSkipsTheProgramName)
 {
     const char* const argv[] = { "pmo-render", "--list", "x.pmo" };

@@ -232,13 +232,20 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 const std::vector<PathCase>& pathCases()
 {
     static const std::vector<PathCase> cases = {
-        { "closed square: a joint at every corner, the start included",
+        { "closed square: a joint at every corner, the start included despite rounding noise",
           { { { 0, 0, 0 }, { 100, 0, 0 } },
             { { 100, 0, 0 }, { 100, -100, 0 } },
             { { 100, -100, 0 }, { 0, -100, 0 } },
-            { { 0, -100, 0 }, { 0, 0, 0 } } },
+            { { 0, -100, 0 }, { 1.2e-14, 6e-15, 0 } } },
           4,
           { { 25, 0, 0 }, { 25, -25, 0 }, { 0, -25, 0 }, { 0, 0, 0 } },
+          0 },
+        { "a run that ends a visible gap short of its start is open",
+          { { { 0, 0, 0 }, { 100, 0, 0 } },
+            { { 100, 0, 0 }, { 100, -100, 0 } },
+            { { 100, -100, 0 }, { 0.004, 0, 0 } } },
+          3,
+          { { 25, 0, 0 }, { 25, -25, 0 } },
           0 },
         { "open corner: a joint where the moves meet, flat ends",
           { { { 0, 0, 0 }, { 100, 0, 0 } }, { { 100, 0, 0 }, { 100, 0, -100 } } },
