@@ -1,11 +1,11 @@
 // Runs the built pmo-render program on command files written byte by byte.
 #include "commands/Pumoliste_U.h"
+#include "tests/tools/PmoRenderProcess.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -17,27 +17,6 @@
 #include <vector>
 
 namespace {
-
-struct RunResult
-{
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-RunResult runPmoRender(const QStringList& args)
-{
-    QProcess process;
-    process.start(QStringLiteral(PMO_RENDER_PATH), args);
-    RunResult result;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
-        return result;
-    }
-    result.exitCode = process.exitCode();
-    result.out = process.readAllStandardOutput().toStdString();
-    result.err = process.readAllStandardError().toStdString();
-    return result;
-}
 
 // The 24-byte file image of one record, little-endian, with the padding filled with junk that
 // reading must ignore.
