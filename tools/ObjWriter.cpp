@@ -1,6 +1,7 @@
 #include "tools/ObjWriter.h"
 
 #include "commands/ColourNames.h"
+#include "tools/PathClosing.h"
 
 #include <array>
 #include <charconv>
@@ -66,9 +67,9 @@ ObjWriter::ObjWriter(std::ostream& out, std::string_view materialFile)
          << "mtllib " << materialFile << '\n';
 }
 
-void ObjWriter::move(const PathMove& m)
+void ObjWriter::moved(const TurtleMove& m)
 {
-    if (!finite(m.from) || !finite(m.to) || samePoint(m.from, m.to)) {
+    if (!m.penDown || !finite(m.from) || !finite(m.to) || samePoint(m.from, m.to)) {
         return;
     }
     useColour(m.colour);
@@ -109,9 +110,10 @@ void writeMtl(std::ostream& out, const std::vector<TColor>& colours)
 {
     out << "# Zozazurozi pen colours\n";
     for (const TColor colour : colours) {
-        const double red = (colour & 0xFFu) / 255.0;
-        const double green = ((colour >> 8) & 0xFFu) / 255.0;
-        const double blue = ((colour >> 16) & 0xFFu) / 255.0;
+        const std::uint32_t argb = toArgb(colour);
+        const double red = ((argb >> 16) & 0xFFu) / 255.0;
+        const double green = ((argb >> 8) & 0xFFu) / 255.0;
+        const double blue = (argb & 0xFFu) / 255.0;
         out << "\nnewmtl " << materialName(colour) << '\n'
             << "Kd " << objNumber(red) << ' ' << objNumber(green) << ' ' << objNumber(blue) << '\n';
     }

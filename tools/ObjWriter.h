@@ -1,7 +1,7 @@
 #pragma once
 
+#include "commands/MoveObserver.h"
 #include "platform/Colors.h"
-#include "tools/PathMove.h"
 
 #include <cstdint>
 #include <ostream>
@@ -22,14 +22,15 @@ std::string materialName(TColor colour);
 // for every point, a line element for every move, the vertex shared where one move starts at
 // the end of the one before or where a run comes back to its start, and a material switch
 // whenever the pen colour changes.
-class ObjWriter
+class ObjWriter : public MoveObserver
 {
 public:
     // Starts the text, naming the material file (a name beside the OBJ file) with mtllib.
     ObjWriter(std::ostream& out, std::string_view materialFile);
 
-    // One pen-down move; moves with a non-finite end or of no length give no element.
-    void move(const PathMove& m);
+    // One move of the replay; pen-up moves, moves with a non-finite end and moves of no length
+    // give no element.
+    void moved(const TurtleMove& m) override;
 
     // The pen colours in the order of their first use, one material each.
     const std::vector<TColor>& colours() const { return colours_; }

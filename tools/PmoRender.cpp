@@ -5,6 +5,7 @@
 #include "tools/DrawPicture.h"
 #include "tools/InputFiles.h"
 #include "tools/LogoWriter.h"
+#include "tools/MeshOutput.h"
 #include "tools/MessageText.h"
 #include "tools/OutputFile.h"
 #include "tools/OutputNames.h"
@@ -12,6 +13,7 @@
 #include "tools/StandardStreams.h"
 #include "tools/SvgWriter.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <new>
 #include <sstream>
@@ -45,27 +47,33 @@ std::string outputContent(tpumoliste& liste, const RenderOptions& options)
         return svgText(liste, options);
     case OutputFormat::logo:
         return logoText(liste);
+    case OutputFormat::obj:
+    case OutputFormat::stl:
+        break; // saveMesh writes these
     }
     return {};
 }
 
-bool renderOne(const RenderOptions& options, const std::string& input, const std::string& output,
-               std::ostream& err)
+int renderOne(const RenderOptions& options, const std::string& input, const std::string& output,
+              std::ostream& err)
 {
     tpumoliste liste;
     const std::string error = loadCommandFile(input, liste);
     if (!error.empty()) {
         err << error << '\n';
-        return false;
+        return kExitFileError;
+    }
+    if (options.format == OutputFormat::obj || options.format == OutputFormat::stl) {
+        return saveMesh(liste, options, output, err);
     }
     const std::string content = outputContent(liste, options);
     const std::string failure
         = content.empty() ? std::string("nothing to write") : writeOutputFile(output, content);
     if (!failure.empty()) {
         err << shownName(output) << ": cannot be written: " << failure << '\n';
-        return false;
+        return kExitFileError;
     }
-    return true;
+    return kExitSuccess;
 }
 
 int renderAll(const RenderOptions& options, std::ostream& err)
@@ -80,12 +88,12 @@ int renderAll(const RenderOptions& options, std::ostream& err)
         err << "pmo-render: " << collision << '\n';
         return kExitUsage;
     }
-    bool allDone = true;
+    int status = kExitSuccess;
     for (const std::string& input : options.inputs) {
-        // One bad file must not stop the others.
-        allDone = renderOne(options, input, outputPathFor(options, input), err) && allDone;
+        // One bad file must not stop the others; the gravest status is the run's.
+        status = std::max(status, renderOne(options, input, outputPathFor(options, input), err));
     }
-    return allDone ? kExitSuccess : kExitFileError;
+    return status;
 }
 
 int listCommands(const RenderOptions& options, std::ostream& out, std::ostream& err)

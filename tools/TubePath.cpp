@@ -1,6 +1,6 @@
 #include "tools/TubePath.h"
 
-#include "tools/PathMove.h"
+#include "tools/PathClosing.h"
 
 #include <cmath>
 #include <utility>
@@ -60,6 +60,13 @@ void TubePath::move(const tvektor& from, const tvektor& to)
     facets_ += prism->size();
     ++runSegments_;
     runEnd_ = b;
+}
+
+void TubePath::moved(const TurtleMove& m)
+{
+    if (m.penDown) {
+        move(m.from, m.to);
+    }
 }
 
 void TubePath::finish()

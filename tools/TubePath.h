@@ -1,5 +1,6 @@
 #pragma once
 
+#include "commands/MoveObserver.h"
 #include "tools/TubeMesh.h"
 #include "turtle/Vektor.h"
 
@@ -16,7 +17,7 @@ inline constexpr double kClosingGap = 1e-6;
 // prism round every segment and a ball wherever two consecutive segments meet, and where a run
 // of connected segments comes back to its start. Keeps only the last move, so memory does not
 // grow with the drawing.
-class TubePath
+class TubePath : public MoveObserver
 {
 public:
     using ShellSink = std::function<void(std::span<const StlFacet>)>;
@@ -26,6 +27,8 @@ public:
 
     // One pen-down move in turtle units.
     void move(const tvektor& from, const tvektor& to);
+    // One move of the replay; pen-up moves leave a gap.
+    void moved(const TurtleMove& m) override;
     // Closes the last run; call once after the last move.
     void finish();
 

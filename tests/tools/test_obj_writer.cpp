@@ -10,12 +10,12 @@
 
 namespace {
 
-std::string objOf(const std::vector<PathMove>& moves, std::vector<TColor>* colours = nullptr)
+std::string objOf(const std::vector<TurtleMove>& moves, std::vector<TColor>* colours = nullptr)
 {
     std::ostringstream out;
     ObjWriter writer(out, "x.mtl");
-    for (const PathMove& m : moves) {
-        writer.move(m);
+    for (const TurtleMove& m : moves) {
+        writer.moved(m);
     }
     if (colours != nullptr) {
         *colours = writer.colours();
@@ -56,11 +56,11 @@ TEST(ObjNumber, SixDecimalsAtMostAndNoNegativeZero)
 
 TEST(ObjWriter, ConnectedMovesShareVerticesAndAGapStartsAfresh)
 {
-    const std::vector<PathMove> moves = {
-        { { 0, 0, 0 }, { 100, 0, 0 }, clBlack },
-        { { 100, 0, 0 }, { 100, -100, 0 }, clBlack },
-        // pen up in between: the next move starts elsewhere
-        { { 100, -50, 0 }, { 100, -50, 25.5 }, clBlack },
+    const std::vector<TurtleMove> moves = {
+        { { 0, 0, 0 }, { 100, 0, 0 }, clBlack, true },
+        { { 100, 0, 0 }, { 100, -100, 0 }, clBlack, true },
+        { { 100, -100, 0 }, { 100, -50, 0 }, clBlack, false },
+        { { 100, -50, 0 }, { 100, -50, 25.5 }, clBlack, true },
     };
     EXPECT_EQ(objOf(moves),
               std::string(kHead)
@@ -78,14 +78,15 @@ TEST(ObjWriter, ConnectedMovesShareVerticesAndAGapStartsAfresh)
 TEST(ObjWriter, ARunThatComesBackToItsStartClosesOnItsFirstVertex)
 {
     // The rounding noise of four 90 degree turns; a second run then starts at the same place.
-    const std::vector<PathMove> moves = {
-        { { 0, 0, 0 }, { 10, 0, 0 }, clBlack },
-        { { 10, 0, 0 }, { 10, -10, 0 }, clBlack },
-        { { 10, -10, 0 }, { 6e-16, 1.2e-15, 0 }, clBlack },
-        { { 6e-16, 1.2e-15, 0 }, { 0, 5, 0 }, clBlack },
-        { { 0, 0, 0 }, { 0, 0, 3 }, clBlack },
+    const std::vector<TurtleMove> moves = {
+        { { 0, 0, 0 }, { 10, 0, 0 }, clBlack, true },
+        { { 10, 0, 0 }, { 10, -10, 0 }, clBlack, true },
+        { { 10, -10, 0 }, { 6e-16, 1.2e-15, 0 }, clBlack, true },
+        { { 6e-16, 1.2e-15, 0 }, { 0, 5, 0 }, clBlack, true },
+        { { 0, 0, 0 }, { 0, 0, 3 }, clBlack, true },
     };
-    EXPECT_EQ(objOf(moves), std::string(kHead)
+    EXPECT_EQ(objOf(moves),
+              std::string(kHead)
                   + "usemtl clBlack\n"
                     "v 0 0 0\n"
                     "v 10 0 0\n"
@@ -102,12 +103,12 @@ TEST(ObjWriter, ARunThatComesBackToItsStartClosesOnItsFirstVertex)
 
 TEST(ObjWriter, AColourChangeSwitchesMaterialAndAddsOneOnlyWhenNew)
 {
-    const std::vector<PathMove> moves = {
-        { { 0, 0, 0 }, { 10, 0, 0 }, clBlack },
-        { { 10, 0, 0 }, { 20, 0, 0 }, clRed },
-        { { 20, 0, 0 }, { 30, 0, 0 }, clBlack },
+    const std::vector<TurtleMove> moves = {
+        { { 0, 0, 0 }, { 10, 0, 0 }, clBlack, true },
+        { { 10, 0, 0 }, { 20, 0, 0 }, clRed, true },
+        { { 20, 0, 0 }, { 30, 0, 0 }, clBlack, true },
         // the top byte does not show in the picture, so it is the same material
-        { { 30, 0, 0 }, { 40, 0, 0 }, 0x01000000u | clBlack },
+        { { 30, 0, 0 }, { 40, 0, 0 }, 0x01000000u | clBlack, true },
     };
     std::vector<TColor> colours;
     EXPECT_EQ(objOf(moves, &colours),
@@ -127,13 +128,15 @@ TEST(ObjWriter, AColourChangeSwitchesMaterialAndAddsOneOnlyWhenNew)
     EXPECT_EQ(colours, (std::vector<TColor> { clBlack, clRed }));
 }
 
-TEST(ObjWriter, NonFiniteAndZeroLengthMovesGiveNoElement)
+TEST(ObjWriter, PenUpNonFiniteAndZeroLengthMovesGiveNoElement)
 {
-    const std::vector<PathMove> moves = {
-        { { 0, 0, 0 }, { 0, 0, 0 }, clRed },
-        { { 0, 0, 0 }, { kNaN, 0, 0 }, clLime },
-        { { kNaN, 0, 0 }, { 1, 0, 0 }, clLime },
-        { { 0, 0, 0 }, { 0, 7, 0 }, clBlue },
+    const std::vector<TurtleMove> moves = {
+        { { 0, 0, 0 }, { 0, 0, 0 }, clRed, true },
+        { { 0, 0, 0 }, { 5, 0, 0 }, clYellow, false },
+        { { 5, 0, 0 }, { 0, 0, 0 }, clYellow, false },
+        { { 0, 0, 0 }, { kNaN, 0, 0 }, clLime, true },
+        { { kNaN, 0, 0 }, { 1, 0, 0 }, clLime, true },
+        { { 0, 0, 0 }, { 0, 7, 0 }, clBlue, true },
     };
     std::vector<TColor> colours;
     EXPECT_EQ(objOf(moves, &colours),

@@ -252,7 +252,7 @@ const std::vector<PathCase>& pathCases()
           2,
           { { 25, 0, 0 } },
           0 },
-        { "pen-up gap: two runs, no joint across the gap",
+        { "a gap: two runs, no joint across it",
           { { { 0, 0, 0 }, { 100, 0, 0 } }, { { 200, 0, 0 }, { 300, 0, 0 } } },
           2,
           {},
@@ -293,7 +293,7 @@ TEST(TubePath, PrismsForSegmentsJointsWhereMovesMeet)
         ShellLog log;
         TubePath path(0.25, 2.0, log.sink());
         for (const auto& [from, to] : c.moves) {
-            path.move(from, to);
+            path.moved(TurtleMove { from, to, clBlack, true });
         }
         path.finish();
         EXPECT_EQ(log.prisms, c.prisms);
@@ -307,6 +307,18 @@ TEST(TubePath, PrismsForSegmentsJointsWhereMovesMeet)
                       + c.joints.size() * kJointFacets);
         EXPECT_EQ(path.leftOut(), c.leftOut);
     }
+}
+
+TEST(TubePath, PenUpMovesDrawNothingAndLeaveAGap)
+{
+    ShellLog log;
+    TubePath path(0.25, 2.0, log.sink());
+    path.moved(TurtleMove { { 0, 0, 0 }, { 100, 0, 0 }, clBlack, true });
+    path.moved(TurtleMove { { 100, 0, 0 }, { 100, 50, 0 }, clBlack, false });
+    path.moved(TurtleMove { { 100, 50, 0 }, { 0, 50, 0 }, clBlack, true });
+    path.finish();
+    EXPECT_EQ(log.prisms, 2);
+    EXPECT_TRUE(log.jointCentres.empty());
 }
 
 TEST(TubePath, ScaleAndDiameterGiveTheSizeInMillimetres)

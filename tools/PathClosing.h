@@ -1,16 +1,6 @@
 #pragma once
 
-#include "platform/Colors.h"
 #include "turtle/Vektor.h"
-
-// One pen-down move of the drawing: where it starts and ends in the turtle's space (after the
-// view), and the pen colour it draws with.
-struct PathMove
-{
-    tvektor from;
-    tvektor to;
-    TColor colour;
-};
 
 // Whether a path that ends at end comes back to start: turns add rounding noise, so a closed
 // figure ends a hair's breadth away from where it began.

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "commands/Pumoliste_U.h"
+#include "tools/StlWriter.h"
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+struct RenderOptions;
+
+// Writes the list's 3D path in the options' format (obj or stl) to path; an OBJ gets its
+// material file beside it. An STL of more than maxFacets facets is refused before anything is
+// written. Returns pmo-render's exit status; messages and warnings go to err.
+int saveMesh(tpumoliste& liste, const RenderOptions& options, const std::string& path,
+             std::ostream& err, std::uint64_t maxFacets = kMaxStlFacets);
