@@ -1,19 +1,21 @@
 #include "tools/MeshOutput.h"
 
 #include "tools/MeshExport.h"
+#include "tools/MessageText.h"
 #include "tools/ObjWriter.h"
+#include "tools/OutputFile.h"
 #include "tools/PmoRender.h"
 #include "tools/RenderOptions.h"
 #include "tools/TubePath.h"
 
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 
 namespace {
 
-int cannotWrite(const std::string& path, std::ostream& err)
+int cannotWrite(const std::string& path, const std::string& failure, std::ostream& err)
 {
-    err << path << ": cannot be written\n";
+    err << shownName(path) << ": cannot be written: " << failure << '\n';
     return kExitFileError;
 }
 
@@ -21,26 +23,18 @@ int saveObj(tpumoliste& liste, const RenderOptions& options, const std::string& 
             std::ostream& err)
 {
     const std::string materialPath = materialPathFor(path);
+    const std::string materialFile = std::filesystem::path(materialPath).filename().string();
     std::vector<TColor> colours;
-    {
-        std::ofstream obj(path, std::ios::binary | std::ios::trunc);
-        if (!obj) {
-            return cannotWrite(path, err);
-        }
-        colours = writeObjPath(liste, options, obj,
-                               std::filesystem::path(materialPath).filename().string());
-        obj.close();
-        if (obj.fail()) {
-            return cannotWrite(path, err);
-        }
+    const std::string failure = writeStreamedOutputFile(path, [&](std::ostream& out) {
+        colours = writeObjPath(liste, options, out, materialFile);
+    });
+    if (!failure.empty()) {
+        return cannotWrite(path, failure, err);
     }
-    std::ofstream mtl(materialPath, std::ios::binary | std::ios::trunc);
-    if (!mtl) {
-        return cannotWrite(materialPath, err);
-    }
-    writeMtl(mtl, colours);
-    mtl.close();
-    return mtl.fail() ? cannotWrite(materialPath, err) : kExitSuccess;
+    std::ostringstream materials;
+    writeMtl(materials, colours);
+    const std::string materialFailure = writeOutputFile(materialPath, materials.str());
+    return materialFailure.empty() ? kExitSuccess : cannotWrite(materialPath, materialFailure, err);
 }
 
 int saveStl(tpumoliste& liste, const RenderOptions& options, const std::string& path,
@@ -48,24 +42,21 @@ int saveStl(tpumoliste& liste, const RenderOptions& options, const std::string& 
 {
     const StlPlan plan = planStl(liste, options);
     if (plan.facets > maxFacets) {
-        err << path << ": not written: the model would have " << plan.facets
+        err << shownName(path) << ": not written: the model would have " << plan.facets
             << " facets, more than " << maxFacets
             << "; draw fewer or shorter strokes or split the drawing\n";
         return kExitUsage;
     }
     if (plan.leftOut > 0) {
-        err << path << ": warning: " << plan.leftOut
+        err << shownName(path) << ": warning: " << plan.leftOut
             << " segments or joints left out: not finite, beyond "
             << static_cast<long>(kMaxModelCoordinate)
             << " mm, or too small to tell apart in single precision\n";
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        return cannotWrite(path, err);
-    }
-    writeStlModel(liste, options, plan, out);
-    out.close();
-    return out.fail() ? cannotWrite(path, err) : kExitSuccess;
+    const std::uint64_t size = kStlHeaderBytes + kStlFacetBytes * plan.facets;
+    const std::string failure = writeStreamedOutputFile(
+        path, size, [&](std::ostream& out) { writeStlModel(liste, options, plan, out); });
+    return failure.empty() ? kExitSuccess : cannotWrite(path, failure, err);
 }
 
 } // namespace

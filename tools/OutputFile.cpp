@@ -2,6 +2,8 @@
 
 #include "commands/EInOutError.h"
 #include "commands/FileReplacement.h"
+#include "tools/ByteCountBuffer.h"
+#include "tools/SinkBuffer.h"
 
 std::string writeOutputFile(const std::string& path, std::string_view content)
 {
@@ -13,4 +15,31 @@ std::string writeOutputFile(const std::string& path, std::string_view content)
         return "E/A-Fehler " + std::to_string(e.ErrorCode) + ": " + e.what();
     }
     return {};
+}
+
+std::string writeStreamedOutputFile(const std::string& path, std::uint64_t size,
+                                    const std::function<void(std::ostream&)>& write)
+{
+    try {
+        replaceFileContent(path, size, [&write](const ContentSink& sink) {
+            SinkBuffer buffer(sink);
+            std::ostream out(&buffer);
+            // A failing write then leaves with its own error, not a short count.
+            out.exceptions(std::ios::badbit);
+            write(out);
+            out.flush();
+        });
+    } catch (const EInOutError& e) {
+        return "E/A-Fehler " + std::to_string(e.ErrorCode) + ": " + e.what();
+    }
+    return {};
+}
+
+std::string writeStreamedOutputFile(const std::string& path,
+                                    const std::function<void(std::ostream&)>& write)
+{
+    ByteCountBuffer counter;
+    std::ostream out(&counter);
+    write(out);
+    return writeStreamedOutputFile(path, counter.count(), write);
 }

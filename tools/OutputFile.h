@@ -1,8 +1,22 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <string_view>
 
 // Writes an output file whole or not at all: a failure leaves no partial file and an older
 // file of that name as it was. Returns the reason of a failure, empty on success.
 std::string writeOutputFile(const std::string& path, std::string_view content);
+
+// Writes what write streams, whole or not at all like writeOutputFile, without holding it in
+// memory: write runs once to count the bytes and once more to hand them over, and must give
+// the same bytes both times.
+std::string writeStreamedOutputFile(const std::string& path,
+                                    const std::function<void(std::ostream&)>& write);
+
+// The same when the size is known beforehand: write runs once and must give exactly size
+// bytes.
+std::string writeStreamedOutputFile(const std::string& path, std::uint64_t size,
+                                    const std::function<void(std::ostream&)>& write);

@@ -36,20 +36,29 @@ std::string outputPathFor(const RenderOptions& options, const std::string& input
     return options.output + stem.string() + std::string(extensionFor(options.format));
 }
 
+std::vector<std::string> outputFilesFor(const RenderOptions& options, const std::string& input)
+{
+    std::vector<std::string> files { outputPathFor(options, input) };
+    if (options.format == OutputFormat::obj)
+        files.push_back(materialPathFor(files.front()));
+    return files;
+}
+
 std::string outputCollision(const RenderOptions& options)
 {
     std::map<std::string, std::string> inputOf; // normal output path -> input
     for (const std::string& input : options.inputs) {
-        const std::string output = outputPathFor(options, input);
-        for (const std::string& other : options.inputs) {
-            if (other != "-" && sameFile(output, other))
-                return shownName(output) + " is the input " + shownName(other)
-                    + "; it would be overwritten";
+        for (const std::string& output : outputFilesFor(options, input)) {
+            for (const std::string& other : options.inputs) {
+                if (other != "-" && sameFile(output, other))
+                    return shownName(output) + " is the input " + shownName(other)
+                        + "; it would be overwritten";
+            }
+            const auto [at, added] = inputOf.emplace(normalPath(output), input);
+            if (!added)
+                return shownName(at->second) + " and " + shownName(input)
+                    + " would both be written to " + shownName(output);
         }
-        const auto [at, added] = inputOf.emplace(normalPath(output), input);
-        if (!added)
-            return shownName(at->second) + " and " + shownName(input) + " would both be written to "
-                + shownName(output);
     }
     return {};
 }

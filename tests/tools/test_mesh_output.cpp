@@ -1,11 +1,14 @@
 // The STL's size limit, tried on a small model with a small limit.
 #include "tests/commands/TempDir.h"
 #include "tools/MeshOutput.h"
+#include "tools/OutputFile.h"
 #include "tools/PmoRender.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace {
@@ -41,4 +44,39 @@ TEST(MeshOutput, AnStlBeyondTheLimitIsRefusedBeforeAnythingIsWritten)
     EXPECT_EQ(saveMesh(liste, options, path, quiet, kSquareFacets), kExitSuccess);
     EXPECT_EQ(quiet.str(), "");
     EXPECT_EQ(std::filesystem::file_size(path), 84 + 50 * kSquareFacets);
+}
+
+namespace {
+
+std::string fileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+TEST(StreamedOutput, WritesWhatIsStreamedAndKeepsTheOldFileWhenTheStreamChanges)
+{
+    TempDir dir;
+    const std::string path = dir.file("out.txt");
+    // More than one 64 KiB piece, in writes of every size.
+    std::string expected;
+    const auto writeLines = [&expected](std::ostream& out) {
+        expected.clear();
+        for (int i = 0; i < 20000; ++i) {
+            const std::string line = std::to_string(i) + std::string(i % 7, 'x') + '\n';
+            out << line;
+            expected += line;
+        }
+    };
+    EXPECT_EQ(writeStreamedOutputFile(path, writeLines), "");
+    EXPECT_EQ(fileText(path), expected);
+
+    // A writer that gives more the second time must not leave a cut or mixed file behind.
+    int runs = 0;
+    const std::string failure = writeStreamedOutputFile(
+        path, [&runs](std::ostream& out) { out << std::string(++runs * 1000, 'y'); });
+    EXPECT_NE(failure, "");
+    EXPECT_EQ(fileText(path), expected);
 }

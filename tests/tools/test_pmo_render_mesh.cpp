@@ -290,6 +290,30 @@ TEST(PmoRenderMesh, FolderOutputWritesEachDrawing)
               std::string::npos);
 }
 
+TEST(PmoRenderMesh, FolderOutputRefusesCollidingNamesBeforeWriting)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir.file("a"));
+    std::filesystem::create_directories(dir.file("b"));
+    std::filesystem::create_directories(dir.file("out"));
+    const std::string first = writeDrawing(dir, "a/x.pmo", kSquare);
+    const std::string second = writeDrawing(dir, "b/x.pmo", kSquare);
+    RunResult result
+        = runPmoRender(args({ "--format", "stl", first, second, "-o", dir.file("out") + "/" }));
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.err.find("would both be written"), std::string::npos) << result.err;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("out")));
+
+    // The material file counts as an output: it must not overwrite an input of that name.
+    const std::string oddInput = writeDrawing(dir, "out/y.mtl", kSquare);
+    const std::optional<Bytes> before = readBytes(oddInput);
+    result = runPmoRender(args({ "--format", "obj", oddInput, "-o", dir.file("out") + "/" }));
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.err.find("is the input"), std::string::npos) << result.err;
+    EXPECT_EQ(readBytes(oddInput), before);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out/y.obj")));
+}
+
 TEST(PmoRenderMesh, AdmeshFindsNothingToRepair)
 {
     const QString admesh = QStandardPaths::findExecutable(QStringLiteral("admesh"));
