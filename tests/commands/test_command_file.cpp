@@ -1,7 +1,7 @@
 #include "commands/Pumoliste_U.h"
-#include "tests/commands/FileTestSupport.h"
-#include "tests/commands/RecordTestSupport.h"
-#include "tests/commands/TempDir.h"
+#include "tests/support/FileTestSupport.h"
+#include "tests/support/RecordTestSupport.h"
+#include "tests/support/TempDirTest.h"
 
 #include <gtest/gtest.h>
 
@@ -24,19 +24,7 @@ const Bytes kVw100RedDown
     = { 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
         0x00, 0x00, 0x59, 0x40, 0xFF, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00 };
 
-void expectError(const EInOutError& e, int code, const std::string& message)
-{
-    EXPECT_EQ(code, e.ErrorCode);
-    EXPECT_EQ(message, e.what());
-}
-
-class CommandFile : public testing::Test
-{
-protected:
-    void SetUp() override { ASSERT_TRUE(dir.valid()); }
-
-    TempDir dir;
-};
+using CommandFile = TempDirTest;
 
 TEST_F(CommandFile, ReadingFilesOfEachShape)
 {
@@ -79,7 +67,8 @@ TEST_F(CommandFile, ReadingFilesOfEachShape)
             liste.oeffnen();
             EXPECT_EQ(0, c.code) << "oeffnen did not fail";
         } catch (const EInOutError& e) {
-            expectError(e, c.code, c.message);
+            EXPECT_EQ(c.code, e.ErrorCode);
+            EXPECT_STREQ(c.message, e.what());
         }
         ASSERT_EQ(c.appended, liste.count());
         if (c.appended == 2) {
@@ -95,12 +84,7 @@ TEST_F(CommandFile, AFolderIsNoCommandFile)
     tpumoliste liste;
     liste.dateiname = dir.path();
     EXPECT_FALSE(liste.vorhanden());
-    try {
-        liste.oeffnen();
-        ADD_FAILURE() << "oeffnen read a folder";
-    } catch (const EInOutError& e) {
-        expectError(e, 21, "E/A-Fehler 21");
-    }
+    expectFileError([&] { liste.oeffnen(); }, 21, "E/A-Fehler 21");
 }
 
 TEST_F(CommandFile, OeffnenAppendsBehindTheRecordsAlreadyThere)
@@ -296,12 +280,7 @@ TEST_F(CommandFile, SavingIntoAMissingFolderFails)
     tpumoliste liste;
     liste.anfuegen(kOld1);
     liste.dateiname = dir.file("gone/x.pmo");
-    try {
-        liste.speichern();
-        ADD_FAILURE() << "speichern did not fail";
-    } catch (const EInOutError& e) {
-        expectError(e, 3, "Ungültiger Dateiname");
-    }
+    expectFileError([&] { liste.speichern(); }, 3, "Ungültiger Dateiname");
     EXPECT_TRUE(folderEntries(dir.path()).empty());
     EXPECT_EQ(1u, liste.count());
 }

@@ -4,8 +4,8 @@
 // file at a known record.
 
 #include "commands/Pumoliste_U.h"
-#include "tests/commands/FileTestSupport.h"
-#include "tests/commands/TempDir.h"
+#include "tests/support/FileTestSupport.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -111,13 +111,7 @@ TEST_F(CommandFileAllocation, AFailedAllocationWhileReadingIsAnErrorAndKeepsWhat
 
     // The read buffer, then the list's second block; its third cannot be had.
     trap().remaining = 2;
-    try {
-        liste.oeffnen();
-        ADD_FAILURE() << "oeffnen did not fail";
-    } catch (const EInOutError& e) {
-        EXPECT_EQ(203, e.ErrorCode);
-        EXPECT_STREQ("Zu wenig Arbeitsspeicher", e.what());
-    }
+    expectFileError([&] { liste.oeffnen(); }, 203, "Zu wenig Arbeitsspeicher");
     trap() = LargeAllocationTrap {};
     // The record already there fills one place of the first block.
     ASSERT_EQ(2u * 4096u, liste.count());
@@ -142,13 +136,7 @@ TEST_F(CommandFileAllocation, AFileCutToARecordBorderWhileBeingReadEndsWithCode1
     trap().action = [&path, firstBlock] {
         ASSERT_EQ(0, ::truncate(path.c_str(), static_cast<off_t>(firstBlock * 24)));
     };
-    try {
-        liste.oeffnen();
-        ADD_FAILURE() << "oeffnen did not fail";
-    } catch (const EInOutError& e) {
-        EXPECT_EQ(100, e.ErrorCode);
-        EXPECT_STREQ("Versuch hinter dem Dateiende zu lesen", e.what());
-    }
+    expectFileError([&] { liste.oeffnen(); }, 100, "Versuch hinter dem Dateiende zu lesen");
     ASSERT_EQ(firstBlock, liste.count());
     EXPECT_EQ(static_cast<double>(firstBlock - 1), liste.record(firstBlock - 1).wert);
 }

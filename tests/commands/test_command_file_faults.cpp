@@ -5,8 +5,8 @@
 
 #include "commands/FileReplacement.h"
 #include "commands/Pumoliste_U.h"
-#include "tests/commands/FileTestSupport.h"
-#include "tests/commands/TempDir.h"
+#include "tests/support/FileTestSupport.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -195,13 +195,7 @@ TEST(CommandFileFaults, FileShrinksBetweenVorhandenAndOeffnen)
     ASSERT_TRUE(liste.vorhanden());
     ASSERT_EQ(0, ::truncate(path.c_str(), 50));
 
-    try {
-        liste.oeffnen();
-        ADD_FAILURE() << "oeffnen did not fail";
-    } catch (const EInOutError& e) {
-        EXPECT_EQ(100, e.ErrorCode);
-        EXPECT_STREQ("Versuch hinter dem Dateiende zu lesen", e.what());
-    }
+    expectFileError([&] { liste.oeffnen(); }, 100, "Versuch hinter dem Dateiende zu lesen");
     ASSERT_EQ(3u, liste.count());
     EXPECT_EQ(kOld1.wert, liste.record(1).wert);
     EXPECT_EQ(kOld2.wert, liste.record(2).wert);

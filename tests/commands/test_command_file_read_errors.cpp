@@ -2,6 +2,7 @@
 // file: a list read up to an I/O error is not the whole drawing.
 
 #include "commands/Pumoliste_U.h"
+#include "tests/support/FileTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -31,13 +32,7 @@ void expectReadError(const char* path)
     liste.anfuegen({ 1, 10, clRed, true });
     liste.dateiname = path;
     EXPECT_FALSE(liste.vorhanden());
-    try {
-        liste.oeffnen();
-        ADD_FAILURE() << "oeffnen read " << path << " without an error";
-    } catch (const EInOutError& e) {
-        EXPECT_EQ(e.ErrorCode, EIO);
-        EXPECT_EQ(std::string(e.what()), "E/A-Fehler " + std::to_string(EIO));
-    }
+    expectFileError([&] { liste.oeffnen(); }, EIO, "E/A-Fehler " + std::to_string(EIO));
     // What the list held before stays; nothing was read.
     EXPECT_EQ(liste.count(), 1u);
     EXPECT_TRUE(liste.startpos());

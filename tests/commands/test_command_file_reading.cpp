@@ -2,8 +2,8 @@
 // memory, pipes and FIFOs, files that shrink while they are read.
 
 #include "commands/Pumoliste_U.h"
-#include "tests/commands/FileTestSupport.h"
-#include "tests/commands/TempDir.h"
+#include "tests/support/FileTestSupport.h"
+#include "tests/support/TempDirTest.h"
 
 #include <gtest/gtest.h>
 
@@ -81,13 +81,7 @@ Outcome readFile(const std::string& path, std::size_t recordsBefore = 0)
     return outcome;
 }
 
-class CommandFileReading : public testing::Test
-{
-protected:
-    void SetUp() override { ASSERT_TRUE(dir.valid()); }
-
-    TempDir dir;
-};
+using CommandFileReading = TempDirTest;
 
 TEST_F(CommandFileReading, AHugeFileOfTheWrongLengthIsRefusedByItsLength)
 {

@@ -1,5 +1,5 @@
 #include "commands/Pumoliste_U.h"
-#include "tests/commands/RecordTestSupport.h"
+#include "tests/support/RecordTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,8 @@
 #include "commands/Redraw.h"
 
 #include "platform/LineObserver.h"
+#include "tests/support/MoveRecorder.h"
+#include "tests/support/RecordTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,25 +15,12 @@
 
 namespace {
 
-class MoveRecorder : public MoveObserver
-{
-public:
-    std::vector<TurtleMove> moves;
-    void moved(const TurtleMove& move) override { moves.push_back(move); }
-};
-
 class LineCounter : public LineObserver
 {
 public:
     int lines = 0;
     void lineDrawn(TPoint, TPoint, TColor) override { ++lines; }
 };
-
-void fill(tpumoliste& liste, const std::vector<tbefehl>& records)
-{
-    for (const tbefehl& b : records)
-        liste.anfuegen(b);
-}
 
 void expectNear(const tvektor& actual, const tvektor& expected)
 {
@@ -107,7 +96,7 @@ TEST(Redraw, TellsTheMoveObserverEveryMoveInTheTurnedFrame)
         SCOPED_TRACE(c.name);
         tpumoliste liste;
         setUpPicture(liste, kPictureWidth, kPictureHeight, clBlack, clWhite);
-        fill(liste, c.records);
+        appendAll(liste, c.records);
         tpumo view;
         MoveRecorder recorder;
         redraw(view, liste, c.viewX, c.viewY, c.viewZ, RedrawObservers { nullptr, &recorder });
@@ -126,8 +115,9 @@ TEST(Redraw, PassesNonFinitePositionsOn)
 {
     tpumoliste liste;
     setUpPicture(liste, 50, 50, clBlack, clWhite);
-    fill(liste,
-         { { 1, std::numeric_limits<double>::infinity(), clRed, true }, { 1, 1, clRed, true } });
+    appendAll(
+        liste,
+        { { 1, std::numeric_limits<double>::infinity(), clRed, true }, { 1, 1, clRed, true } });
     tpumo view;
     MoveRecorder recorder;
     redraw(view, liste, 0, 0, 0, RedrawObservers { nullptr, &recorder });
@@ -149,7 +139,7 @@ TEST(Redraw, ObservedRedrawDrawsThePlainPicture)
     tpumoliste plain;
     for (tpumoliste* liste : { &observed, &plain }) {
         setUpPicture(*liste, kPictureWidth, kPictureHeight, clBlack, clSilver);
-        fill(*liste, records);
+        appendAll(*liste, records);
     }
     tpumo view1;
     tpumo view2;
@@ -174,7 +164,7 @@ TEST(Redraw, LineObserverHearsTheDrawingAndTheGlyphOnlyDuringTheRedraw)
 {
     tpumoliste liste;
     setUpPicture(liste, kPictureWidth, kPictureHeight, clBlack, clWhite);
-    fill(liste, { { 1, 10, clRed, true }, { 1, 10, clRed, false }, { 2, 5, clRed, true } });
+    appendAll(liste, { { 1, 10, clRed, true }, { 1, 10, clRed, false }, { 2, 5, clRed, true } });
     tpumo view;
     LineCounter counter;
     redraw(view, liste, 0, 0, 0, RedrawObservers { &counter, nullptr });

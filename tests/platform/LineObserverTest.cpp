@@ -1,5 +1,5 @@
-#include "platform/LineObserver.h"
 #include "platform/Bitmap.h"
+#include "tests/support/LineRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -7,24 +7,7 @@
 
 namespace {
 
-struct Reported
-{
-    TPoint from;
-    TPoint to;
-    TColor colour;
-};
-
-class Recorder : public LineObserver
-{
-public:
-    std::vector<Reported> lines;
-    void lineDrawn(TPoint from, TPoint to, TColor colour) override
-    {
-        lines.push_back({ from, to, colour });
-    }
-};
-
-void expectLine(const Reported& r, TPoint from, TPoint to, TColor colour)
+void expectLine(const RecordedLine& r, TPoint from, TPoint to, TColor colour)
 {
     EXPECT_EQ(r.from.x, from.x);
     EXPECT_EQ(r.from.y, from.y);
@@ -38,7 +21,7 @@ TEST(LineObserver, HearsEveryLineToAndNothingElse)
     TBitmap bitmap;
     bitmap.SetSize(10, 10);
     TCanvas& canvas = bitmap.Canvas();
-    Recorder recorder;
+    LineRecorder recorder;
     canvas.SetLineObserver(&recorder);
 
     canvas.Pen.Color = clRed;
@@ -65,7 +48,7 @@ TEST(LineObserver, ACopyOfTheCanvasIsNotObserved)
 {
     TBitmap bitmap;
     bitmap.SetSize(4, 4);
-    Recorder recorder;
+    LineRecorder recorder;
     bitmap.Canvas().SetLineObserver(&recorder);
 
     TBitmap copy = bitmap;

@@ -1,5 +1,6 @@
 #include "tools/LogoWriter.h"
 
+#include "tests/support/RecordTestSupport.h"
 #include "turtle/Pumo_U.h"
 
 #include <gtest/gtest.h>
@@ -14,12 +15,8 @@ namespace {
 
 std::string logo(const std::vector<tbefehl>& records)
 {
-    CommandStore store;
-    for (const tbefehl& b : records) {
-        store.push_back(b);
-    }
     std::ostringstream out;
-    writeLogo(out, store);
+    writeLogo(out, storeOf(records));
     return out.str();
 }
 

@@ -1,5 +1,5 @@
 // The STL's size limit, tried on a small model with a small limit.
-#include "tests/commands/TempDir.h"
+#include "tests/support/TempDir.h"
 #include "tools/MeshOutput.h"
 #include "tools/OutputFile.h"
 #include "tools/PmoRender.h"

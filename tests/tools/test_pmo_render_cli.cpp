@@ -1,5 +1,6 @@
 // Runs the built pmo-render program on command files written byte by byte.
 #include "commands/Pumoliste_U.h"
+#include "tests/support/RecordImages.h"
 #include "tests/tools/PmoRenderProcess.h"
 
 #include <QCoreApplication>
@@ -11,32 +12,11 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
 
 namespace {
-
-// The 24-byte file image of one record, little-endian, with the padding filled with junk that
-// reading must ignore.
-std::array<char, 24> recordImage(std::uint8_t code, double value, std::uint32_t colour,
-                                 std::uint8_t pen)
-{
-    std::array<char, 24> bytes;
-    bytes.fill(static_cast<char>(0xA5));
-    bytes[0] = static_cast<char>(code);
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    for (int i = 0; i < 8; ++i) {
-        bytes[8 + i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
-    }
-    for (int i = 0; i < 4; ++i) {
-        bytes[16 + i] = static_cast<char>((colour >> (8 * i)) & 0xFF);
-    }
-    bytes[20] = static_cast<char>(pen);
-    return bytes;
-}
 
 struct FileRecord
 {
@@ -53,8 +33,9 @@ QString writeCommandFile(const QTemporaryDir& dir, const QString& name,
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     for (const FileRecord& r : records) {
-        const std::array<char, 24> bytes = recordImage(r.code, r.value, r.colour, r.pen);
-        file.write(bytes.data(), bytes.size());
+        // The padding filled with junk that reading must ignore.
+        const Bytes bytes = recordImage(r.code, r.value, r.colour, r.pen, 0xA5);
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
     }
     file.write(std::string(extraBytes, '\0').data(), extraBytes);
     return path;

@@ -3,8 +3,8 @@
 // input, with outputs that would overwrite each other or an input, with hostile file names.
 
 #include "commands/Befehl.h"
-#include "tests/commands/FileTestSupport.h"
-#include "tests/commands/TempDir.h"
+#include "tests/support/FileTestSupport.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The drawing's 3D path out of the built program: OBJ lines and printable STL tubes.
-#include "tests/commands/FileTestSupport.h"
-#include "tests/commands/TempDir.h"
+#include "tests/support/FileTestSupport.h"
+#include "tests/support/TempDir.h"
 #include "tests/tools/PmoRenderProcess.h"
 
 #include "platform/Colors.h"

@@ -4,7 +4,8 @@
 
 #include "commands/Pumoliste_U.h"
 #include "platform/Canvas.h"
-#include "platform/LineObserver.h"
+#include "tests/support/LineRecorder.h"
+#include "tests/support/RecordTestSupport.h"
 
 #include <QString>
 #include <QXmlStreamReader>
@@ -38,13 +39,7 @@ TEST(SvgWriter, ColoursAreRedGreenBlueOfTheLowBytes)
     }
 }
 
-// One straight line of the picture, in picture coordinates.
-struct Segment
-{
-    TPoint from;
-    TPoint to;
-    TColor colour;
-};
+using Segment = RecordedLine;
 
 struct ParsedSvg
 {
@@ -131,24 +126,12 @@ RenderOptions optionsFor(const PictureSettings& settings)
     return options;
 }
 
-class LineRecorder : public LineObserver
-{
-public:
-    std::vector<Segment> lines;
-    void lineDrawn(TPoint from, TPoint to, TColor colour) override
-    {
-        lines.push_back(Segment { from, to, colour });
-    }
-};
-
 // Draws the records as pmo-render does and gives back the lines the canvas reported, and the
 // picture in liste.
 std::vector<Segment> recordLines(tpumoliste& liste, const std::vector<tbefehl>& records,
                                  const PictureSettings& settings)
 {
-    for (const tbefehl& b : records) {
-        liste.anfuegen(b);
-    }
+    appendAll(liste, records);
     LineRecorder recorder;
     drawPicture(liste, optionsFor(settings), RedrawObservers { &recorder, nullptr });
     return recorder.lines;

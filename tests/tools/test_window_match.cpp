@@ -1,4 +1,5 @@
 // The picture pmo-render writes must be the one the window shows after opening the same file.
+#include "tests/support/RecordImages.h"
 #include "ui/TDialogs.h"
 #include "ui/Vezodoziri3_U.h"
 
@@ -9,8 +10,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -39,18 +38,8 @@ private:
 
 void appendRecord(QByteArray& file, std::uint8_t code, double value, std::uint32_t colour, bool pen)
 {
-    std::array<char, 24> bytes {};
-    bytes[0] = static_cast<char>(code);
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    for (int i = 0; i < 8; ++i) {
-        bytes[8 + i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
-    }
-    for (int i = 0; i < 4; ++i) {
-        bytes[16 + i] = static_cast<char>((colour >> (8 * i)) & 0xFF);
-    }
-    bytes[20] = pen ? 1 : 0;
-    file.append(bytes.data(), bytes.size());
+    const Bytes image = recordImage(code, value, colour, pen ? 1 : 0);
+    file.append(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size()));
 }
 
 TEST(PmoRenderWindow, PngEqualsTheWindowsPictureAfterOpening)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "commands/Befehl.h"
+#include "commands/EInOutError.h"
+#include "tests/support/RecordImages.h"
 
 #include <gtest/gtest.h>
 
@@ -19,37 +20,6 @@
 
 #include <sys/wait.h>
 #include <unistd.h>
-
-using Bytes = std::vector<std::uint8_t>;
-
-// The 24-byte image of one record as the file format gives it, built here independently of
-// the program's own encoder. pad fills the padding bytes, stiftByte is byte 20 as it stands.
-inline Bytes recordImage(std::uint8_t befehl, double wert, std::uint32_t farbe,
-                         std::uint8_t stiftByte, std::uint8_t pad = 0)
-{
-    Bytes b(24, pad);
-    b[0] = befehl;
-    const auto bits = std::bit_cast<std::uint64_t>(wert);
-    for (int i = 0; i < 8; ++i)
-        b[8 + i] = static_cast<std::uint8_t>(bits >> (8 * i));
-    for (int i = 0; i < 4; ++i)
-        b[16 + i] = static_cast<std::uint8_t>(farbe >> (8 * i));
-    b[20] = stiftByte;
-    return b;
-}
-
-inline Bytes recordImage(const tbefehl& r)
-{
-    return recordImage(r.befehl, r.wert, r.farbe, r.stift ? 1 : 0);
-}
-
-inline Bytes concat(std::initializer_list<Bytes> parts)
-{
-    Bytes all;
-    for (const Bytes& p : parts)
-        all.insert(all.end(), p.begin(), p.end());
-    return all;
-}
 
 inline bool writeBytes(const std::string& path, const Bytes& bytes)
 {
@@ -115,4 +85,17 @@ inline int childFailure(int number, const std::string& why)
 {
     std::fprintf(stderr, "child check %d failed: %s\n", number, why.c_str());
     return number;
+}
+
+// Runs operation, which must fail with the command file error code and its message.
+template<class Operation>
+void expectFileError(Operation operation, int code, const std::string& message)
+{
+    try {
+        operation();
+        ADD_FAILURE() << "no error; expected " << code << " " << message;
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(code, e.ErrorCode);
+        EXPECT_EQ(message, e.what());
+    }
 }
