@@ -81,6 +81,24 @@ const std::vector<MoveCase> kMoveCases = {
       { { 1, 100, clRed, true }, { 4, 90, clRed, true }, { 1, 50, clRed, true } },
       { { { 0, 0, 0 }, { 0, -100, 0 }, clRed, true },
         { { 0, -100, 0 }, { 50, -100, 0 }, clRed, true } } },
+    // The view turns about x first, then z: the heading +x stays under x and goes to -y
+    // under z; the left +y goes to +z under x and stays there under z.
+    { "turns about x, then about z",
+      90,
+      0,
+      90,
+      { { 1, 100, clRed, true }, { 4, 90, clRed, true }, { 1, 50, clRed, true } },
+      { { { 0, 0, 0 }, { 0, -100, 0 }, clRed, true },
+        { { 0, -100, 0 }, { 0, -100, 50 }, clRed, true } } },
+    // About y first, then z: the heading +x goes to -z under y and stays; the left +y stays
+    // under y and goes to +x under z.
+    { "turns about y, then about z",
+      0,
+      90,
+      90,
+      { { 1, 100, clRed, true }, { 4, 90, clRed, true }, { 1, 50, clRed, true } },
+      { { { 0, 0, 0 }, { 0, 0, -100 }, clRed, true },
+        { { 0, 0, -100 }, { 50, 0, -100 }, clRed, true } } },
     // xrotieren(90) turns y towards z: the left +y becomes +z.
     { "a view about x lifts the left into depth",
       90,
