@@ -1,66 +1,110 @@
-// Arbitrary bytes as a command file: checking, reading, replaying under a rotated view, drawing
-// the glyph and formatting the table must never crash, whatever the records hold.
+// Arbitrary bytes as a command file: checking, reading, undoing, saving and reading back,
+// replaying under a rotated view on pictures of many sizes, drawing the glyph and formatting
+// the table must never crash, whatever the records hold; the saved file must read back as the
+// same list. The first bytes also steer the run: bytes 0 to 2 the view; byte 3 whether the
+// list is grown past the border of its record blocks (when its low three bits are all set);
+// bytes 4 and 5 the picture size; byte 6 how many commands are undone.
 #include "commands/EInOutError.h"
 #include "commands/Pumoliste_U.h"
 #include "commands/RecordImage.h"
 #include "commands/Redraw.h"
 #include "commands/TableRow.h"
+#include "fuzz/ScratchFile.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 // Keeps one run short; a longer file only repeats what these records already exercise.
 constexpr std::size_t kMaxFileBytes = kRecordSize * 400;
 
-struct FileCloser
+std::uint8_t byteAt(const std::uint8_t* data, std::size_t size, std::size_t i)
 {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-// One scratch file per process, removed at exit.
-class ScratchFile
-{
-public:
-    ScratchFile()
-    {
-        char pattern[] = "/tmp/fuzz_command_file_XXXXXX";
-        const int fd = ::mkstemp(pattern);
-        if (fd < 0) {
-            std::perror("mkstemp");
-            std::abort();
-        }
-        ::close(fd);
-        path_ = pattern;
-    }
-    ~ScratchFile() { std::remove(path_.c_str()); }
-    ScratchFile(const ScratchFile&) = delete;
-    ScratchFile& operator=(const ScratchFile&) = delete;
-
-    void write(const std::uint8_t* data, std::size_t size) const
-    {
-        const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path_.c_str(), "wb"));
-        if (!file || std::fwrite(data, 1, size, file.get()) != size) {
-            std::perror("scratch file");
-            std::abort();
-        }
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+    return i < size ? data[i] : 0;
+}
 
 // An angle of -180 to 178.6 degrees from one byte.
 double angleFromByte(std::uint8_t b)
 {
     return (static_cast<int>(b) - 128) * (360.0 / 256.0);
+}
+
+// A picture side of 1 to 255 pixels, or the window's own for 255. Small pictures keep the
+// runs fast; the window's size is one byte value away.
+int sideFromByte(std::uint8_t b, int windowSide)
+{
+    return b == 0xFF ? windowSide : b + 1;
+}
+
+void require(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+bool sameRecord(const tbefehl& a, const tbefehl& b)
+{
+    return a.befehl == b.befehl
+        && std::bit_cast<std::uint64_t>(a.wert) == std::bit_cast<std::uint64_t>(b.wert)
+        && a.farbe == b.farbe && a.stift == b.stift;
+}
+
+// Repeats the records read until the list holds more than one block of the store.
+void growPastBlockBorder(tpumoliste& liste, std::uint8_t extra)
+{
+    const std::size_t read = liste.count();
+    if (read == 0)
+        return;
+    const std::size_t target = CommandStore::kBlockSize + extra;
+    for (std::size_t i = 0; liste.count() <= target; ++i)
+        liste.anfuegen(liste.record(i % read));
+}
+
+void undo(tpumoliste& liste, std::uint8_t times)
+{
+    for (std::uint8_t i = 0; i < times; ++i) {
+        const std::size_t before = liste.count();
+        const tbefehl newest = before > 0 ? liste.record(before - 1) : tbefehl {};
+        tbefehl taken {};
+        liste.entnehmen(taken);
+        require(liste.count() == (before > 0 ? before - 1 : 0));
+        require(before == 0 || sameRecord(taken, newest));
+        require(liste.startpos());
+    }
+}
+
+// Saves the list and reads it into a fresh one: the same records in the same order.
+void saveAndReadBack(tpumoliste& liste, const ScratchFile& saved)
+{
+    liste.dateiname = saved.path();
+    liste.speichern();
+    tpumoliste back;
+    back.dateiname = saved.path();
+    require(back.vorhanden());
+    back.oeffnen();
+    require(back.count() == liste.count());
+    for (std::size_t i = 0; i < liste.count(); ++i)
+        require(sameRecord(back.record(i), liste.record(i)));
+}
+
+// The table's full pass over the list: oldest first until the cursor is back at the start.
+void tablePass(tpumoliste& liste)
+{
+    if (!liste.belegt())
+        return;
+    liste.startsetzen();
+    std::size_t r = 1;
+    do {
+        tbefehl b {};
+        liste.ausgeben(b);
+        const TableRow row = tableRow(r++, b, ',');
+        require(row.nummer.size() >= 4 && !row.befehl.empty() && !row.farbe.empty());
+    } while (!liste.startpos());
+    require(r == liste.count() + 1);
 }
 
 } // namespace
@@ -70,7 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > kMaxFileBytes) {
         return 0;
     }
-    static const ScratchFile scratch;
+    static const ScratchFile scratch("fuzz_command_file");
+    static const ScratchFile saved("fuzz_command_file_saved");
     scratch.write(data, size);
 
     tpumoliste liste;
@@ -82,27 +127,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // a file that fails while being read is reported, not a fault
         }
     }
+    const std::uint8_t flags = byteAt(data, size, 3);
+    // Growing costs a replay of thousands of records: one run in eight.
+    if ((flags & 7) == 7)
+        growPastBlockBorder(liste, byteAt(data, size, 7));
+    undo(liste, byteAt(data, size, 6) % 16);
+    saveAndReadBack(liste, saved);
 
-    setUpPicture(liste, kPictureWidth, kPictureHeight, clBlack, clWhite);
+    const int width = sideFromByte(byteAt(data, size, 4), kPictureWidth);
+    const int height = sideFromByte(byteAt(data, size, 5), kPictureHeight);
+    setUpPicture(liste, width, height, clBlack, clWhite);
     tpumo ansicht;
-    redraw(ansicht, liste, size > 0 ? angleFromByte(data[0]) : 0,
-           size > 1 ? angleFromByte(data[1]) : 0, size > 2 ? angleFromByte(data[2]) : 0);
-
-    // The table's full pass over the list: oldest first until the cursor is back at the start.
-    if (liste.belegt()) {
-        liste.startsetzen();
-        std::size_t r = 1;
-        do {
-            tbefehl b {};
-            liste.ausgeben(b);
-            const TableRow row = tableRow(r++, b, ',');
-            if (row.nummer.size() < 4 || row.befehl.empty() || row.farbe.empty()) {
-                std::abort();
-            }
-        } while (!liste.startpos());
-        if (r != liste.count() + 1) {
-            std::abort();
-        }
-    }
+    redraw(ansicht, liste, angleFromByte(byteAt(data, size, 0)),
+           angleFromByte(byteAt(data, size, 1)), angleFromByte(byteAt(data, size, 2)));
+    tablePass(liste);
     return 0;
 }

@@ -1,0 +1,137 @@
+// Arbitrary bytes as the command line of pmo-render, the arguments separated by zero bytes,
+// and at the same time as the command file it draws: parsing the options, naming the outputs,
+// checking them for collisions, showing names in messages and writing the listing, SVG and
+// Logo must never crash. Shown names carry no control characters, the listing has one line per
+// command and every number in the Logo text reads back finite.
+#include "commands/EInOutError.h"
+#include "commands/Pumoliste_U.h"
+#include "fuzz/ScratchFile.h"
+#include "tools/CommandListing.h"
+#include "tools/DrawPicture.h"
+#include "tools/LogoWriter.h"
+#include "tools/MessageText.h"
+#include "tools/OutputNames.h"
+#include "tools/RenderOptions.h"
+#include "tools/SvgWriter.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kMaxInputBytes = 4096;
+// Pictures beyond this are refused by nothing but memory; they add no new paths.
+constexpr long long kMaxPicturePixels = 1 << 20;
+
+void require(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+std::vector<std::string_view> splitArguments(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view all(reinterpret_cast<const char*>(data), size);
+    std::vector<std::string_view> args;
+    std::size_t start = 0;
+    while (start <= all.size()) {
+        const std::size_t end = std::min(all.find('\0', start), all.size());
+        args.push_back(all.substr(start, end - start));
+        start = end + 1;
+    }
+    return args;
+}
+
+void checkShown(std::string_view name)
+{
+    const std::string shown = shownName(name);
+    for (const char c : shown) {
+        const auto byte = static_cast<unsigned char>(c);
+        require(byte >= 0x20 && byte != 0x7F);
+    }
+}
+
+std::size_t countLines(const std::string& text)
+{
+    std::size_t lines = 0;
+    for (const char c : text)
+        lines += c == '\n';
+    return lines;
+}
+
+// Every number behind a Logo command word reads back as a finite number.
+void checkLogo(const std::string& text)
+{
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.empty() || line[0] == ';' || line.rfind("SETPENCOLOR", 0) == 0)
+            continue;
+        const std::size_t space = line.find(' ');
+        if (space == std::string::npos)
+            continue;
+        require(std::isfinite(std::strtod(line.c_str() + space + 1, nullptr)));
+    }
+}
+
+void writeOutputs(tpumoliste& liste, const RenderOptions& options)
+{
+    std::ostringstream listing;
+    writeCommandListing(listing, liste.records(), options.decimalSeparator);
+    require(countLines(listing.str()) == liste.count());
+
+    std::ostringstream logo;
+    writeLogo(logo, liste.records());
+    checkLogo(logo.str());
+
+    if (static_cast<long long>(options.width) * options.height <= kMaxPicturePixels) {
+        std::ostringstream svgText;
+        SvgWriter svg(svgText, options.width, options.height, options.background);
+        drawPicture(liste, options, RedrawObservers { &svg, nullptr });
+        svg.finish();
+        require(!svgText.str().empty());
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size > kMaxInputBytes) {
+        return 0;
+    }
+    const std::vector<std::string_view> args = splitArguments(data, size);
+    for (const std::string_view arg : args)
+        checkShown(arg);
+    const ParsedOptions parsed = parseRenderOptions(args);
+    checkShown(parsed.error);
+    if (!parsed.options) {
+        require(!parsed.error.empty());
+        return 0;
+    }
+    const RenderOptions& options = *parsed.options;
+    require(options.decimalSeparator == ',' || options.decimalSeparator == '.');
+    require(options.width >= 1 && options.width <= kMaxPictureSide);
+    require(options.height >= 1 && options.height <= kMaxPictureSide);
+    for (const std::string& input : options.inputs)
+        checkShown(outputPathFor(options, input));
+    checkShown(outputCollision(options));
+
+    static const ScratchFile scratch("fuzz_pmo_render");
+    scratch.write(data, size);
+    tpumoliste liste;
+    liste.dateiname = scratch.path();
+    try {
+        liste.oeffnen();
+    } catch (const EInOutError&) {
+        // a last piece shorter than a record: the whole records before it are drawn
+    }
+    writeOutputs(liste, options);
+    return 0;
+}
