@@ -358,6 +358,7 @@ std::string usageText()
            "       pmo-render --list [--decimal-separator C] FILE.pmo\n"
            "\n"
            "Draws a Zozazurozi command file as the program's window shows it after opening it.\n"
+           "FILE.pmo \"-\" reads standard input.\n"
            "\n"
            "  -o, --output OUT          output file, or an existing folder ending in \"/\"\n"
            "                            (each FILE.pmo becomes FOLDER/FILE.png, .svg, .logo,\n"
@@ -375,9 +376,13 @@ std::string usageText()
            "  --scale S                 stl: millimetres per turtle unit (default 0.25)\n"
            "  --tube D                  stl: tube diameter in millimetres (default 2)\n"
            "  --list                    print the command table, cells separated by tabs\n"
-           "  --decimal-separator C     decimal separator of --list (default \",\")\n"
+           "  --decimal-separator C     decimal separator of --list, \",\" (default) or \".\"\n"
            "  -h, --help                show this text\n"
            "\n"
-           "Exit status: 0 success, 1 a file could not be read or written, 2 usage error or\n"
-           "an output refused (an STL of more than 2^31 facets).\n";
+           "Exit status: 0 success, 1 a file could not be read or written, 2 usage error or
+"
+           "an output refused (outputs that would overwrite each other or an input, an STL of
+"
+           "more than 2^31 facets).
+";
 }

@@ -256,6 +256,8 @@ TEST(CommandFilePermissions, SavingWhereWritingIsForbiddenFails)
         { "read-only file in a writable folder", 0777, 0444 },
         { "new file in a read-only folder", 0555, -1 },
         { "read-only file in a read-only folder", 0555, 0444 },
+        // Rewriting in place needs the old bytes to put back; without them it is refused.
+        { "write-only file in a read-only folder", 0555, 0222 },
     };
     for (const PermissionCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -279,10 +281,13 @@ TEST(CommandFilePermissions, SavingWhereWritingIsForbiddenFails)
             tpumoliste liste;
             liste.anfuegen(kNew);
             liste.dateiname = path;
-            return saveFailsCleanly(liste, 5, "Dateizugriff verweigert", folder.path(), before,
-                                    entries);
+            // A file the child may not read is compared by the parent below.
+            const bool readable = c.fileMode < 0 || (c.fileMode & 0004) != 0;
+            return saveFailsCleanly(liste, 5, "Dateizugriff verweigert", folder.path(),
+                                    readable ? before : std::nullopt, entries);
         });
         EXPECT_EQ(0, status);
+        EXPECT_EQ(before, readBytes(path));
     }
 }
 
