@@ -379,10 +379,7 @@ std::string usageText()
            "  --decimal-separator C     decimal separator of --list, \",\" (default) or \".\"\n"
            "  -h, --help                show this text\n"
            "\n"
-           "Exit status: 0 success, 1 a file could not be read or written, 2 usage error or
-"
-           "an output refused (outputs that would overwrite each other or an input, an STL of
-"
-           "more than 2^31 facets).
-";
+           "Exit status: 0 success, 1 a file could not be read or written, 2 usage error or\n"
+           "an output refused (outputs that would overwrite each other or an input, an STL of\n"
+           "more than 2^31 facets).\n";
 }
