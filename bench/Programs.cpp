@@ -5,6 +5,34 @@
 #include <array>
 #include <random>
 
+namespace {
+
+std::vector<tbefehl> randomWalk(std::size_t n, bool oneColour)
+{
+    static constexpr std::array<double, 7> kAngles = { 30, 45, 60, 72, 90, 120, 144 };
+    std::mt19937 random(20261215);
+    std::uniform_int_distribution<int> code(1, 8);
+    std::uniform_int_distribution<int> distance(1, 200);
+    std::uniform_int_distribution<std::size_t> angle(0, kAngles.size() - 1);
+    std::uniform_int_distribution<std::size_t> colour(0, kGridColours.size() - 1);
+    std::uniform_int_distribution<int> percent(0, 99);
+
+    std::vector<tbefehl> program;
+    program.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        tbefehl b {};
+        b.befehl = static_cast<std::uint8_t>(code(random));
+        b.wert = b.befehl <= 2 ? distance(random) : kAngles[angle(random)];
+        const TColor drawn = kGridColours[colour(random)];
+        b.farbe = oneColour ? clBlack : drawn;
+        b.stift = percent(random) < 90;
+        program.push_back(b);
+    }
+    return program;
+}
+
+} // namespace
+
 std::vector<tbefehl> sphereProgram(std::size_t n)
 {
     std::vector<tbefehl> program;
@@ -25,12 +53,20 @@ std::vector<tbefehl> sphereProgram(std::size_t n)
 
 std::vector<tbefehl> walkProgram(std::size_t n)
 {
-    static constexpr std::array<double, 7> kAngles = { 30, 45, 60, 72, 90, 120, 144 };
-    std::mt19937 random(20261215);
+    return randomWalk(n, false);
+}
+
+std::vector<tbefehl> walkOneColourProgram(std::size_t n)
+{
+    return randomWalk(n, true);
+}
+
+std::vector<tbefehl> farWalkProgram(std::size_t n)
+{
+    std::mt19937 random(171);
     std::uniform_int_distribution<int> code(1, 8);
-    std::uniform_int_distribution<int> distance(1, 200);
-    std::uniform_int_distribution<std::size_t> angle(0, kAngles.size() - 1);
-    std::uniform_int_distribution<std::size_t> colour(0, kGridColours.size() - 1);
+    std::uniform_int_distribution<int> distance(50, 1000);
+    std::uniform_int_distribution<int> angle(0, 170); // 171 angles: 1, 3, 5, ... 341 degrees
     std::uniform_int_distribution<int> percent(0, 99);
 
     std::vector<tbefehl> program;
@@ -38,10 +74,83 @@ std::vector<tbefehl> walkProgram(std::size_t n)
     for (std::size_t i = 0; i < n; ++i) {
         tbefehl b {};
         b.befehl = static_cast<std::uint8_t>(code(random));
-        b.wert = b.befehl <= 2 ? distance(random) : kAngles[angle(random)];
-        b.farbe = kGridColours[colour(random)];
-        b.stift = percent(random) < 90;
+        b.wert = b.befehl <= 2 ? distance(random) : 1.0 + 2.0 * angle(random);
+        b.farbe = clNavy;
+        b.stift = percent(random) < 95;
         program.push_back(b);
+    }
+    return program;
+}
+
+std::vector<tbefehl> hugeValuesProgram(std::size_t n)
+{
+    // Steps of 1e15 take the turtle far out, where it goes on drawing off the picture. Now and
+    // then a step of 1e300 and back loses the position in rounding and brings it back near the
+    // origin, so the drawing also crosses the picture with lines from far outside.
+    struct Pattern
+    {
+        std::array<tbefehl, 2> commands;
+        std::size_t count;
+        int weight;
+    };
+    static constexpr std::array<Pattern, 9> kPatterns = { {
+        { { { { 1, 1e300, clBlack, true }, { 2, 1e300, clBlack, true } } }, 2, 1 },
+        { { { { 2, -1e300, clRed, true }, { 1, -1e300, clRed, true } } }, 2, 1 },
+        { { { { 1, 1e15, clBlue, true }, {} } }, 1, 4 },
+        { { { { 2, 1e15, clBlue, true }, {} } }, 1, 4 },
+        { { { { 4, 1e300, clBlack, true }, {} } }, 1, 20 },
+        { { { { 5, -1e18, clBlack, true }, {} } }, 1, 20 },
+        { { { { 7, 1e300, clBlack, true }, {} } }, 1, 20 },
+        { { { { 1, 60, clGreen, true }, { 4, 45, clGreen, true } } }, 2, 40 },
+        { { { { 1, 25, clGreen, true }, { 6, 120, clGreen, true } } }, 2, 40 },
+    } };
+    std::vector<std::size_t> weighted;
+    for (std::size_t i = 0; i < kPatterns.size(); ++i) {
+        weighted.insert(weighted.end(), static_cast<std::size_t>(kPatterns[i].weight), i);
+    }
+    std::mt19937 random(300);
+    std::uniform_int_distribution<std::size_t> pattern(0, weighted.size() - 1);
+
+    std::vector<tbefehl> program;
+    program.reserve(n);
+    while (program.size() < n) {
+        const Pattern& p = kPatterns[weighted[pattern(random)]];
+        for (std::size_t i = 0; i < p.count && program.size() < n; ++i) {
+            program.push_back(p.commands[i]);
+        }
+    }
+    return program;
+}
+
+std::vector<tbefehl> spiralProgram(std::size_t n)
+{
+    std::vector<tbefehl> program;
+    program.reserve(n);
+    for (std::size_t i = 0; program.size() < n; ++i) {
+        const double grows = static_cast<double>(i % 500);
+        program.push_back({ 1, 1.0 + grows / 20, clGreen, true });
+        if (program.size() < n) {
+            // Every angle differs from all others in its low bits.
+            program.push_back({ 4, 121.0 + static_cast<double>(i) * 1e-5, clGreen, true });
+        }
+    }
+    return program;
+}
+
+std::vector<tbefehl> starsProgram(std::size_t n)
+{
+    std::vector<tbefehl> program;
+    program.reserve(n);
+    while (program.size() < n) {
+        for (int i = 0; i < 5 && program.size() < n; ++i) {
+            program.push_back({ 1, 150.0, clMaroon, true });
+            if (program.size() < n) {
+                program.push_back({ 3, 144.0, clMaroon, true });
+            }
+        }
+        if (program.size() < n) {
+            program.push_back({ 4, 7.0, clMaroon, true });
+        }
     }
     return program;
 }

@@ -1,6 +1,8 @@
-// The window's whole "Ausführen" path with many commands already in the list: appending, the
-// table rebuild through its model and the redraw.
+// The window's "Ausführen" and "Rückgängig" with many commands already in the list, against a
+// full redraw of the same list. The three alternate within every iteration, so their ratios are
+// taken under the same load.
 
+#include "bench/CpuClock.h"
 #include "bench/Programs.h"
 #include "ui/TDialogs.h"
 #include "ui/Vezodoziri3_U.h"
@@ -29,7 +31,7 @@ public:
     void setClipboardImage(const QImage&) override { }
 };
 
-void BM_Append(benchmark::State& state)
+void BM_AppendUndoRedraw(benchmark::State& state)
 {
     const auto n = static_cast<std::size_t>(state.range(0));
     TForm1 form(std::make_unique<SilentDialogs>());
@@ -37,21 +39,31 @@ void BM_Append(benchmark::State& state)
         form.pumoliste.anfuegen(b);
     }
     form.TabAusgabe(form.StringGrid1);
-    form.Zeichnen(30, 20, 10); // the same view as the redraw benchmark, so both draw one picture
-    form.RadioButton4->setChecked(true); // "li 10" keeps the drawing as it is
-    form.Edit4->setText(QStringLiteral("10"));
+    form.Zeichnen(30, 20, 10); // the same view as the redraw benchmark
+    form.RadioButton1->setChecked(true); // "vw 20": a line at the end of the sphere
+    form.Edit1->setText(QStringLiteral("20"));
 
+    PhaseClock appendClock;
+    PhaseClock undoClock;
+    PhaseClock redrawClock;
     for (auto _ : state) {
-        form.Button1Click();
-        state.PauseTiming();
-        tbefehl scratch {};
-        form.pumoliste.entnehmen(scratch);
-        state.ResumeTiming();
+        appendClock.run([&] { form.Button1Click(); });
+        undoClock.run([&] { form.Button2Click(); });
+        // A full redraw of the same list: clearing, the view, every command, the glyph.
+        redrawClock.run([&] { form.Zeichnen(0, 0, 0); });
     }
-    state.counters["commands"] = static_cast<double>(n);
+    const auto perIteration = benchmark::Counter::kAvgIterations;
+    state.counters["append_cpu_ms"] = benchmark::Counter(appendClock.milliseconds(), perIteration);
+    state.counters["undo_cpu_ms"] = benchmark::Counter(undoClock.milliseconds(), perIteration);
+    state.counters["redraw_cpu_ms"] = benchmark::Counter(redrawClock.milliseconds(), perIteration);
+    state.counters["append_ratio"] = appendClock.milliseconds() / redrawClock.milliseconds();
+    state.counters["undo_ratio"] = undoClock.milliseconds() / redrawClock.milliseconds();
 }
 
 } // namespace
 
-BENCHMARK(BM_Append)->ArgName("n")->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_AppendUndoRedraw)
+    ->ArgName("n")
+    ->Arg(10'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 // Command file speed against a plain read of the same bytes, and the memory a command costs.
 
+#include "bench/OpenOnce.h"
 #include "bench/Programs.h"
 #include "commands/Pumoliste_U.h"
 
@@ -70,14 +71,15 @@ void BM_Save(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * n * 24));
 }
 
-// The baseline: only the file's bytes into memory, no records.
+// The baseline of opening: only the file's bytes, read into a buffer that is kept from one
+// iteration to the next, so no page of it is touched for the first time.
 void BM_RawRead(benchmark::State& state)
 {
     const auto n = static_cast<std::size_t>(state.range(0));
     const std::string& name = preparedFile(n);
+    std::vector<char> bytes(n * 24);
     for (auto _ : state) {
         const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-        std::vector<char> bytes(n * 24);
         std::size_t done = 0;
         while (done < bytes.size()) {
             const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
@@ -92,28 +94,59 @@ void BM_RawRead(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * n * 24));
 }
 
-// The baseline of saving: the same number of bytes written to a new file and flushed to disk, as
-// a save must do before it replaces the old file.
+void writeAll(int fd, const std::vector<char>& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (put <= 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(put);
+    }
+}
+
+// The baseline of saving, with the durability of a save: the same number of bytes written to a
+// new file, flushed, renamed over the old one, and the folder flushed.
 void BM_RawWrite(benchmark::State& state)
 {
     const auto n = static_cast<std::size_t>(state.range(0));
     const std::string name = benchFile(n) + ".raw";
+    const std::string temp = name + ".tmp";
+    const std::string folder = name.substr(0, name.find_last_of('/') + 1);
     const std::vector<char> bytes(n * 24, 'x');
     for (auto _ : state) {
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-            if (put <= 0) {
-                break;
-            }
-            done += static_cast<std::size_t>(put);
-        }
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        writeAll(fd, bytes);
         ::fsync(fd);
         ::close(fd);
+        ::rename(temp.c_str(), name.c_str());
+        const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::fsync(dir);
+        ::close(dir);
     }
     std::remove(name.c_str());
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * n * 24));
+}
+
+// Opening in a process of its own, as a user does: the store's first-touch page faults are part
+// of the cost there, while a benchmark loop reuses memory that is already mapped. The child
+// measures only the opening (see bench_main.cpp).
+void BM_OpenFreshProcess(benchmark::State& state)
+{
+    const auto n = static_cast<std::size_t>(state.range(0));
+    const std::string& name = preparedFile(n);
+    OpenOnceFigures total {};
+    for (auto _ : state) {
+        const OpenOnceFigures figures = openInFreshProcess(name);
+        total.pageFaults += figures.pageFaults;
+        total.cpuNanoseconds += figures.cpuNanoseconds;
+    }
+    const auto perIteration = benchmark::Counter::kAvgIterations;
+    state.counters["page_faults"]
+        = benchmark::Counter(static_cast<double>(total.pageFaults), perIteration);
+    state.counters["open_cpu_ms"]
+        = benchmark::Counter(static_cast<double>(total.cpuNanoseconds) / 1e6, perIteration);
 }
 
 long residentBytes()
@@ -154,6 +187,11 @@ BENCHMARK(BM_Open)->Apply(fileSizes);
 BENCHMARK(BM_Save)->Apply(fileSizes);
 BENCHMARK(BM_RawRead)->Apply(fileSizes);
 BENCHMARK(BM_RawWrite)->Apply(fileSizes);
+BENCHMARK(BM_OpenFreshProcess)
+    ->ArgName("n")
+    ->Arg(1'000'000)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoryPerCommand)
     ->Arg(1'000'000)
     ->ArgName("n")

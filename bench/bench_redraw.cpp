@@ -1,6 +1,8 @@
 // Redraw speed: a full replay on the core objects against QPainter drawing the same, already
-// projected segments.
+// projected segments in drawing order, one pen per run of one colour. The two alternate within
+// every iteration, so their ratio is taken under the same load.
 
+#include "bench/CpuClock.h"
 #include "bench/Programs.h"
 #include "commands/Pumoliste_U.h"
 
@@ -19,11 +21,9 @@ namespace {
 constexpr int kWidth = 378;
 constexpr int kHeight = 436;
 
-enum Program { Sphere = 0, Walk = 1 };
-
-std::vector<tbefehl> makeProgram(int which, std::size_t n)
+std::vector<tbefehl> makeProgram(std::int64_t which, std::size_t n)
 {
-    return which == Sphere ? sphereProgram(n) : walkProgram(n);
+    return kPrograms[static_cast<std::size_t>(which)].make(n);
 }
 
 // The view the benchmarks draw under: turned by (30, 20, 10) as one Zeichnen call would.
@@ -55,20 +55,6 @@ void redraw(tpumoliste& liste, const tpumo& view)
     liste.darstellen();
 }
 
-void BM_Redraw(benchmark::State& state)
-{
-    const auto program
-        = makeProgram(static_cast<int>(state.range(0)), static_cast<std::size_t>(state.range(1)));
-    tpumoliste liste;
-    fill(liste, program);
-    const tpumo view = makeView();
-    for (auto _ : state) {
-        redraw(liste, view);
-        benchmark::DoNotOptimize(liste.Bits());
-    }
-    state.counters["commands"] = static_cast<double>(program.size());
-}
-
 struct Segment
 {
     QLine line;
@@ -78,6 +64,11 @@ struct Segment
 // The projected segments of the replay, as a typical Qt program would hand them to QPainter.
 std::vector<Segment> projectSegments(const std::vector<tbefehl>& program)
 {
+    using Bewegung = void (tpumo::*)(double);
+    static constexpr Bewegung kOperations[] = {
+        &tpumo::vw,  &tpumo::rw,  &tpumo::re,  &tpumo::li,
+        &tpumo::kvo, &tpumo::khi, &tpumo::nre, &tpumo::nli,
+    };
     tpumo t;
     t.SetSize(kWidth, kHeight);
     t.clearscreen();
@@ -87,33 +78,8 @@ std::vector<Segment> projectSegments(const std::vector<tbefehl>& program)
     for (const tbefehl& b : program) {
         t.stift_ab = b.stift;
         const TPoint from = t.Canvas().PenPos();
-        switch (b.befehl) {
-        case 1:
-            t.vw(b.wert);
-            break;
-        case 2:
-            t.rw(b.wert);
-            break;
-        case 3:
-            t.re(b.wert);
-            break;
-        case 4:
-            t.li(b.wert);
-            break;
-        case 5:
-            t.kvo(b.wert);
-            break;
-        case 6:
-            t.khi(b.wert);
-            break;
-        case 7:
-            t.nre(b.wert);
-            break;
-        case 8:
-            t.nli(b.wert);
-            break;
-        default:
-            break;
+        if (b.befehl >= 1 && b.befehl <= 8) {
+            (t.*kOperations[b.befehl - 1])(b.wert);
         }
         if ((b.befehl == 1 || b.befehl == 2) && b.stift) {
             const TPoint to = t.Canvas().PenPos();
@@ -128,52 +94,90 @@ QColor toQColor(TColor c)
     return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }
 
-void BM_QPainterLines(benchmark::State& state)
+// QPainter with the segments in drawing order, one drawLines call and one pen per colour run.
+class QPainterBaseline
 {
-    const auto program
-        = makeProgram(static_cast<int>(state.range(0)), static_cast<std::size_t>(state.range(1)));
-    const auto segments = projectSegments(program);
-    // Runs of one colour become one drawLines call each.
-    std::vector<QLine> lines;
-    std::vector<std::pair<std::size_t, TColor>> runs; // end index, colour
-    for (std::size_t i = 0; i < segments.size(); ++i) {
-        lines.push_back(segments[i].line);
-        if (i + 1 == segments.size() || segments[i + 1].colour != segments[i].colour) {
-            runs.emplace_back(i + 1, segments[i].colour);
+public:
+    explicit QPainterBaseline(const std::vector<Segment>& segments)
+        : image_(kWidth, kHeight, QImage::Format_RGB32)
+    {
+        for (std::size_t i = 0; i < segments.size(); ++i) {
+            lines_.push_back(segments[i].line);
+            if (i + 1 == segments.size() || segments[i + 1].colour != segments[i].colour) {
+                runs_.push_back({ i + 1, segments[i].colour });
+            }
         }
     }
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
-    for (auto _ : state) {
-        image.fill(Qt::white);
-        QPainter painter(&image);
+
+    void draw()
+    {
+        image_.fill(Qt::white);
+        QPainter painter(&image_);
         painter.setRenderHint(QPainter::Antialiasing, false);
         std::size_t begin = 0;
-        for (const auto& [end, colour] : runs) {
-            QPen pen(toQColor(colour));
+        for (const Run& run : runs_) {
+            QPen pen(toQColor(run.colour));
             pen.setWidth(1);
             pen.setCosmetic(true);
             painter.setPen(pen);
-            painter.drawLines(lines.data() + begin, static_cast<int>(end - begin));
-            begin = end;
+            painter.drawLines(lines_.data() + begin, static_cast<int>(run.end - begin));
+            begin = run.end;
         }
         painter.end();
-        benchmark::DoNotOptimize(image.constBits());
+        benchmark::DoNotOptimize(image_.constBits());
     }
-    state.counters["segments"] = static_cast<double>(segments.size());
+
+    std::size_t segmentCount() const { return lines_.size(); }
+
+private:
+    struct Run
+    {
+        std::size_t end;
+        TColor colour;
+    };
+    QImage image_;
+    std::vector<QLine> lines_;
+    std::vector<Run> runs_;
+};
+
+void BM_Redraw(benchmark::State& state)
+{
+    const auto program = makeProgram(state.range(0), static_cast<std::size_t>(state.range(1)));
+    tpumoliste liste;
+    fill(liste, program);
+    const tpumo view = makeView();
+    QPainterBaseline qpainter(projectSegments(program));
+
+    PhaseClock redrawClock;
+    PhaseClock qpainterClock;
+    for (auto _ : state) {
+        redrawClock.run([&] {
+            redraw(liste, view);
+            benchmark::DoNotOptimize(liste.Bits());
+        });
+        qpainterClock.run([&] { qpainter.draw(); });
+    }
+    const auto perIteration = benchmark::Counter::kAvgIterations;
+    state.counters["redraw_cpu_ms"] = benchmark::Counter(redrawClock.milliseconds(), perIteration);
+    state.counters["qpainter_cpu_ms"]
+        = benchmark::Counter(qpainterClock.milliseconds(), perIteration);
+    state.counters["ratio"] = redrawClock.milliseconds() / qpainterClock.milliseconds();
+    state.counters["segments"] = static_cast<double>(qpainter.segmentCount());
 }
 
 void programSizes(benchmark::internal::Benchmark* b)
 {
-    for (int program : { Sphere, Walk }) {
-        for (int n : { 10'000, 100'000, 1'000'000 }) {
+    for (std::int64_t program = 0; program < static_cast<std::int64_t>(kPrograms.size());
+         ++program) {
+        for (std::int64_t n : { 100'000, 1'000'000 }) {
             b->Args({ program, n });
         }
     }
-    b->ArgNames({ "program", "n" }); // program 0 is "sphere", 1 is "walk"
+    // program: 0 sphere, 1 walk, 2 walk1, 3 farwalk, 4 huge, 5 spiral, 6 stars (bench/Programs.h)
+    b->ArgNames({ "program", "n" });
     b->Unit(benchmark::kMillisecond);
 }
 
 } // namespace
 
 BENCHMARK(BM_Redraw)->Apply(programSizes);
-BENCHMARK(BM_QPainterLines)->Apply(programSizes);
