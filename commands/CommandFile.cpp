@@ -1,6 +1,7 @@
 // Command files: a headerless sequence of 24-byte record images, oldest command first.
 
 #include "commands/Pumoliste_U.h"
+#include "platform/HugePageAllocator.h"
 
 #include "commands/FileDescriptor.h"
 #include "commands/FileErrors.h"
@@ -112,7 +113,9 @@ OpenedFile openForReading(const std::string& path)
 template<typename Take> void readKnownLength(const OpenedFile& opened, Take take)
 {
     const std::uint64_t length = opened.length();
-    std::vector<unsigned char> block(std::min<std::uint64_t>(kBlockBytes, length));
+    // One large page rather than hundreds of small ones to touch for the first time.
+    std::vector<unsigned char, HugePageAllocator<unsigned char>> block(
+        std::min<std::uint64_t>(kBlockBytes, length));
     std::uint64_t position = 0;
     while (position < length) {
         const std::uint64_t wanted = std::min<std::uint64_t>(kBlockBytes, length - position);
@@ -169,7 +172,8 @@ std::uint64_t recordsMemoryHolds()
 // Hands the file images of all records, oldest first, to write, a block at a time.
 void writeImages(const CommandStore& records, const ContentSink& write)
 {
-    std::vector<unsigned char> block(std::min(records.size(), kBlockRecords) * kRecordSize);
+    std::vector<unsigned char, HugePageAllocator<unsigned char>> block(
+        std::min(records.size(), kBlockRecords) * kRecordSize);
     std::size_t done = 0;
     while (done < records.size()) {
         const std::size_t n = std::min(records.size() - done, kBlockRecords);

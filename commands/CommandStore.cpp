@@ -5,11 +5,9 @@
 
 CommandStore::CommandStore(const CommandStore& other)
 {
-    blocks_.reserve(other.blocks_.size());
     other.forEachBlock([this](const tbefehl* records, std::size_t n) {
-        auto block = std::make_unique_for_overwrite<Block>();
-        std::copy(records, records + n, block->begin());
-        blocks_.push_back(std::move(block));
+        addBlock();
+        std::copy(records, records + n, blocks_.back());
         size_ += n;
     });
 }
@@ -25,11 +23,40 @@ CommandStore& CommandStore::operator=(const CommandStore& other)
 
 void CommandStore::addBlock()
 {
-    // Room for the pointer first, so a failed block allocation changes nothing.
+    // Room for every pointer first, so a failed allocation changes nothing.
     if (blocks_.size() == blocks_.capacity()) {
         blocks_.reserve(2 * blocks_.size() + 1);
     }
-    blocks_.push_back(std::make_unique_for_overwrite<Block>());
+    const std::size_t k = blocks_.size();
+    if (k < kHeapBlocks) {
+        if (heapBlocks_.size() == heapBlocks_.capacity()) {
+            heapBlocks_.reserve(kHeapBlocks);
+        }
+        heapBlocks_.push_back(std::make_unique_for_overwrite<Block>());
+        blocks_.push_back(heapBlocks_.back()->data());
+        return;
+    }
+    const std::size_t inRegion = (k - kHeapBlocks) % kBlocksPerRegion;
+    if (inRegion == 0) {
+        if (regions_.size() == regions_.capacity()) {
+            regions_.reserve(2 * regions_.size() + 1);
+        }
+        regions_.emplace_back(kRegionBytes);
+    }
+    auto* const region = static_cast<Block*>(regions_.back().data());
+    blocks_.push_back(region[inRegion].data());
+}
+
+void CommandStore::dropBlocksFrom(std::size_t keep)
+{
+    if (keep >= blocks_.size()) {
+        return;
+    }
+    blocks_.resize(keep);
+    heapBlocks_.resize(std::min(keep, kHeapBlocks));
+    const std::size_t regionBlocks = keep > kHeapBlocks ? keep - kHeapBlocks : 0;
+    const std::size_t regions = (regionBlocks + kBlocksPerRegion - 1) / kBlocksPerRegion;
+    regions_.erase(regions_.begin() + static_cast<std::ptrdiff_t>(regions), regions_.end());
 }
 
 void CommandStore::pop_back()
@@ -40,13 +67,13 @@ void CommandStore::pop_back()
     --size_;
     // Keep one spare block so that undo and redo at a block border do not allocate each time.
     const std::size_t needed = (size_ + kBlockSize - 1) / kBlockSize;
-    while (blocks_.size() > needed + 1) {
-        blocks_.pop_back();
-    }
+    dropBlocksFrom(needed + 1);
 }
 
 void CommandStore::clear()
 {
-    std::vector<std::unique_ptr<Block>>().swap(blocks_);
+    std::vector<tbefehl*>().swap(blocks_);
+    std::vector<std::unique_ptr<Block>>().swap(heapBlocks_);
+    std::vector<MappedRegion>().swap(regions_);
     size_ = 0;
 }

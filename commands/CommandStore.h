@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/Befehl.h"
+#include "platform/MappedRegion.h"
 
 #include <array>
 #include <cstddef>
@@ -10,11 +11,19 @@
 // The records of a command list, oldest first, in fixed blocks of contiguous records. Growing
 // never moves or copies the records already stored, so a million commands cost their 24 bytes
 // each and no more, and record i is found in constant time.
+//
+// The first blocks come from the heap, so a short list costs little. Beyond them, blocks are
+// cut from large regions asked of the system with transparent huge pages where it offers them:
+// filling a long list (opening a big file) then touches a few large pages instead of thousands
+// of small ones.
 class CommandStore
 {
 public:
     static constexpr std::size_t kBlockBits = 12;
     static constexpr std::size_t kBlockSize = std::size_t { 1 } << kBlockBits;
+    static constexpr std::size_t kHeapBlocks = 16;
+    static constexpr std::size_t kRegionBytes = std::size_t { 2 } << 20; // one huge page
+    static constexpr std::size_t kBlocksPerRegion = kRegionBytes / (kBlockSize * sizeof(tbefehl));
 
     CommandStore() = default;
     CommandStore(const CommandStore& other);
@@ -28,7 +37,7 @@ public:
 
     const tbefehl& operator[](std::size_t i) const
     {
-        return (*blocks_[i >> kBlockBits])[i & (kBlockSize - 1)];
+        return blocks_[i >> kBlockBits][i & (kBlockSize - 1)];
     }
     const tbefehl& back() const { return (*this)[size_ - 1]; }
 
@@ -38,7 +47,7 @@ public:
         if (size_ == blocks_.size() * kBlockSize) {
             addBlock();
         }
-        (*blocks_[size_ >> kBlockBits])[size_ & (kBlockSize - 1)] = b;
+        blocks_[size_ >> kBlockBits][size_ & (kBlockSize - 1)] = b;
         ++size_;
     }
 
@@ -51,7 +60,7 @@ public:
         std::size_t left = size_;
         for (std::size_t k = 0; left > 0; ++k) {
             const std::size_t n = left < kBlockSize ? left : kBlockSize;
-            f(blocks_[k]->data(), n);
+            f(blocks_[k], n);
             left -= n;
         }
     }
@@ -60,7 +69,11 @@ private:
     using Block = std::array<tbefehl, kBlockSize>;
 
     void addBlock();
+    // Frees the blocks from block `keep` on.
+    void dropBlocksFrom(std::size_t keep);
 
-    std::vector<std::unique_ptr<Block>> blocks_;
+    std::vector<tbefehl*> blocks_; // block k's records; owned by heapBlocks_ or regions_
+    std::vector<std::unique_ptr<Block>> heapBlocks_;
+    std::vector<MappedRegion> regions_;
     std::size_t size_ = 0;
 };
