@@ -148,6 +148,11 @@ void BM_Redraw(benchmark::State& state)
     const tpumo view = makeView();
     QPainterBaseline qpainter(projectSegments(program));
 
+    // Once untimed: the first redraw fills the turn tape and touches its memory for the first
+    // time; the comparison is about redrawing again, as a change of view does.
+    redraw(liste, view);
+    qpainter.draw();
+
     PhaseClock redrawClock;
     PhaseClock qpainterClock;
     for (auto _ : state) {

@@ -48,6 +48,7 @@ template<class AfterMove> void tpumoliste::replay(AfterMove afterMove)
     startsetzen();
     // The glyph colour depends on hg only, so it is the same for every record.
     const TColor symbol = glyphColour();
+    startTurnTape(0);
     // One pass over the array hands out the records in the order ausgeben would, oldest first,
     // and leaves the cursor on the oldest record as the wrap-around of ausgeben does.
     liste_.forEachBlock([this, symbol, &afterMove](const tbefehl* records, std::size_t n) {
@@ -62,6 +63,7 @@ template<class AfterMove> void tpumoliste::replay(AfterMove afterMove)
             }
         }
     });
+    stopTurnTape();
     startsetzen();
 }
 

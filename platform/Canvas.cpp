@@ -9,6 +9,16 @@
 #include <utility>
 #include <vector>
 
+#ifdef ZOZ_LAYOUT_SHIFT
+#define ZOZ_STRINGIFY(x) #x
+#define ZOZ_SKIP(x) ".skip " ZOZ_STRINGIFY(x)
+// Moves all the code below by ZOZ_LAYOUT_SHIFT bytes in benchmark builds that compare layouts.
+extern "C" __attribute__((used, noinline)) void zozLayoutShift()
+{
+    asm volatile(ZOZ_SKIP(ZOZ_LAYOUT_SHIFT));
+}
+#endif
+
 namespace {
 
 using std::int64_t;
@@ -82,6 +92,27 @@ template<class Wide> std::pair<int64_t, int64_t> minorAt(const AxisLine& line, i
              static_cast<int64_t>(numerator % denominator) };
 }
 
+// Sets the pixel at p and the n pixels that follow it along the line. The error is kept
+// offset by -errorWrap, so a step onto the next minor row or column is a sign test, and the
+// choice between a straight and a diagonal step is made without a branch: the pattern of
+// diagonal steps of a sloped line cannot be predicted.
+inline void walkLine(uint32_t* p, int64_t n, std::ptrdiff_t straightStep,
+                     std::ptrdiff_t diagonalStep, int64_t error, int64_t errorStep,
+                     int64_t errorWrap, uint32_t pixel)
+{
+    *p = pixel;
+    for (; n > 0; --n) {
+        error += errorStep;
+        std::ptrdiff_t step = straightStep;
+        if (error >= 0) {
+            error -= errorWrap;
+            step = diagonalStep;
+        }
+        p += step;
+        *p = pixel;
+    }
+}
+
 template<class Wide> void rasterise(const AxisLine& line, uint32_t* pixels, uint32_t pixel)
 {
     const StepRange steps = visibleSteps<Wide>(line);
@@ -90,24 +121,21 @@ template<class Wide> void rasterise(const AxisLine& line, uint32_t* pixels, uint
     const auto [minor, error] = minorAt<Wide>(line, steps.first);
     const int64_t a = line.a0 + line.sa * steps.first;
     const int64_t b = line.b0 + line.sb * minor;
-
-    uint32_t* p = pixels + (a * line.majorStride + b * line.minorStride);
     const std::ptrdiff_t majorStep = line.sa * line.majorStride;
     const std::ptrdiff_t minorStep = line.sb * line.minorStride;
-    const int64_t errorStep = 2 * line.db;
-    const int64_t errorWrap = 2 * line.da;
-    int64_t e = error;
-    *p = pixel;
-    for (int64_t n = steps.last - steps.first; n > 0; --n) {
-        std::ptrdiff_t step = majorStep;
-        e += errorStep;
-        if (e >= errorWrap) {
-            e -= errorWrap;
-            step += minorStep;
-        }
-        p += step;
-        *p = pixel;
-    }
+    walkLine(pixels + (a * line.majorStride + b * line.minorStride), steps.last - steps.first,
+             majorStep, majorStep + minorStep, error - 2 * line.da, 2 * line.db, 2 * line.da,
+             pixel);
+}
+
+// A line whose both ends lie inside the picture: every step is visible and starts on the
+// exact start pixel, so none of the clipping arithmetic is needed.
+void rasteriseInside(const AxisLine& line, uint32_t* pixels, uint32_t pixel)
+{
+    const std::ptrdiff_t majorStep = line.sa * line.majorStride;
+    const std::ptrdiff_t minorStep = line.sb * line.minorStride;
+    walkLine(pixels + (line.a0 * line.majorStride + line.b0 * line.minorStride), line.da, majorStep,
+             majorStep + minorStep, -line.da, 2 * line.db, 2 * line.da, pixel);
 }
 
 AxisLine axisLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t width, int64_t height)
@@ -210,7 +238,10 @@ void TCanvas::drawLine(TPoint from, TPoint to, uint32_t pixel)
         return;
     }
     const AxisLine line = axisLine(x0, y0, x1, y1, width_, height_);
-    if (line.da < narrowLimit)
+    if (std::min(x0, x1) >= 0 && std::max(x0, x1) < width_ && std::min(y0, y1) >= 0
+        && std::max(y0, y1) < height_)
+        rasteriseInside(line, pixels_.data(), pixel);
+    else if (line.da < narrowLimit)
         rasterise<int64_t>(line, pixels_.data(), pixel);
     else
         rasterise<__int128>(line, pixels_.data(), pixel);
@@ -271,7 +302,7 @@ void TCanvas::CopyRect(TRect dest, const TCanvas& source, TRect src)
 {
     // Copying a picture onto itself reads from a snapshot, so no pixel is read after it was
     // overwritten.
-    std::vector<uint32_t> snapshot;
+    Pixels snapshot;
     const uint32_t* sourcePixels = source.pixels_.data();
     if (&source == this) {
         snapshot = pixels_;
@@ -288,7 +319,7 @@ void TCanvas::CopyRect(TRect dest, const TCanvas& source, TRect src)
 void TCanvas::BrushCopy(TRect dest, const TBitmap& source, TRect src, TColor transparent)
 {
     const TCanvas& canvas = source.Canvas();
-    std::vector<uint32_t> snapshot;
+    Pixels snapshot;
     const uint32_t* sourcePixels = canvas.pixels_.data();
     if (&canvas == this) {
         snapshot = pixels_;
@@ -323,7 +354,7 @@ void TCanvas::Resize(int width, int height)
     if (width == width_ && height == height_)
         return;
     // Built aside and swapped in, so a failed allocation leaves the picture as it was.
-    std::vector<uint32_t> resized(static_cast<std::size_t>(width) * height, whitePixel);
+    Pixels resized(static_cast<std::size_t>(width) * height, whitePixel);
     const int keptWidth = std::min(width, width_);
     const int keptHeight = std::min(height, height_);
     for (int y = 0; keptWidth > 0 && y < keptHeight; ++y)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Colors.h"
+#include "platform/HugePageAllocator.h"
 
 #include <cstdint>
 #include <vector>
@@ -109,7 +110,8 @@ private:
         ObserverLink& operator=(const ObserverLink&) { return *this; }
     };
 
-    std::vector<std::uint32_t> pixels_;
+    using Pixels = std::vector<std::uint32_t, HugePageAllocator<std::uint32_t>>;
+    Pixels pixels_;
     int width_ = 0;
     int height_ = 0;
     TPoint penPos_ { 0, 0 };

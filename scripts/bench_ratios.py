@@ -1,51 +1,83 @@
-"""Prints the ratios between benchmarks of one run (medians) against the targets."""
+"""Prints every benchmark's CPU and wall time, and each target with met / not met.
+
+Ratios are taken within one run: where two things are compared (a redraw and QPainter, an
+append and a redraw), the benchmark alternates them in every iteration and reports the CPU time
+of each as a counter; the figures here are the medians over the repetitions."""
 import json
 import sys
 
+PROGRAMS = ["sphere", "walk", "walk1", "farwalk", "huge", "spiral", "stars"]
+COMPACT = {"sphere", "stars"}
+
 with open(sys.argv[1]) as f:
     data = json.load(f)
+extra = {}
+for path in sys.argv[2:]:
+    with open(path) as f:
+        for line in f:
+            key, _, value = line.partition("=")
+            if value.strip():
+                extra[key.strip()] = float(value)
 
-median = {}
-counters = {}
+medians = {}
 for b in data["benchmarks"]:
-    if b.get("aggregate_name") == "median" or b.get("run_type") == "iteration":
-        name = b.get("run_name", b["name"])
-        median.setdefault(name, b["real_time"])
-        if b.get("aggregate_name") == "median":
-            median[name] = b["real_time"]
-        if "bytes_per_command" in b:
-            counters[name] = b["bytes_per_command"]
-
-
-def get(name):
-    return median.get(name)
-
-
-def ratio(label, a, b, target):
-    ta, tb = get(a), get(b)
-    if ta is None or tb is None:
-        print(f"{label:55s} (not measured)")
-        return
-    r = ta / tb
-    verdict = "met" if r <= target else "NOT met"
-    print(f"{label:55s} {ta:9.2f} / {tb:9.2f} ms = {r:5.2f}  (target <= {target}: {verdict})")
-
+    if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+        continue
+    name = b.get("run_name", b["name"])
+    if b.get("run_type") == "aggregate" or name not in medians:
+        medians[name] = b
 
 print()
-print("Ratios (medians)")
-for n in (10000, 100000, 1000000):
-    ratio(f"Redraw/QPainterLines sphere n={n}", f"BM_Redraw/program:0/n:{n}",
-          f"BM_QPainterLines/program:0/n:{n}", 0.75)
-    ratio(f"Redraw/QPainterLines walk n={n}", f"BM_Redraw/program:1/n:{n}",
-          f"BM_QPainterLines/program:1/n:{n}", 1.0)
-t = get("BM_Redraw/program:0/n:1000000")
-if t is not None:
-    print(f"{'Redraw sphere n=1000000 within one 60 Hz frame':55s} {t:9.2f} ms (target <= 16.7: "
-          f"{'met' if t <= 16.7 else 'NOT met'})")
-ratio("Append/Redraw sphere n=1000000", "BM_Append/n:1000000", "BM_Redraw/program:0/n:1000000", 1.1)
-ratio("Open/RawRead n=1000000", "BM_Open/n:1000000", "BM_RawRead/n:1000000", 3.0)
-ratio("Save/RawRead n=1000000", "BM_Save/n:1000000", "BM_RawRead/n:1000000", 3.0)
-ratio("Save/RawWrite (same bytes, flushed) n=1000000", "BM_Save/n:1000000", "BM_RawWrite/n:1000000", 3.0)
-for name, value in counters.items():
-    print(f"{'Memory ' + name:55s} {value:9.2f} bytes per command (target <= 32: "
-          f"{'met' if value <= 32 else 'NOT met'})")
+print(f"{'benchmark (medians)':48s} {'CPU':>10s} {'wall':>10s}")
+for name, b in medians.items():
+    unit = b.get("time_unit", "ns")
+    print(f"{name:48s} {b['cpu_time']:8.2f}{unit:>2s} {b['real_time']:8.2f}{unit:>2s}")
+
+
+def counter(name, key):
+    b = medians.get(name)
+    return None if b is None or key not in b else b[key]
+
+
+results = []
+
+
+def target(label, value, limit, unit=""):
+    if value is None:
+        results.append(f"{label:58s} {'not measured':>14s}")
+        return
+    verdict = "met" if value <= limit else "NOT met"
+    results.append(f"{label:58s} {value:10.3f}{unit:4s} (<= {limit}{unit}: {verdict})")
+
+
+for i, program in enumerate(PROGRAMS):
+    limit = 0.2 if program in COMPACT else 1.0
+    name = f"BM_Redraw/program:{i}/n:1000000"
+    target(f"1. redraw / QPainter, {program}, 10^6", counter(name, "ratio"), limit, " x")
+target("2. redraw of the sphere, 10^6, CPU",
+       counter("BM_Redraw/program:0/n:1000000", "redraw_cpu_ms"), 10.0, " ms")
+target("3. Ausführen / redraw, 10^6", counter("BM_AppendUndoRedraw/n:1000000", "append_ratio"),
+       0.05, " x")
+target("3. Rückgängig / redraw, 10^6", counter("BM_AppendUndoRedraw/n:1000000", "undo_ratio"),
+       0.2, " x")
+if "layout_a_ms" in extra and "layout_b_ms" in extra:
+    a, b = extra["layout_a_ms"], extra["layout_b_ms"]
+    target("4. stars redraw, shifted layout / normal layout (|1 - r|)", abs(b / a - 1), 0.05, "")
+else:
+    target("4. stars redraw, shifted layout / normal layout (|1 - r|)", None, 0.05)
+for key, label, limit, unit in [
+    ("png_ratio", "5. pmo-render PNG / reading the file, 10^6", 2.0, " x"),
+    ("svg_ratio", "5. pmo-render SVG / reading the file, 10^6", 4.0, " x"),
+    ("svg_bytes_per_command", "5. pmo-render SVG peak memory per command, 10^6", 40.0, " B"),
+    ("logo_bytes_per_command", "5. pmo-render Logo peak memory per command, 10^6", 40.0, " B"),
+    ("png_bytes_per_command", "5. pmo-render PNG peak memory per command, 10^6", 40.0, " B"),
+    ("list_seconds", "5. pmo-render --list, 10^7, wall", 3.0, " s"),
+]:
+    target(label, extra.get(key), limit, unit)
+target("6. page faults opening 10^6 in a fresh process",
+       counter("BM_OpenFreshProcess/n:1000000/iterations:5", "page_faults"), 1000, "")
+
+print()
+print("Targets")
+for line in results:
+    print(line)

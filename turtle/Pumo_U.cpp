@@ -1,5 +1,6 @@
 #include "turtle/Pumo_U.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <numbers>
@@ -104,13 +105,6 @@ void tpumo::orientieren(const tpumo& t)
     clear();
 }
 
-void tpumo::farben(TColor stift, TColor pinsel, TColor symbol)
-{
-    Canvas().Pen.Color = stift;
-    Canvas().Brush.Color = pinsel;
-    symbolfarbe = symbol;
-}
-
 namespace {
 
 // Every pixel takes the brush colour; pen colour and brush style are kept.
@@ -188,17 +182,37 @@ void tpumo::rw(double d)
     vw(-d);
 }
 
-tpumo::SinCos tpumo::sinCos(double w)
+tpumo::SinCos tpumo::uncachedSinCos(double w, std::size_t tapePosition)
 {
     const auto bits = std::bit_cast<std::uint64_t>(w);
-    // Fibonacci hashing spreads the few distinct angles of a drawing (and their negatives).
-    CacheEntry& entry = cache_[(bits * 0x9E3779B97F4A7C15u) >> (64 - kCacheBits)];
-    if (entry.bits != bits) {
-        const double r = w * kPi / 180;
-        entry.bits = bits;
-        entry.value = { std::cos(r), std::sin(r) };
+    if (taping_ && tapePosition < tape_.size() && tape_[tapePosition].bits == bits) {
+        return tape_[tapePosition].value;
     }
-    return entry.value;
+    const double r = w * kPi / 180;
+    const CacheEntry computed { bits, { std::cos(r), std::sin(r) } };
+    cache_[(bits * 0x9E3779B97F4A7C15u) >> (64 - kCacheBits)] = computed;
+    if (taping_) {
+        if (tapePosition >= tape_.size()) {
+            // New entries stand for the angle 0.0 until a turn that misses the cache writes them.
+            tape_.resize(tapePosition + 1);
+        }
+        tape_[tapePosition] = computed;
+    }
+    return computed.value;
+}
+
+void tpumo::startTurnTape(std::size_t position)
+{
+    taping_ = true;
+    tapePosition_ = position;
+}
+
+void tpumo::stopTurnTape()
+{
+    taping_ = false;
+    if (tape_.size() > tapePosition_) {
+        tape_.resize(tapePosition_);
+    }
 }
 
 void tpumo::drehen(tvektor& a, tvektor& b, double w)
@@ -219,7 +233,7 @@ void tpumo::li(double w)
 
 void tpumo::re(double w)
 {
-    li(-w);
+    drehen(richtung, links, -w); // li with -w
 }
 
 void tpumo::kvo(double w)
@@ -229,7 +243,7 @@ void tpumo::kvo(double w)
 
 void tpumo::khi(double w)
 {
-    kvo(-w);
+    drehen(oben, richtung, -w); // kvo with -w
 }
 
 void tpumo::nre(double w)
@@ -239,7 +253,7 @@ void tpumo::nre(double w)
 
 void tpumo::nli(double w)
 {
-    nre(-w);
+    drehen(links, oben, -w); // nre with -w
 }
 
 void tpumo::xdrehen(tvektor& v, double w)

@@ -1,9 +1,13 @@
 #pragma once
 
 #include "platform/Bitmap.h"
+#include "platform/HugePageAllocator.h"
 #include "turtle/Vektor.h"
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // The drawing turtle: a position and orientation in right-handed 3D space that is at the same
 // time its own picture. Every line it draws goes through a cabinet projection onto the canvas.
@@ -30,7 +34,12 @@ public:
     void gibkurs(tpumo& t) const;
     void aufkurs(const tpumo& t);
     void orientieren(const tpumo& t);
-    void farben(TColor stift, TColor pinsel, TColor symbol);
+    void farben(TColor stift, TColor pinsel, TColor symbol)
+    {
+        Canvas().Pen.Color = stift;
+        Canvas().Brush.Color = pinsel;
+        symbolfarbe = symbol;
+    }
     void clearscreen();
     void clear();
     void copy(const TBitmap& b);
@@ -59,6 +68,16 @@ public:
     int bildx(const tvektor& v) const;
     int bildy(const tvektor& v) const;
 
+    // Cosine and sine of every turn's angle come from a small cache keyed by the angle's exact
+    // bits. A replay that runs the same turns again can also keep them on a tape, in the order of
+    // the turns: after startTurnTape(n), a turn whose angle is not in the cache takes entry n of
+    // the tape if it was made for exactly the same angle, else computes it and rewrites the
+    // entry. So a turn costs the same however many different angles a drawing has, and an angle
+    // of any size is reduced once. stopTurnTape drops the entries after the last turn taken.
+    void startTurnTape(std::size_t position);
+    void stopTurnTape();
+    std::size_t turnTapePosition() const { return tapePosition_; }
+
     static tvektor addieren(const tvektor& a, const tvektor& b);
     static tvektor multiplizieren(const tvektor& v, double k);
     static void xdrehen(tvektor& v, double w);
@@ -73,16 +92,32 @@ private:
     {
         double c, s;
     };
-    // Cosine and sine of w degrees; repeated angles (the usual case in a replay) come from a
-    // small cache keyed by the exact bits of w, so results are identical to computing them.
-    SinCos sinCos(double w);
-
     struct CacheEntry
     {
         std::uint64_t bits = 0; // the angle 0.0, whose cosine and sine are exactly 1 and 0
         SinCos value { 1, 0 };
     };
-    static constexpr int kCacheBits = 6;
+
+    // Cosine and sine of w degrees, identical to computing them (w * pi / 180, then cos and sin).
+    SinCos sinCos(double w)
+    {
+        const auto bits = std::bit_cast<std::uint64_t>(w);
+        // Fibonacci hashing spreads the few distinct angles of a drawing (and their negatives).
+        const CacheEntry& entry = cache_[(bits * 0x9E3779B97F4A7C15u) >> (64 - kCacheBits)];
+        const std::size_t position = tapePosition_;
+        tapePosition_ += taping_ ? 1 : 0;
+        if (entry.bits == bits) {
+            return entry.value;
+        }
+        return uncachedSinCos(w, position);
+    }
+    SinCos uncachedSinCos(double w, std::size_t tapePosition);
+
+    static constexpr int kCacheBits = 10;
     static constexpr int kCacheSize = 1 << kCacheBits;
     CacheEntry cache_[kCacheSize];
+
+    std::vector<CacheEntry, HugePageAllocator<CacheEntry>> tape_;
+    std::size_t tapePosition_ = 0;
+    bool taping_ = false;
 };
