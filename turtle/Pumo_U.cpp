@@ -182,23 +182,23 @@ void tpumo::rw(double d)
     vw(-d);
 }
 
-tpumo::SinCos tpumo::uncachedSinCos(double w, std::size_t tapePosition)
+const tpumo::SinCos& tpumo::uncachedSinCos(double w, std::size_t tapePosition)
 {
     const auto bits = std::bit_cast<std::uint64_t>(w);
     if (taping_ && tapePosition < tape_.size() && tape_[tapePosition].bits == bits) {
         return tape_[tapePosition].value;
     }
     const double r = w * kPi / 180;
-    const CacheEntry computed { bits, { std::cos(r), std::sin(r) } };
-    cache_[(bits * 0x9E3779B97F4A7C15u) >> (64 - kCacheBits)] = computed;
+    CacheEntry& slot = cache_[(bits * 0x9E3779B97F4A7C15u) >> (64 - kCacheBits)];
+    slot = { bits, { std::cos(r), std::sin(r) } };
     if (taping_) {
         if (tapePosition >= tape_.size()) {
             // New entries stand for the angle 0.0 until a turn that misses the cache writes them.
             tape_.resize(tapePosition + 1);
         }
-        tape_[tapePosition] = computed;
+        tape_[tapePosition] = slot;
     }
-    return computed.value;
+    return slot.value;
 }
 
 void tpumo::startTurnTape(std::size_t position)
@@ -217,7 +217,9 @@ void tpumo::stopTurnTape()
 
 void tpumo::drehen(tvektor& a, tvektor& b, double w)
 {
-    const auto [c, s] = sinCos(w);
+    const SinCos& cs = sinCos(w);
+    const double c = cs.c;
+    const double s = cs.s;
     const tvektor p1 = multiplizieren(a, c);
     const tvektor p2 = multiplizieren(b, s);
     const tvektor p3 = multiplizieren(a, -s);

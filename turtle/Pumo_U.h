@@ -98,8 +98,10 @@ private:
         SinCos value { 1, 0 };
     };
 
-    // Cosine and sine of w degrees, identical to computing them (w * pi / 180, then cos and sin).
-    SinCos sinCos(double w)
+    // Cosine and sine of w degrees, identical to computing them (w * pi / 180, then cos and
+    // sin). Handed out by reference to the kept entry: copying the pair through a return value
+    // made every turn wait for a store to reach a wider load.
+    const SinCos& sinCos(double w)
     {
         const auto bits = std::bit_cast<std::uint64_t>(w);
         // Fibonacci hashing spreads the few distinct angles of a drawing (and their negatives).
@@ -111,7 +113,7 @@ private:
         }
         return uncachedSinCos(w, position);
     }
-    SinCos uncachedSinCos(double w, std::size_t tapePosition);
+    const SinCos& uncachedSinCos(double w, std::size_t tapePosition);
 
     static constexpr int kCacheBits = 10;
     static constexpr int kCacheSize = 1 << kCacheBits;
