@@ -3,6 +3,7 @@
 #include "commands/Befehl.h"
 #include "platform/MappedRegion.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <memory>
@@ -62,6 +63,17 @@ public:
             const std::size_t n = left < kBlockSize ? left : kBlockSize;
             f(blocks_[k], n);
             left -= n;
+        }
+    }
+
+    // The same for the records first <= i < last.
+    template<class F> void forEachBlockIn(std::size_t first, std::size_t last, F&& f) const
+    {
+        while (first < last) {
+            const std::size_t inBlock = first & (kBlockSize - 1);
+            const std::size_t n = std::min(last - first, kBlockSize - inBlock);
+            f(blocks_[first >> kBlockBits] + inBlock, n);
+            first += n;
         }
     }
 

@@ -7,6 +7,7 @@ void tpumoliste::entnehmen(tbefehl& b)
     if (belegt()) {
         b = liste_.back();
         liste_.pop_back();
+        kept_.listShortenedTo(liste_.size());
     }
     startsetzen();
 }
@@ -25,6 +26,7 @@ void tpumoliste::ausgeben(tbefehl& b)
 void tpumoliste::loeschen()
 {
     liste_.clear();
+    kept_.listShortenedTo(0);
     startsetzen();
 }
 
@@ -48,22 +50,42 @@ template<class AfterMove> void tpumoliste::replay(AfterMove afterMove)
     startsetzen();
     // The glyph colour depends on hg only, so it is the same for every record.
     const TColor symbol = glyphColour();
-    startTurnTape(0);
+    if (keepTurns)
+        startTurnTape(0);
     // One pass over the array hands out the records in the order ausgeben would, oldest first,
     // and leaves the cursor on the oldest record as the wrap-around of ausgeben does.
     liste_.forEachBlock([this, symbol, &afterMove](const tbefehl* records, std::size_t n) {
-        for (const tbefehl* b = records; b != records + n; ++b) {
-            farben(b->farbe, hg, symbol);
-            stift_ab = b->stift;
-            if (const CommandInfo* command = commandInfo(b->befehl)) {
-                const tvektor from = pos;
-                (this->*command->operation)(b->wert);
-                if (command->moves)
-                    afterMove(from, *b);
-            }
-        }
+        replayRecords(records, n, symbol, afterMove);
     });
-    stopTurnTape();
+    if (keepTurns)
+        stopTurnTape();
+    startsetzen();
+}
+
+template<class AfterMove>
+void tpumoliste::replayRecords(const tbefehl* records, std::size_t n, TColor symbol,
+                               AfterMove& afterMove)
+{
+    for (const tbefehl* b = records; b != records + n; ++b) {
+        farben(b->farbe, hg, symbol);
+        stift_ab = b->stift;
+        if (const CommandInfo* command = commandInfo(b->befehl)) {
+            const tvektor from = pos;
+            (this->*command->operation)(b->wert);
+            if (command->moves)
+                afterMove(from, *b);
+        }
+    }
+}
+
+void tpumoliste::replayRange(std::size_t first, std::size_t last)
+{
+    const TColor symbol = glyphColour();
+    auto nothing = [](const tvektor&, const tbefehl&) {};
+    liste_.forEachBlockIn(first, last,
+                          [this, symbol, &nothing](const tbefehl* records, std::size_t n) {
+                              replayRecords(records, n, symbol, nothing);
+                          });
     startsetzen();
 }
 

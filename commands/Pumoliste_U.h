@@ -3,6 +3,7 @@
 #include "commands/Befehl.h"
 #include "commands/CommandStore.h"
 #include "commands/EInOutError.h"
+#include "commands/KeptPicture.h"
 #include "commands/MoveObserver.h"
 #include "turtle/Pumo_U.h"
 
@@ -46,6 +47,14 @@ public:
     void oeffnen();
     void speichern();
 
+    // Replays the records first <= i < last onto the picture from the turtle as it stands, as
+    // bildzeichnen replays each record; for redraws that start from a kept state.
+    void replayRange(std::size_t first, std::size_t last);
+    // The picture kept for redraws after "Ausführen" and "Rückgängig" (see redrawAfterEdit).
+    KeptPicture& keptPicture() { return kept_; }
+    // A list that is drawn once (pmo-render) keeps no turn tape.
+    bool keepTurns = true;
+
     // Read-only access for the command table and the tools.
     std::size_t count() const { return liste_.size(); }
     const tbefehl& record(std::size_t i) const { return liste_[i]; }
@@ -54,6 +63,10 @@ public:
 private:
     template<class AfterMove> void replay(AfterMove afterMove);
 
+    template<class AfterMove>
+    void replayRecords(const tbefehl* records, std::size_t n, TColor symbol, AfterMove& afterMove);
+
     CommandStore liste_;
+    KeptPicture kept_;
     std::size_t aktuell_ = 0;
 };

@@ -58,3 +58,8 @@ void redraw(tpumo& view, tpumoliste& liste, double dx, double dy, double dz,
         liste.bildzeichnen();
     liste.darstellen();
 }
+
+void redrawAfterEdit(tpumo& view, tpumoliste& liste)
+{
+    liste.keptPicture().redraw(view, liste);
+}

@@ -27,6 +27,10 @@ struct RedrawObservers
     MoveObserver* moves = nullptr; // every move of the replay
 };
 
+// The same picture and turtle as redraw(view, liste, 0, 0, 0), drawing only what the commands
+// appended or taken off since the last call need: for "Ausführen" and "Rückgängig".
+void redrawAfterEdit(tpumo& view, tpumoliste& liste);
+
 // The one redraw of the picture. The view turtle is turned by dx, dy and dz degrees about the
 // global x, y and z axes (the view accumulates there); then the picture is cleared, the list
 // turtle takes the view's axes and position, replays every command and draws its glyph.

@@ -1,5 +1,7 @@
 #include "commands/NumberInput.h"
+#include "commands/Redraw.h"
 #include "ui/TColorGrid.h"
+#include "ui/TPaintBox.h"
 #include "ui/Vezodoziri3_U.h"
 
 #include <QCheckBox>
@@ -84,7 +86,9 @@ void TForm1::Button1Click()
     befehl.stift = CheckBox1->isChecked();
     pumoliste.anfuegen(befehl);
     TabAusgabe(StringGrid1);
-    Zeichnen(0, 0, 0);
+    // Draws just the new command, or replays from a kept checkpoint.
+    redrawAfterEdit(pumo, pumoliste);
+    PaintBox1->update();
 }
 
 void TForm1::Button2Click()
@@ -93,7 +97,9 @@ void TForm1::Button2Click()
     std::memset(&verworfen, 0, sizeof verworfen);
     pumoliste.entnehmen(verworfen);
     TabAusgabe(StringGrid1);
-    Zeichnen(0, 0, 0);
+    // Draws just the new command, or replays from a kept checkpoint.
+    redrawAfterEdit(pumo, pumoliste);
+    PaintBox1->update();
 }
 
 void TForm1::RadioButtonClick(int n)
