@@ -1,6 +1,7 @@
 #include "tools/PmoRender.h"
 
 #include "commands/EInOutError.h"
+#include "commands/FileErrors.h"
 #include "tools/CommandListing.h"
 #include "tools/DrawPicture.h"
 #include "tools/InputFiles.h"
@@ -16,42 +17,33 @@
 #include <algorithm>
 #include <filesystem>
 #include <new>
-#include <sstream>
 
 namespace {
 
-std::string svgText(tpumoliste& liste, const RenderOptions& options)
-{
-    std::ostringstream text;
-    SvgWriter svg(text, options.width, options.height, options.background);
-    drawPicture(liste, options, RedrawObservers { &svg, nullptr });
-    svg.finish();
-    return text.str();
-}
-
-std::string logoText(const tpumoliste& liste)
-{
-    std::ostringstream text;
-    writeLogo(text, liste.records());
-    return text.str();
-}
-
-// The output file's content in the chosen format.
-std::string outputContent(tpumoliste& liste, const RenderOptions& options)
+// Writes the output file in the chosen format; the reason of a failure, empty on success. SVG
+// and Logo text go to the file as they are made, never whole into memory.
+std::string writeOutput(tpumoliste& liste, const RenderOptions& options, const std::string& output)
 {
     switch (options.format) {
-    case OutputFormat::png:
+    case OutputFormat::png: {
         drawPicture(liste, options);
-        return pngData(liste);
+        const std::string content = pngData(liste);
+        return content.empty() ? std::string("nothing to write") : writeOutputFile(output, content);
+    }
     case OutputFormat::svg:
-        return svgText(liste, options);
+        return writeStreamedOutputFile(output, [&liste, &options](std::ostream& out) {
+            SvgWriter svg(out, options.width, options.height, options.background);
+            drawPicture(liste, options, RedrawObservers { &svg, nullptr });
+            svg.finish();
+        });
     case OutputFormat::logo:
-        return logoText(liste);
+        return writeStreamedOutputFile(
+            output, [&liste](std::ostream& out) { writeLogo(out, liste.records()); });
     case OutputFormat::obj:
     case OutputFormat::stl:
         break; // saveMesh writes these
     }
-    return {};
+    return "nothing to write";
 }
 
 int renderOne(const RenderOptions& options, const std::string& input, const std::string& output,
@@ -66,9 +58,7 @@ int renderOne(const RenderOptions& options, const std::string& input, const std:
     if (options.format == OutputFormat::obj || options.format == OutputFormat::stl) {
         return saveMesh(liste, options, output, err);
     }
-    const std::string content = outputContent(liste, options);
-    const std::string failure
-        = content.empty() ? std::string("nothing to write") : writeOutputFile(output, content);
+    const std::string failure = writeOutput(liste, options, output);
     if (!failure.empty()) {
         err << shownName(output) << ": cannot be written: " << failure << '\n';
         return kExitFileError;
@@ -113,17 +103,24 @@ int listCommands(const RenderOptions& options, std::ostream& out, std::ostream& 
 std::string loadCommandFile(const std::string& path, tpumoliste& liste)
 {
     liste.dateiname = inputPathFor(path);
-    if (!liste.vorhanden()) {
+    try {
+        // Read once: a file that cannot be read whole is refused as a missing or damaged one.
+        liste.oeffnen();
+    } catch (const EInOutError& e) {
+        // Where the check before reading would have passed (a pipe or device, which it does not
+        // read, or a file too large for the memory), the reading's own error is reported.
+        std::error_code ec;
+        const auto status = std::filesystem::status(liste.dateiname, ec);
+        const bool special = !ec && std::filesystem::exists(status)
+            && !std::filesystem::is_regular_file(status) && !std::filesystem::is_directory(status);
+        if (e.ErrorCode == kOutOfMemory || special) {
+            return shownName(path) + ": E/A-Fehler " + std::to_string(e.ErrorCode) + ": "
+                + e.what();
+        }
         if (readingForbidden(liste.dateiname)) {
             return shownName(path) + ": Dateizugriff verweigert";
         }
         return shownName(path) + ": Datei nicht vorhanden oder falsches Dateiformat!";
-    }
-    try {
-        liste.oeffnen();
-    } catch (const EInOutError& e) {
-        // The file can change between the check and the reading.
-        return shownName(path) + ": E/A-Fehler " + std::to_string(e.ErrorCode) + ": " + e.what();
     }
     return {};
 }

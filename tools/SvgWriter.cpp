@@ -1,5 +1,6 @@
 #include "tools/SvgWriter.h"
 
+#include <algorithm>
 #include <string_view>
 
 std::string svgColour(TColor colour)
@@ -15,6 +16,8 @@ std::string svgColour(TColor colour)
 
 SvgWriter::SvgWriter(std::ostream& out, int width, int height, TColor background)
     : out_(out)
+    , width_(width)
+    , height_(height)
 {
     out_ << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          << "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" << width
@@ -27,6 +30,11 @@ SvgWriter::SvgWriter(std::ostream& out, int width, int height, TColor background
 
 void SvgWriter::lineDrawn(TPoint from, TPoint to, TColor colour)
 {
+    // A line whose end pixels' box lies beside the picture sets no pixel of it, and its stroke
+    // stays outside the view box: leaving it out changes nothing that is shown.
+    if (std::max(from.x, to.x) < 0 || std::min(from.x, to.x) >= width_ || std::max(from.y, to.y) < 0
+        || std::min(from.y, to.y) >= height_)
+        return;
     out_ << "<line x1=\"" << from.x << "\" y1=\"" << from.y << "\" x2=\"" << to.x << "\" y2=\""
          << to.y << "\" stroke=\"" << svgColour(colour) << "\"/>\n";
 }

@@ -23,4 +23,6 @@ public:
 
 private:
     std::ostream& out_;
+    int width_;
+    int height_;
 };
