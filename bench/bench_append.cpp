@@ -43,6 +43,10 @@ void BM_AppendUndoRedraw(benchmark::State& state)
     form.RadioButton1->setChecked(true); // "vw 20": a line at the end of the sphere
     form.Edit1->setText(QStringLiteral("20"));
 
+    // Once untimed: the first "Ausführen" after a redraw of the whole view keeps its picture.
+    form.Button1Click();
+    form.Button2Click();
+
     PhaseClock appendClock;
     PhaseClock undoClock;
     PhaseClock redrawClock;

@@ -65,9 +65,11 @@ if "layout_a_ms" in extra and "layout_b_ms" in extra:
     target("4. stars redraw, shifted layout / normal layout (|1 - r|)", abs(b / a - 1), 0.05, "")
 else:
     target("4. stars redraw, shifted layout / normal layout (|1 - r|)", None, 0.05)
+target("5. pmo-render PNG / reading the file, 10^6",
+       counter("BM_PmoRenderVsRead/n:1000000", "png_ratio"), 2.0, " x")
+target("5. pmo-render SVG / reading the file, 10^6",
+       counter("BM_PmoRenderVsRead/n:1000000", "svg_ratio"), 4.0, " x")
 for key, label, limit, unit in [
-    ("png_ratio", "5. pmo-render PNG / reading the file, 10^6", 2.0, " x"),
-    ("svg_ratio", "5. pmo-render SVG / reading the file, 10^6", 4.0, " x"),
     ("svg_bytes_per_command", "5. pmo-render SVG peak memory per command, 10^6", 40.0, " B"),
     ("logo_bytes_per_command", "5. pmo-render Logo peak memory per command, 10^6", 40.0, " B"),
     ("png_bytes_per_command", "5. pmo-render PNG peak memory per command, 10^6", 40.0, " B"),
