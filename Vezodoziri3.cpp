@@ -1,3 +1,4 @@
+#include "ui/QtTranslation.h"
 #include "ui/TApplication.h"
 #include "ui/Vezodoziri3_U.h"
 
@@ -9,7 +10,11 @@ int main(int argc, char** argv)
     // program with the unsaved commands.
     std::signal(SIGXFSZ, SIG_IGN);
     TApplication application(argc, argv);
+    installGermanQtTexts(application);
     TForm1 Form1;
     Form1.show();
+    // Command files given on the command line (a double-click in the file manager) are opened
+    // as "Öffnen" would open them.
+    Form1.openCommandFiles(application.arguments().mid(1));
     return application.exec();
 }

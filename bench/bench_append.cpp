@@ -7,7 +7,6 @@
 #include "ui/TDialogs.h"
 #include "ui/Vezodoziri3_U.h"
 
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -26,8 +25,8 @@ public:
     {
         throw std::logic_error("unexpected message: " + text.toStdString());
     }
-    std::optional<QString> openFileName(QWidget*, QFileDialog&) override { return {}; }
-    std::optional<QString> saveFileName(QWidget*, QFileDialog&) override { return {}; }
+    std::optional<QString> openFileName(QWidget*, const FileRequest&) override { return {}; }
+    std::optional<QString> saveFileName(QWidget*, const FileRequest&) override { return {}; }
     void setClipboardImage(const QImage&) override { }
 };
 

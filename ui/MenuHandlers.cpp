@@ -4,8 +4,9 @@
 
 #include "commands/FileNaming.h"
 
+#include "ui/TFileDialog.h"
+
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QMessageBox>
@@ -17,12 +18,6 @@ namespace {
 // Shows "Zozazurozi-Dateien (*.pmo)"; Qt's own dialog matches it whatever the letter case of the
 // extension, so "*.PMO" files are listed too.
 const QString kCommandFileFilter = QStringLiteral("Zozazurozi-Dateien (*.pmo)");
-
-void prepareDialog(QFileDialog& dialog)
-{
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setNameFilter(kCommandFileFilter);
-}
 
 std::string toBytes(const QString& path)
 {
@@ -54,11 +49,18 @@ QString TForm1::Dateiname(const QString& s) const
 
 void TForm1::Oeffnen1Click()
 {
-    prepareDialog(*OpenDialog1);
-    const std::optional<QString> chosen = dialogs().openFileName(this, *OpenDialog1);
+    OpenDialog1->Filter = kCommandFileFilter;
+    const std::optional<QString> chosen = OpenDialog1->Execute(dialogs(), this, fileFolder_);
     if (!chosen)
         return;
-    pumoliste.dateiname = toBytes(*chosen);
+    openCommandFile(*chosen);
+}
+
+void TForm1::openCommandFile(const QString& path)
+{
+    // Either dialog opens next where a file was last chosen.
+    fileFolder_ = chosenFolder(path);
+    pumoliste.dateiname = toBytes(path);
     if (!pumoliste.vorhanden()) {
         fehler = 3;
         Fehlermeldung();
@@ -69,14 +71,19 @@ void TForm1::Oeffnen1Click()
     Neuzeichnen1Click();
 }
 
+void TForm1::openCommandFiles(const QStringList& paths)
+{
+    for (const QString& path : paths)
+        guarded([this, path] { openCommandFile(QFileInfo(path).absoluteFilePath()); })();
+}
+
 void TForm1::Speichern1Click()
 {
-    prepareDialog(*SaveDialog1);
-    // Saving replaces an existing file without asking.
-    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
-    const std::optional<QString> chosen = dialogs().saveFileName(this, *SaveDialog1);
+    SaveDialog1->Filter = kCommandFileFilter;
+    const std::optional<QString> chosen = SaveDialog1->Execute(dialogs(), this, fileFolder_);
     if (!chosen)
         return;
+    fileFolder_ = chosenFolder(*chosen);
     const std::string r = toBytes(Dateiname(*chosen));
     const std::string folder = toBytes(chosenFolder(*chosen));
     pumoliste.dateiname = r;

@@ -8,11 +8,13 @@
 
 namespace {
 
-std::optional<QString> runFileDialog(QWidget* parent, QFileDialog& dialog,
+std::optional<QString> runFileDialog(QWidget* parent, const TDialogs::FileRequest& request,
                                      QFileDialog::AcceptMode mode)
 {
-    if (parent != nullptr && dialog.parentWidget() == nullptr)
-        dialog.setParent(parent, dialog.windowFlags());
+    QFileDialog dialog(parent, QString(), request.folder);
+    // Qt's own dialog: it speaks the program's language and matches "*.pmo" in any letter case.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilter(request.filter);
     dialog.setAcceptMode(mode);
     // A typed name of a file that does not exist is accepted; saving replaces a file silently.
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -31,14 +33,14 @@ void QtDialogs::showMessage(QWidget* parent, const QString& caption, const QStri
     box.exec();
 }
 
-std::optional<QString> QtDialogs::openFileName(QWidget* parent, QFileDialog& dialog)
+std::optional<QString> QtDialogs::openFileName(QWidget* parent, const FileRequest& request)
 {
-    return runFileDialog(parent, dialog, QFileDialog::AcceptOpen);
+    return runFileDialog(parent, request, QFileDialog::AcceptOpen);
 }
 
-std::optional<QString> QtDialogs::saveFileName(QWidget* parent, QFileDialog& dialog)
+std::optional<QString> QtDialogs::saveFileName(QWidget* parent, const FileRequest& request)
 {
-    return runFileDialog(parent, dialog, QFileDialog::AcceptSave);
+    return runFileDialog(parent, request, QFileDialog::AcceptSave);
 }
 
 void QtDialogs::setClipboardImage(const QImage& image)

@@ -2,13 +2,14 @@
 
 #include "ui/TDialogs.h"
 
-// The real dialogs: QMessageBox, the given QFileDialog and the application's clipboard.
+// The real dialogs: QMessageBox, a QFileDialog made anew for each question (so no dialog watches
+// the file system while none is shown) and the application's clipboard.
 class QtDialogs : public TDialogs
 {
 public:
     void showMessage(QWidget* parent, const QString& caption, const QString& text,
                      QMessageBox::Icon icon) override;
-    std::optional<QString> openFileName(QWidget* parent, QFileDialog& dialog) override;
-    std::optional<QString> saveFileName(QWidget* parent, QFileDialog& dialog) override;
+    std::optional<QString> openFileName(QWidget* parent, const FileRequest& request) override;
+    std::optional<QString> saveFileName(QWidget* parent, const FileRequest& request) override;
     void setClipboardImage(const QImage& image) override;
 };

@@ -6,7 +6,6 @@
 
 #include <optional>
 
-class QFileDialog;
 class QWidget;
 
 // Everything the window asks of the user or the desktop outside its own controls: message boxes,
@@ -15,16 +14,25 @@ class QWidget;
 class TDialogs
 {
 public:
+    // What the window asks of a file dialog: the filter it lists files by and the folder it
+    // opens in.
+    struct FileRequest
+    {
+        QString filter;
+        QString folder;
+    };
+
     virtual ~TDialogs() = default;
 
     // A modal box with one "OK" button; returns when the user has closed it.
     virtual void showMessage(QWidget* parent, const QString& caption, const QString& text,
                              QMessageBox::Icon icon)
         = 0;
-    // Shows the prepared dialog (its filter is already set); the chosen full path, or nothing
-    // when the user cancels.
-    virtual std::optional<QString> openFileName(QWidget* parent, QFileDialog& dialog) = 0;
-    virtual std::optional<QString> saveFileName(QWidget* parent, QFileDialog& dialog) = 0;
+    // Shows a file dialog made for this one question; the chosen full path, or nothing when the
+    // user cancels. The open dialog also takes a typed name of a missing file; the save dialog
+    // replaces a file without asking.
+    virtual std::optional<QString> openFileName(QWidget* parent, const FileRequest& request) = 0;
+    virtual std::optional<QString> saveFileName(QWidget* parent, const FileRequest& request) = 0;
     // Replaces the clipboard's contents by the image. Throws std::runtime_error when there is
     // no clipboard to put it on.
     virtual void setClipboardImage(const QImage& image) = 0;

@@ -110,12 +110,12 @@ public:
     {
         messages.push_back({ caption, text });
     }
-    std::optional<QString> openFileName(QWidget*, QFileDialog&) override
+    std::optional<QString> openFileName(QWidget*, const FileRequest&) override
     {
         ++dialogsShown;
         return openAnswer;
     }
-    std::optional<QString> saveFileName(QWidget*, QFileDialog&) override
+    std::optional<QString> saveFileName(QWidget*, const FileRequest&) override
     {
         ++dialogsShown;
         return saveAnswer;

@@ -28,8 +28,11 @@ public:
     {
         ADD_FAILURE() << "unexpected message: " << text.toStdString();
     }
-    std::optional<QString> openFileName(QWidget*, QFileDialog&) override { return path_; }
-    std::optional<QString> saveFileName(QWidget*, QFileDialog&) override { return std::nullopt; }
+    std::optional<QString> openFileName(QWidget*, const FileRequest&) override { return path_; }
+    std::optional<QString> saveFileName(QWidget*, const FileRequest&) override
+    {
+        return std::nullopt;
+    }
     void setClipboardImage(const QImage&) override { }
 
 private:

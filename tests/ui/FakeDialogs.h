@@ -2,7 +2,6 @@
 
 #include "ui/TDialogs.h"
 
-#include <QFileDialog>
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -29,9 +28,9 @@ public:
     std::vector<ShownMessage> messages;
     std::deque<std::optional<QString>> openAnswers;
     std::deque<std::optional<QString>> saveAnswers;
-    QStringList openFilters;
-    QStringList saveFilters;
-    bool saveOverwriteConfirmed = true;
+    // The questions the file dialogs were asked, oldest first.
+    std::vector<FileRequest> openRequests;
+    std::vector<FileRequest> saveRequests;
     QList<QImage> clipboard;
     std::function<void()> onOpen;
     std::function<void()> onClipboard;
@@ -42,19 +41,18 @@ public:
         messages.push_back({ caption, text, icon });
     }
 
-    std::optional<QString> openFileName(QWidget*, QFileDialog& dialog) override
+    std::optional<QString> openFileName(QWidget*, const FileRequest& request) override
     {
-        openFilters = dialog.nameFilters();
+        openRequests.push_back(request);
         if (onOpen) {
             onOpen();
         }
         return next(openAnswers);
     }
 
-    std::optional<QString> saveFileName(QWidget*, QFileDialog& dialog) override
+    std::optional<QString> saveFileName(QWidget*, const FileRequest& request) override
     {
-        saveFilters = dialog.nameFilters();
-        saveOverwriteConfirmed = !dialog.testOption(QFileDialog::DontConfirmOverwrite);
+        saveRequests.push_back(request);
         return next(saveAnswers);
     }
 

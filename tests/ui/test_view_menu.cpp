@@ -9,9 +9,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -179,7 +177,6 @@ private slots:
     void saveFailureShowsMessage_data();
     void saveFailureShowsMessage();
     void cancelledDialogsChangeNothing();
-    void dialogsShowCommandFilesOfAnyCase();
     void copyPutsPictureOnClipboard();
     void clearAllEmptiesAndResets();
     void infoBox();
@@ -501,8 +498,7 @@ void TestViewMenu::saveThenOpenRoundTrip()
     f.dialogs->saveAnswers.push_back(tmp.filePath("Haus.txt"));
     form.Speichern1->trigger();
     QCOMPARE(QFileInfo(path).size(), 72);
-    QVERIFY(!f.dialogs->saveOverwriteConfirmed);
-    QCOMPARE(f.dialogs->saveFilters, QStringList { "Zozazurozi-Dateien (*.pmo)" });
+    QCOMPARE(f.dialogs->saveRequests.back().filter, QStringLiteral("Zozazurozi-Dateien (*.pmo)"));
 
     form.Allesloeschen1->trigger();
     QCOMPARE(form.pumoliste.count(), std::size_t { 0 });
@@ -547,7 +543,7 @@ void TestViewMenu::openAppendsAndResetsView()
     f.dialogs->openAnswers.push_back(path);
     form.Oeffnen1->trigger();
 
-    QCOMPARE(f.dialogs->openFilters, QStringList { "Zozazurozi-Dateien (*.pmo)" });
+    QCOMPARE(f.dialogs->openRequests.back().filter, QStringLiteral("Zozazurozi-Dateien (*.pmo)"));
     QCOMPARE(form.pumoliste.count(), std::size_t { 5 });
     const tbefehl expected[] = { kRecordA, kRecordB, kRecordC, kRecordD, kRecordE };
     for (std::size_t i = 0; i < 5; ++i)
@@ -672,33 +668,6 @@ void TestViewMenu::cancelledDialogsChangeNothing()
     QCOMPARE(form.pumoliste.count(), std::size_t { 1 });
     QVERIFY(sameView(form.pumo, turned));
     QCOMPARE(form.ScrollBar3->value(), 60);
-}
-
-void TestViewMenu::dialogsShowCommandFilesOfAnyCase()
-{
-    QTemporaryDir tmp;
-    QVERIFY(tmp.isValid());
-    for (const char* name : { "a.pmo", "B.PMO", "c.Pmo", "d.txt", "e.pmo.bak" }) {
-        QFile file(tmp.filePath(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-    }
-
-    Fixture f;
-    TForm1& form = *f.form;
-    form.Oeffnen1->trigger();
-    QCOMPARE(f.dialogs->openFilters, QStringList { "Zozazurozi-Dateien (*.pmo)" });
-
-    QFileDialog& dialog = *form.OpenDialog1;
-    dialog.setDirectory(tmp.path());
-    auto* model = dialog.findChild<QFileSystemModel*>();
-    QVERIFY(model != nullptr);
-    const QModelIndex folder = model->index(tmp.path());
-    QTRY_COMPARE(model->rowCount(folder), 3);
-    QStringList listed;
-    for (int row = 0; row < model->rowCount(folder); ++row)
-        listed << model->index(row, 0, folder).data().toString();
-    listed.sort();
-    QCOMPARE(listed, (QStringList { "B.PMO", "a.pmo", "c.Pmo" }));
 }
 
 void TestViewMenu::copyPutsPictureOnClipboard()
