@@ -28,6 +28,18 @@ constexpr double kDistanceLimit = 1000;
 constexpr double kAngleLimit = 360;
 constexpr QChar kEnter = QChar(13);
 
+// A typed character that the edit takes into its text: a printable one, or Backspace.
+bool goesIntoText(const QKeyEvent& event)
+{
+    if (event.key() == Qt::Key_Backspace)
+        return true;
+    const QString text = event.text();
+    if (text.isEmpty() || !text.front().isPrint())
+        return false;
+    return !event.modifiers().testAnyFlags(Qt::ControlModifier | Qt::AltModifier
+                                           | Qt::MetaModifier);
+}
+
 } // namespace
 
 void TForm1::Fehlermeldung()
@@ -128,10 +140,10 @@ bool TForm1::editEvent(int n, QEvent* event)
     QChar key;
     if (keyEvent->key() == Qt::Key_Return || keyEvent->key() == Qt::Key_Enter)
         key = kEnter;
-    else if (!keyEvent->text().isEmpty())
+    else if (goesIntoText(*keyEvent))
         key = keyEvent->text().front();
     else
-        return false;
+        return false; // focus keys (Tab, Shift+Tab), Escape and shortcuts choose no command
     guarded([this, n, &key] { EditKeyPress(n, key); })();
     // The edit still receives the character.
     return false;

@@ -53,7 +53,12 @@ int CommandTableModel::columnCount(const QModelIndex& parent) const
 
 QVariant CommandTableModel::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid())
+    if (!index.isValid())
+        return {};
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(index.column() == 0 ? Qt::AlignRight | Qt::AlignVCenter
+                                                       : Qt::AlignLeft | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole)
         return {};
     try {
         return cellText(static_cast<std::size_t>(index.row()), index.column());
@@ -98,5 +103,8 @@ Qt::ItemFlags CommandTableModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
+    // The row numbers form the fixed first column: shown, never selected.
+    if (index.column() == 0)
+        return Qt::ItemIsEnabled;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }

@@ -111,6 +111,16 @@ void TColorGrid::paintEvent(QPaintEvent* /*event*/)
                              QString::fromLatin1(mark.data(), static_cast<qsizetype>(mark.size())));
         }
     }
+    if (hasFocus())
+        drawFocusMark(painter);
+}
+
+// A frame in the highlight colour round the grid, as the style marks a focused edit.
+void TColorGrid::drawFocusMark(QPainter& painter) const
+{
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect().adjusted(1, 1, -1, -1));
 }
 
 void TColorGrid::mousePressEvent(QMouseEvent* event)

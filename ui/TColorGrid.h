@@ -3,6 +3,8 @@
 #include "platform/Colors.h"
 
 #include <QRect>
+
+class QPainter;
 #include <QWidget>
 
 #include <string_view>
@@ -45,6 +47,7 @@ private:
     int cellAt(QPoint position) const;
     QRect cellRect(int index) const;
     std::string_view markOf(int index) const;
+    void drawFocusMark(QPainter& painter) const;
     void pick(int index);
 
     int foregroundIndex_ = 0;

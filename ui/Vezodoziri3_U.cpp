@@ -2,17 +2,21 @@
 
 #include "commands/NumberFormat.h"
 #include "commands/Redraw.h"
+#include "ui/CommandCellDelegate.h"
 #include "ui/CommandTableModel.h"
 #include "ui/ErrorText.h"
 #include "ui/QtDialogs.h"
 #include "ui/TColorGrid.h"
+#include "ui/TFileDialog.h"
 #include "ui/TPaintBox.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFileDialog>
-#include <QFontMetrics>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QImage>
@@ -20,12 +24,12 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStyle>
 #include <QTableView>
 
 #include <algorithm>
@@ -37,6 +41,7 @@ namespace {
 constexpr QSize kClientSize { 792, 496 };
 constexpr QSize kGroupBox3Size { 217, 489 };
 constexpr QSize kGroupBox4Size { 443, 489 };
+constexpr int kRowHeight = 18;
 
 constexpr std::array<const char*, 8> kCommandCaptions
     = { "vw", "rw", "re", "li", "kvo", "khi", "nre", "nli" };
@@ -67,30 +72,30 @@ QScrollBar* makeViewScrollBar(Qt::Orientation orientation, QWidget* parent, cons
     return bar;
 }
 
-// The captions were laid out for a narrower font than the desktop's default; rather than cut a
-// caption off, its control gets a smaller font within the size the layout gives it.
-void shrinkFontToFit(QWidget* widget, const QString& text, int availableWidth)
+// The window's font: a narrow sans-serif at 11 pixels, so that the table's cells and the
+// captions fit the sizes of the layout.
+QFont windowFont()
 {
-    QFont font = widget->font();
-    constexpr double kSmallestPointSize = 6;
-    while (QFontMetrics(font).horizontalAdvance(text) > availableWidth
-           && font.pointSizeF() - 0.5 >= kSmallestPointSize) {
-        font.setPointSizeF(font.pointSizeF() - 0.5);
-    }
-    widget->setFont(font);
+    QFont font(QStringLiteral("Liberation Sans Narrow"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    return font;
 }
 
-void fitCaption(QCheckBox* box)
+// A command file in a drop: a local file whose name ends in ".pmo" in any letter case.
+QStringList droppedCommandFiles(const QMimeData* data)
 {
-    const QStyle* style = box->style();
-    const int indicator = style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box)
-        + style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, box);
-    shrinkFontToFit(box, box->text(), box->width() - indicator - 2);
-}
-
-void fitCaption(QLabel* label)
-{
-    shrinkFontToFit(label, label->text(), label->width());
+    QStringList files;
+    if (data == nullptr || !data->hasUrls())
+        return files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()
+            && QFileInfo(url.toLocalFile())
+                    .suffix()
+                    .compare(QLatin1String("pmo"), Qt::CaseInsensitive)
+                == 0)
+            files << url.toLocalFile();
+    return files;
 }
 
 } // namespace
@@ -98,12 +103,13 @@ void fitCaption(QLabel* label)
 TForm1::TForm1(std::unique_ptr<TDialogs> dialogs, QWidget* parent)
     : QMainWindow(parent)
     , dialogs_(dialogs ? std::move(dialogs) : std::make_unique<QtDialogs>())
+    , scrollGatherer_([this](QScrollBar* bar, int position) { runScrollHandler(bar, position); })
+    , fileFolder_(QDir::currentPath())
     , decimalSeparator_(systemDecimalSeparator())
 {
     setWindowTitle(QStringLiteral("Zozazurozi"));
-    QFont smallFont = font();
-    smallFont.setPointSizeF(8);
-    setFont(smallFont);
+    setFont(windowFont());
+    setAcceptDrops(true);
 
     client_ = new QWidget(this);
     client_->setMinimumSize(kClientSize);
@@ -119,6 +125,8 @@ TForm1::TForm1(std::unique_ptr<TDialogs> dialogs, QWidget* parent)
     client_->resize(kClientSize);
     centreOnScreen();
     FormCreate();
+    // The first control of the tab order: a value typed at once goes to "vw".
+    focusAndSelect(Edit1);
 }
 
 TForm1::~TForm1() = default;
@@ -158,12 +166,16 @@ void TForm1::createTablePanel()
     StringGrid1 = named(new QTableView(GroupBox3), "StringGrid1");
     StringGrid1->setGeometry(8, 18, 201, 462);
     StringGrid1->setModel(tableModel_);
+    StringGrid1->setItemDelegate(new CommandCellDelegate(StringGrid1));
     StringGrid1->verticalHeader()->hide();
     StringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    StringGrid1->verticalHeader()->setDefaultSectionSize(18);
+    StringGrid1->verticalHeader()->setMinimumSectionSize(kRowHeight);
+    StringGrid1->verticalHeader()->setDefaultSectionSize(kRowHeight);
     StringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     StringGrid1->horizontalHeader()->setDefaultSectionSize(50);
     StringGrid1->horizontalHeader()->setHighlightSections(false);
+    StringGrid1->horizontalHeader()->setFixedHeight(kRowHeight);
+    StringGrid1->horizontalHeader()->setSectionsClickable(false);
     StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -179,8 +191,6 @@ void TForm1::createColourPanel()
     Label1->setGeometry(8, 112, 88, 13);
     Label2 = named(new QLabel(QStringLiteral("HG ... Hintergrund"), GroupBox2), "Label2");
     Label2->setGeometry(8, 128, 86, 13);
-    fitCaption(Label1);
-    fitCaption(Label2);
 }
 
 void TForm1::createCommandPanel()
@@ -195,6 +205,11 @@ void TForm1::createCommandPanel()
         auto* radio = new QRadioButton(QString::fromLatin1(kCommandCaptions[i]), GroupBox1);
         radio->setObjectName(QStringLiteral("RadioButton%1").arg(i + 1));
         radio->setGeometry(8, 16 + row, 89, 25);
+        // A radio button is a tab stop exactly while it is checked.
+        radio->setFocusPolicy(Qt::ClickFocus);
+        connect(radio, &QRadioButton::toggled, radio, [radio](bool checked) {
+            radio->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
+        });
         *radios[i] = radio;
     }
     // The edits lie over the right part of the radio buttons, so they are created after them.
@@ -213,8 +228,6 @@ void TForm1::createCommandPanel()
     CheckBox2 = named(new QCheckBox(QStringLiteral("Pumo zeigen"), GroupBox1), "CheckBox2");
     CheckBox2->setGeometry(8, 240, 89, 17);
     CheckBox2->setChecked(true);
-    fitCaption(CheckBox1);
-    fitCaption(CheckBox2);
 }
 
 void TForm1::createDrawingPanel()
@@ -248,8 +261,8 @@ void TForm1::createMenu()
 
 void TForm1::createDialogs()
 {
-    OpenDialog1 = named(new QFileDialog(this), "OpenDialog1");
-    SaveDialog1 = named(new QFileDialog(this), "SaveDialog1");
+    OpenDialog1 = named(new TFileDialog(TFileDialog::Kind::Open, this), "OpenDialog1");
+    SaveDialog1 = named(new TFileDialog(TFileDialog::Kind::Save, this), "SaveDialog1");
 }
 
 void TForm1::setTabOrders()
@@ -318,17 +331,21 @@ void TForm1::connectScrollBar(QScrollBar* bar, void (TForm1::*handler)(int&))
 {
     // Every step reports the new position before the bar shows it.
     connect(bar, &QAbstractSlider::actionTriggered, this,
-            [this, bar, handler](int) { runScrollHandler(bar, handler, bar->sliderPosition()); });
+            [this, bar](int) { scrollGatherer_.report(bar); });
     // The end of a drag reports the position once more, unchanged.
     connect(bar, &QAbstractSlider::sliderReleased, this,
-            [this, bar, handler] { runScrollHandler(bar, handler, bar->sliderPosition()); });
+            [this, bar] { scrollGatherer_.report(bar); });
     scrollHandlers_.push_back({ bar, handler });
     bar->installEventFilter(this);
 }
 
-void TForm1::runScrollHandler(QScrollBar* bar, void (TForm1::*handler)(int&), int position)
+void TForm1::runScrollHandler(QScrollBar* bar, int position)
 {
-    guarded([this, bar, handler, position] {
+    const auto found = std::find_if(scrollHandlers_.cbegin(), scrollHandlers_.cend(),
+                                    [bar](const ScrollHandler& h) { return h.bar == bar; });
+    if (found == scrollHandlers_.cend())
+        return;
+    guarded([this, bar, handler = found->handler, position] {
         int scrollPos = position;
         (this->*handler)(scrollPos);
         if (scrollPos != position)
@@ -338,26 +355,19 @@ void TForm1::runScrollHandler(QScrollBar* bar, void (TForm1::*handler)(int&), in
 
 bool TForm1::scrollBarEvent(QScrollBar* bar, QEvent* event)
 {
-    const auto found = std::find_if(scrollHandlers_.cbegin(), scrollHandlers_.cend(),
-                                    [bar](const ScrollHandler& h) { return h.bar == bar; });
-    if (found == scrollHandlers_.cend())
+    // An arrow or trough click ends with the release, a wheel step with the step itself: the bar
+    // sees the event first, then its position is reported once more.
+    const bool endsAStep = event->type() == QEvent::Wheel
+        || (event->type() == QEvent::MouseButtonRelease && !bar->isSliderDown());
+    if (!endsAStep)
         return false;
-    if (event->type() == QEvent::MouseButtonRelease && !bar->isSliderDown()) {
-        // An arrow or trough click ends with the release; report after the bar has seen it.
+    scrollGatherer_.deliver([this, bar, event] {
         bar->removeEventFilter(this);
         QCoreApplication::sendEvent(bar, event);
         bar->installEventFilter(this);
-        runScrollHandler(bar, found->handler, bar->sliderPosition());
-        return true;
-    }
-    if (event->type() == QEvent::Wheel) {
-        bar->removeEventFilter(this);
-        QCoreApplication::sendEvent(bar, event);
-        bar->installEventFilter(this);
-        runScrollHandler(bar, found->handler, bar->sliderPosition());
-        return true;
-    }
-    return false;
+        scrollGatherer_.report(bar);
+    });
+    return true;
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
@@ -406,6 +416,7 @@ void TForm1::Zeichnen(double dx, double dy, double dz)
 {
     redraw(pumo, pumoliste, dx, dy, dz);
     PaintBox1->update();
+    emit pictureDrawn();
 }
 
 void TForm1::PaintBox1Paint(QPainter& painter)
@@ -430,6 +441,21 @@ void TForm1::FormClose()
     pumoliste.loeschen();
 }
 
+void TForm1::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!droppedCommandFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event)
+{
+    const QStringList files = droppedCommandFiles(event->mimeData());
+    if (files.isEmpty())
+        return;
+    event->acceptProposedAction();
+    openCommandFiles(files);
+}
+
 void TForm1::closeEvent(QCloseEvent* event)
 {
     guarded([this] { FormClose(); })();
@@ -451,6 +477,8 @@ void TForm1::TabAusgabe(QTableView* grid)
     if (auto* model = qobject_cast<CommandTableModel*>(grid->model()))
         model->showCommands(pumoliste.count());
     pumoliste.startsetzen();
+    // The list grows at its end; the table follows it.
+    grid->scrollToBottom();
 }
 
 void TForm1::applyTableShape(QTableView* grid) const

@@ -3,10 +3,12 @@
 #include "commands/Pumoliste_U.h"
 #include "turtle/Pumo_U.h"
 #include "ui/Anchors.h"
+#include "ui/ScrollGatherer.h"
 #include "ui/TDialogs.h"
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -17,7 +19,6 @@
 class CommandTableModel;
 class QAction;
 class QCheckBox;
-class QFileDialog;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -29,6 +30,7 @@ class QRadioButton;
 class QScrollBar;
 class QTableView;
 class TColorGrid;
+class TFileDialog;
 class TPaintBox;
 
 // The program's only window: the command panel, the colour grid, the command table and the
@@ -84,8 +86,8 @@ public:
     QAction* Kopieren1 = nullptr;
     QAction* Allesloeschen1 = nullptr;
     QAction* Info1 = nullptr;
-    QFileDialog* OpenDialog1 = nullptr;
-    QFileDialog* SaveDialog1 = nullptr;
+    TFileDialog* OpenDialog1 = nullptr;
+    TFileDialog* SaveDialog1 = nullptr;
 
     // Error code of the latest input or file check: 0 none, 1 no number, 2 out of range,
     // 3 missing or malformed command file, 4 inadmissible file name.
@@ -150,6 +152,12 @@ public:
     void Info1Click();
     // ---- end of menu handlers ----
 
+    // Opens a command file as "Öffnen" does once the dialog has given its name.
+    void openCommandFile(const QString& path);
+    // Opens each file in turn, as given on the command line or dropped on the window; a relative
+    // name is taken from the current folder.
+    void openCommandFiles(const QStringList& paths);
+
     void FormResize();
     void FormClose();
 
@@ -162,9 +170,15 @@ public:
     // Shows an exception that ended a handler, as the application's error box does.
     void showException(const std::exception& error);
 
+signals:
+    // The picture has been drawn anew.
+    void pictureDrawn();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void createControls(QWidget* client);
@@ -179,7 +193,7 @@ private:
     void recordAnchors();
     void connectHandlers();
     void connectScrollBar(QScrollBar* bar, void (TForm1::*handler)(int&));
-    void runScrollHandler(QScrollBar* bar, void (TForm1::*handler)(int&), int position);
+    void runScrollHandler(QScrollBar* bar, int position);
     void applyTableShape(QTableView* grid) const;
     bool scrollBarEvent(QScrollBar* bar, QEvent* event);
     bool editEvent(int n, QEvent* event);
@@ -210,6 +224,9 @@ private:
 
     std::unique_ptr<TDialogs> dialogs_;
     std::vector<ScrollHandler> scrollHandlers_;
+    ScrollGatherer scrollGatherer_;
+    // Where the next file dialog of either kind opens: the folder of the file chosen last.
+    QString fileFolder_;
     CommandTableModel* tableModel_ = nullptr;
     QWidget* client_ = nullptr;
     Anchors anchors_;
