@@ -1,6 +1,5 @@
 #include "ui/CommandTableModel.h"
 
-#include "commands/ColourNames.h"
 #include "commands/Pumoliste_U.h"
 #include "commands/TableRow.h"
 
@@ -75,14 +74,15 @@ QString CommandTableModel::cellText(std::size_t row, int column) const
     // Records are read only while they exist; the list may have shrunk since the last rebuild.
     if (row >= shown_ || row >= liste_.count())
         return {};
-    const tbefehl& b = liste_.record(row);
+    // The same row texts as every other reader of the list, pen rule included.
+    const TableRow texts = tableRow(row + 1, liste_.record(row), decimalSeparator_);
     switch (column) {
     case 1:
-        return QString::fromStdString(commandText(b, decimalSeparator_));
+        return QString::fromStdString(texts.befehl);
     case 2:
-        return QString::fromStdString(colourName(b.farbe));
+        return QString::fromStdString(texts.farbe);
     case 3:
-        return QString::fromStdString(penText(b.stift));
+        return QString::fromStdString(texts.stift);
     default:
         return {};
     }

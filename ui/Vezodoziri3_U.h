@@ -133,16 +133,15 @@ public:
     void Edit7KeyPress(QChar& key) { EditKeyPress(7, key); }
     void Edit8KeyPress(QChar& key) { EditKeyPress(8, key); }
 
-    // ---- View rotation, colours and glyph visibility (ui/ViewHandlers.cpp) ----
+    // View rotation, colours and glyph visibility (ui/ViewHandlers.cpp).
     void CheckBox2Click();
     void ColorGrid1Change();
     void ScrollBar1Scroll(int& ScrollPos);
     void ScrollBar2Scroll(int& ScrollPos);
     void ScrollBar3Scroll(int& ScrollPos);
     void Neuzeichnen1Click();
-    // ---- end of view handlers ----
 
-    // ---- Menu commands and file naming (ui/MenuHandlers.cpp) ----
+    // Menu commands and file naming (ui/MenuHandlers.cpp).
     QString Dateiname(const QString& s) const;
     void Oeffnen1Click();
     void Speichern1Click();
@@ -150,7 +149,6 @@ public:
     void Kopieren1Click();
     void Allesloeschen1Click();
     void Info1Click();
-    // ---- end of menu handlers ----
 
     // Opens a command file as "Öffnen" does once the dialog has given its name.
     void openCommandFile(const QString& path);
@@ -231,7 +229,4 @@ private:
     QWidget* client_ = nullptr;
     Anchors anchors_;
     char decimalSeparator_ = '.';
-
-    // ---- private members of the view handlers ----
-    // ---- private members of the menu handlers ----
 };
