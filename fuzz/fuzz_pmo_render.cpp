@@ -1,22 +1,26 @@
 // Arbitrary bytes as the command line of pmo-render, the arguments separated by zero bytes,
 // and at the same time as the command file it draws: parsing the options, naming the outputs,
-// checking them for collisions, showing names in messages and writing the listing, SVG and
-// Logo must never crash. Shown names carry no control characters, the listing has one line per
-// command and every number in the Logo text reads back finite.
+// checking them for collisions, showing names in messages and writing the listing, SVG, Logo,
+// OBJ and STL must never crash. Shown names carry no control characters, the listing has one
+// line per command, every number in the Logo text reads back finite, every OBJ line element
+// joins two vertices already written, and the STL holds the facets its plan counted.
 #include "commands/EInOutError.h"
 #include "commands/Pumoliste_U.h"
 #include "fuzz/ScratchFile.h"
 #include "tools/CommandListing.h"
 #include "tools/DrawPicture.h"
 #include "tools/LogoWriter.h"
+#include "tools/MeshExport.h"
 #include "tools/MessageText.h"
 #include "tools/OutputNames.h"
 #include "tools/RenderOptions.h"
+#include "tools/StlWriter.h"
 #include "tools/SvgWriter.h"
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -28,6 +32,8 @@ namespace {
 constexpr std::size_t kMaxInputBytes = 4096;
 // Pictures beyond this are refused by nothing but memory; they add no new paths.
 constexpr long long kMaxPicturePixels = 1 << 20;
+// Larger models only take longer to write.
+constexpr std::uint64_t kMaxFuzzFacets = 20000;
 
 void require(bool condition)
 {
@@ -99,6 +105,38 @@ void writeOutputs(tpumoliste& liste, const RenderOptions& options)
     }
 }
 
+// Every line element joins two different vertices written before it.
+void checkObj(const std::string& text)
+{
+    std::istringstream lines(text);
+    std::string line;
+    unsigned long long vertices = 0;
+    while (std::getline(lines, line)) {
+        if (line.rfind("v ", 0) == 0) {
+            ++vertices;
+        } else if (line.rfind("l ", 0) == 0) {
+            unsigned long long from = 0;
+            unsigned long long to = 0;
+            require(std::sscanf(line.c_str(), "l %llu %llu", &from, &to) == 2);
+            require(from >= 1 && to >= 1 && from <= vertices && to <= vertices && from != to);
+        }
+    }
+}
+
+void writeModels(tpumoliste& liste, const RenderOptions& options)
+{
+    std::ostringstream obj;
+    writeObjPath(liste, options, obj, "x.mtl");
+    checkObj(obj.str());
+
+    const StlPlan plan = planStl(liste, options);
+    if (plan.facets <= kMaxFuzzFacets) {
+        std::ostringstream stl;
+        require(writeStlModel(liste, options, plan, stl) == plan.facets);
+        require(stl.str().size() == kStlHeaderBytes + kStlFacetBytes * plan.facets);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -133,5 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // a last piece shorter than a record: the whole records before it are drawn
     }
     writeOutputs(liste, options);
+    if (static_cast<long long>(options.width) * options.height <= kMaxPicturePixels)
+        writeModels(liste, options);
     return 0;
 }
