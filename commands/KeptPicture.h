@@ -21,7 +21,7 @@ class KeptPicture
 {
 public:
     static constexpr std::size_t kFirstSpacing = 4096;
-    static constexpr std::size_t kMostCheckpoints = 8;
+    static constexpr std::size_t kMostCheckpoints = 16;
 
     // Checkpoints every `firstSpacing` commands (a power of two); when more than
     // `mostCheckpoints` would be kept the spacing doubles, so undo replays at most about

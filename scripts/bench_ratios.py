@@ -60,11 +60,11 @@ target("3. Ausführen / redraw, 10^6", counter("BM_AppendUndoRedraw/n:1000000", 
        0.05, " x")
 target("3. Rückgängig / redraw, 10^6", counter("BM_AppendUndoRedraw/n:1000000", "undo_ratio"),
        0.2, " x")
-if "layout_a_ms" in extra and "layout_b_ms" in extra:
-    a, b = extra["layout_a_ms"], extra["layout_b_ms"]
-    target("4. stars redraw, shifted layout / normal layout (|1 - r|)", abs(b / a - 1), 0.05, "")
+if "layout_a" in extra and "layout_b" in extra:
+    a, b = extra["layout_a"], extra["layout_b"]
+    target("4. stars redraw/QPainter, shifted / normal layout (|1 - r|)", abs(b / a - 1), 0.05, "")
 else:
-    target("4. stars redraw, shifted layout / normal layout (|1 - r|)", None, 0.05)
+    target("4. stars redraw/QPainter, shifted / normal layout (|1 - r|)", None, 0.05)
 target("5. pmo-render PNG / reading the file, 10^6",
        counter("BM_PmoRenderVsRead/n:1000000", "png_ratio"), 2.0, " x")
 target("5. pmo-render SVG / reading the file, 10^6",
