@@ -91,18 +91,25 @@ void saveAndReadBack(tpumoliste& liste, const ScratchFile& saved)
         require(sameRecord(back.record(i), liste.record(i)));
 }
 
-// The table's full pass over the list: oldest first until the cursor is back at the start.
+// The table's full pass over the list: oldest first until the cursor is back at the start,
+// each record the one at its place. Rows are formatted for the records a file holds; of a
+// grown list only the first ones, which already show every record the file gave.
 void tablePass(tpumoliste& liste)
 {
     if (!liste.belegt())
         return;
+    constexpr std::size_t kFormattedRows = 400;
     liste.startsetzen();
     std::size_t r = 1;
     do {
         tbefehl b {};
         liste.ausgeben(b);
-        const TableRow row = tableRow(r++, b, ',');
-        require(row.nummer.size() >= 4 && !row.befehl.empty() && !row.farbe.empty());
+        require(sameRecord(b, liste.record(r - 1)));
+        if (r <= kFormattedRows) {
+            const TableRow row = tableRow(r, b, ',');
+            require(row.nummer.size() >= 4 && !row.befehl.empty() && !row.farbe.empty());
+        }
+        ++r;
     } while (!liste.startpos());
     require(r == liste.count() + 1);
 }
