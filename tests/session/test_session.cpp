@@ -3,11 +3,17 @@
 // bars, the menu commands, saving and opening command files and resizing. A model of what each
 // action must do is kept beside the window and compared with it after every single action.
 
+#include "commands/ColourNames.h"
+#include "commands/CommandSet.h"
+#include "commands/Redraw.h"
 #include "commands/TableRow.h"
 #include "ui/TColorGrid.h"
 #include "ui/TDialogs.h"
 #include "ui/TPaintBox.h"
 #include "ui/Vezodoziri3_U.h"
+
+#include "FakeDialogs.h"
+#include "WindowTestSupport.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -31,6 +37,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <memory>
@@ -47,14 +54,7 @@ constexpr int kActions = 10000;
 constexpr std::size_t kListLimit = 60;
 constexpr char kSeparator = ',';
 
-// The colours of the grid's cells, row by row.
-constexpr std::array<TColor, 16> kCellColours = {
-    0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0xC0C0C0,
-    0x808080, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF,
-};
 constexpr int kCellSize = 22;
-
-constexpr std::array<double, 8> kLimits = { 1000, 1000, 360, 360, 360, 360, 360, 360 };
 
 const QString kErrorCaption = QStringLiteral("Fehler");
 const QString kNoNumber = QStringLiteral("Allgemeiner Eingabefehler!");
@@ -88,40 +88,21 @@ constexpr std::array<SaveName, 10> kSaveNames = { {
     { " leer.pmo", nullptr },
 } };
 
-struct ShownMessage
+// A message as the model expects it: caption and text.
+struct ExpectedMessage
 {
     QString caption;
     QString text;
-    bool operator==(const ShownMessage&) const = default;
 };
 
-// Records every message; the file dialogs give the answer prepared for the current action.
-class FakeDialogs : public TDialogs
+bool sameMessages(const std::vector<ShownMessage>& shown,
+                  const std::vector<ExpectedMessage>& expected)
 {
-public:
-    std::vector<ShownMessage> messages;
-    std::optional<QString> openAnswer;
-    std::optional<QString> saveAnswer;
-    int dialogsShown = 0;
-    std::vector<QImage> clipboard;
-
-    void showMessage(QWidget*, const QString& caption, const QString& text,
-                     QMessageBox::Icon) override
-    {
-        messages.push_back({ caption, text });
-    }
-    std::optional<QString> openFileName(QWidget*, const FileRequest&) override
-    {
-        ++dialogsShown;
-        return openAnswer;
-    }
-    std::optional<QString> saveFileName(QWidget*, const FileRequest&) override
-    {
-        ++dialogsShown;
-        return saveAnswer;
-    }
-    void setClipboardImage(const QImage& image) override { clipboard.push_back(image); }
-};
+    return std::equal(shown.begin(), shown.end(), expected.begin(), expected.end(),
+                      [](const ShownMessage& a, const ExpectedMessage& b) {
+                          return a.caption == b.caption && a.text == b.text;
+                      });
+}
 
 // A text in a value edit and what "Ausführen" must make of it.
 struct TypedValue
@@ -162,15 +143,9 @@ struct Expected
     int background = 15;
     std::array<int, 3> bars {}; // ScrollBar1, ScrollBar2, ScrollBar3
     tpumo view;
-    std::vector<ShownMessage> newMessages;
+    std::vector<ExpectedMessage> newMessages;
     std::size_t clipboardImages = 0;
 };
-
-bool sameRecord(const tbefehl& a, const tbefehl& b)
-{
-    return a.befehl == b.befehl && a.wert == b.wert && a.farbe == b.farbe
-        && (a.stift != 0) == (b.stift != 0);
-}
 
 QString describe(const tbefehl& b)
 {
@@ -179,18 +154,6 @@ QString describe(const tbefehl& b)
         .arg(b.wert, 0, 'g', 17)
         .arg(b.farbe, 6, 16, QLatin1Char('0'))
         .arg(b.stift ? "ab" : "hoch");
-}
-
-bool near(const tvektor& a, const tvektor& b)
-{
-    constexpr double eps = 1e-9;
-    return std::abs(a.x - b.x) < eps && std::abs(a.y - b.y) < eps && std::abs(a.z - b.z) < eps;
-}
-
-bool sameView(const tpumo& a, const tpumo& b)
-{
-    return near(a.richtung, b.richtung) && near(a.links, b.links) && near(a.oben, b.oben)
-        && near(a.pos, b.pos);
 }
 
 QString cellText(const QAbstractItemModel& model, int row, int column)
@@ -374,7 +337,7 @@ private:
         tbefehl b {};
         b.befehl = static_cast<std::uint8_t>(code);
         b.wert = typed.value;
-        b.farbe = kCellColours[static_cast<std::size_t>(expected_.foreground)];
+        b.farbe = kGridColours[static_cast<std::size_t>(expected_.foreground)];
         b.stift = expected_.pen;
         expected_.list.push_back(b);
     }
@@ -385,7 +348,7 @@ private:
     QString typeValue(bool thenEnter)
     {
         const int n = uniform(1, 8);
-        const TypedValue typed = randomValue(kLimits[static_cast<std::size_t>(n - 1)]);
+        const TypedValue typed = randomValue(kCommands[static_cast<std::size_t>(n - 1)].limit);
         QLineEdit* const edit = editNumber(n);
         edit->selectAll();
         if (typed.text.isEmpty())
@@ -611,13 +574,13 @@ private:
     QString save()
     {
         if (pick({ 12, 1 }) == 1) {
-            dialogs_.saveAnswer.reset();
+            dialogs_.saveAnswers.push_back(std::nullopt);
             form_.Speichern1->trigger();
             return QStringLiteral("Speichern, cancelled");
         }
         const SaveName name
             = kSaveNames[static_cast<std::size_t>(uniform(0, kSaveNames.size() - 1))];
-        dialogs_.saveAnswer = folder_ + QLatin1Char('/') + QString::fromUtf8(name.typed);
+        dialogs_.saveAnswers.push_back(folder_ + QLatin1Char('/') + QString::fromUtf8(name.typed));
         form_.Speichern1->trigger();
         if (name.stored == nullptr)
             expected_.newMessages.push_back({ kErrorCaption, kBadName });
@@ -630,21 +593,21 @@ private:
     {
         const int choice = pick({ 1, 2, 2, 10 });
         if (choice == 0) {
-            dialogs_.openAnswer.reset();
+            dialogs_.openAnswers.push_back(std::nullopt);
             form_.Oeffnen1->trigger();
             return QStringLiteral("Öffnen, cancelled");
         }
         if (choice == 1 || choice == 2 || files_.empty()) {
             const QString name
                 = choice == 1 ? QStringLiteral("fehlt.pmo") : QStringLiteral("kaputt.pmo");
-            dialogs_.openAnswer = folder_ + QLatin1Char('/') + name;
+            dialogs_.openAnswers.push_back(folder_ + QLatin1Char('/') + name);
             form_.Oeffnen1->trigger();
             expected_.newMessages.push_back({ kErrorCaption, kNoFile });
             return QStringLiteral("Öffnen '%1'").arg(name);
         }
         auto file = files_.begin();
         std::advance(file, uniform(0, static_cast<int>(files_.size()) - 1));
-        dialogs_.openAnswer = folder_ + QLatin1Char('/') + file->first;
+        dialogs_.openAnswers.push_back(folder_ + QLatin1Char('/') + file->first);
         form_.Oeffnen1->trigger();
         expected_.list.insert(expected_.list.end(), file->second.begin(), file->second.end());
         expectStartView();
@@ -657,16 +620,18 @@ private:
 
     QString messagesMismatch() const
     {
+        if (!dialogs_.openAnswers.empty() || !dialogs_.saveAnswers.empty())
+            return QStringLiteral("a file dialog that the action should show was not shown");
         const std::vector<ShownMessage> shown(dialogs_.messages.begin()
                                                   + static_cast<std::ptrdiff_t>(messagesBefore_),
                                               dialogs_.messages.end());
-        if (shown == expected_.newMessages)
+        if (sameMessages(shown, expected_.newMessages))
             return {};
         QString text = QStringLiteral("messages shown:");
         for (const ShownMessage& m : shown)
             text += QStringLiteral(" [%1: %2]").arg(m.caption, m.text);
         text += QStringLiteral("; expected:");
-        for (const ShownMessage& m : expected_.newMessages)
+        for (const ExpectedMessage& m : expected_.newMessages)
             text += QStringLiteral(" [%1: %2]").arg(m.caption, m.text);
         return text;
     }
@@ -758,12 +723,46 @@ private:
                 .arg(picture.height())
                 .arg(box.width())
                 .arg(box.height());
-        if (dialogs_.clipboard.size() != expected_.clipboardImages)
+        if (static_cast<std::size_t>(dialogs_.clipboard.size()) != expected_.clipboardImages)
             return QStringLiteral("%1 images on the clipboard, expected %2")
                 .arg(dialogs_.clipboard.size())
                 .arg(expected_.clipboardImages);
         if (!dialogs_.clipboard.empty() && dialogs_.clipboard.back().size() != copiedSize_)
             return QStringLiteral("the clipboard's picture is not the size of PaintBox1");
+        return replayMismatch();
+    }
+
+    // The window's picture against a fresh replay of the model's list, under the model's view,
+    // onto a new list turtle.
+    QString replayMismatch() const
+    {
+        const tpumoliste& shown = form_.pumoliste;
+        tpumoliste fresh;
+        setUpPicture(fresh, shown.Width(), shown.Height(),
+                     kGridColours[static_cast<std::size_t>(expected_.foreground)],
+                     kGridColours[static_cast<std::size_t>(expected_.background)]);
+        if (!expected_.glyph)
+            fresh.verstecken();
+        for (const tbefehl& b : expected_.list)
+            fresh.anfuegen(b);
+        tpumo view = expected_.view;
+        redraw(view, fresh, 0, 0, 0);
+        const std::size_t rowBytes
+            = static_cast<std::size_t>(shown.Width()) * sizeof(std::uint32_t);
+        for (int y = 0; y < shown.Height(); ++y) {
+            const auto* a = reinterpret_cast<const unsigned char*>(shown.Bits())
+                + static_cast<std::ptrdiff_t>(y) * shown.BytesPerLine();
+            const auto* b = reinterpret_cast<const unsigned char*>(fresh.Bits())
+                + static_cast<std::ptrdiff_t>(y) * fresh.BytesPerLine();
+            if (std::memcmp(a, b, rowBytes) != 0)
+                for (int x = 0; x < shown.Width(); ++x)
+                    if (shown.Canvas().Pixel(x, y) != fresh.Canvas().Pixel(x, y))
+                        return QStringLiteral("pixel %1, %2 is %3, a fresh replay gives %4")
+                            .arg(x)
+                            .arg(y)
+                            .arg(shown.Canvas().Pixel(x, y), 6, 16, QLatin1Char('0'))
+                            .arg(fresh.Canvas().Pixel(x, y), 6, 16, QLatin1Char('0'));
+        }
         return {};
     }
 
@@ -800,8 +799,8 @@ private:
             return QStringLiteral("Pumo zeichnet is not %1").arg(expected_.pen);
         if (form_.CheckBox2->isChecked() != expected_.glyph || liste.sichtbar != expected_.glyph)
             return QStringLiteral("Pumo zeigen or the glyph is not %1").arg(expected_.glyph);
-        const TColor vg = kCellColours[static_cast<std::size_t>(expected_.foreground)];
-        const TColor hg = kCellColours[static_cast<std::size_t>(expected_.background)];
+        const TColor vg = kGridColours[static_cast<std::size_t>(expected_.foreground)];
+        const TColor hg = kGridColours[static_cast<std::size_t>(expected_.background)];
         if (form_.ColorGrid1->ForegroundIndex() != expected_.foreground
             || form_.ColorGrid1->BackgroundIndex() != expected_.background || liste.vg != vg
             || liste.hg != hg)

@@ -3,6 +3,7 @@
 #include "ui/Vezodoziri3_U.h"
 
 #include "FakeDialogs.h"
+#include "WindowTestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <array>
 #include <cmath>
 #include <deque>
 #include <memory>
@@ -25,6 +27,8 @@
 #include <vector>
 
 #include <unistd.h>
+
+Q_DECLARE_METATYPE(tvektor)
 
 namespace {
 
@@ -48,23 +52,6 @@ constexpr tbefehl kRecordB { 3, 90, clGreen, true };
 constexpr tbefehl kRecordC { 2, -12.5, clBlack, false };
 constexpr tbefehl kRecordD { 1, 70, clBlue, true };
 constexpr tbefehl kRecordE { 8, 45.25, clFuchsia, false };
-
-bool sameRecord(const tbefehl& a, const tbefehl& b)
-{
-    return a.befehl == b.befehl && a.wert == b.wert && a.farbe == b.farbe && a.stift == b.stift;
-}
-
-bool near(const tvektor& a, const tvektor& b)
-{
-    constexpr double eps = 1e-9;
-    return std::abs(a.x - b.x) < eps && std::abs(a.y - b.y) < eps && std::abs(a.z - b.z) < eps;
-}
-
-bool sameView(const tpumo& a, const tpumo& b)
-{
-    return near(a.richtung, b.richtung) && near(a.links, b.links) && near(a.oben, b.oben)
-        && near(a.pos, b.pos);
-}
 
 bool pictureHas(const tpumo& picture, TColor colour)
 {
@@ -96,12 +83,54 @@ double fieldOfBar(const TForm1& form, int n)
     return n == 1 ? form.winkel_y : n == 2 ? form.winkel_x : form.winkel_z;
 }
 
-// The rotation that a turn of the given bar makes, in the order the redraw applies them.
-void turnReference(tpumo& reference, int bar, double degrees)
+// The view's frame as an independent model: rotation matrices written out from the right-hand
+// rule (about +x and +y, and about -z so that z turns clockwise as the viewer sees it), not
+// from the turtle's own turning code.
+struct Frame
 {
-    reference.xrotieren(bar == 2 ? degrees : 0);
-    reference.yrotieren(bar == 1 ? degrees : 0);
-    reference.zrotieren(bar == 3 ? degrees : 0);
+    tvektor richtung { 1, 0, 0 };
+    tvektor links { 0, 1, 0 };
+    tvektor oben { 0, 0, 1 };
+};
+
+using Matrix = std::array<std::array<double, 3>, 3>;
+
+tvektor times(const Matrix& m, const tvektor& v)
+{
+    return { m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z,
+             m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
+             m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z };
+}
+
+Matrix rotationFor(int bar, double degrees)
+{
+    const double r = degrees * std::acos(-1.0) / 180;
+    const double c = std::cos(r);
+    const double s = std::sin(r);
+    if (bar == 2) // about +x
+        return { { { 1, 0, 0 }, { 0, c, -s }, { 0, s, c } } };
+    if (bar == 1) // about +y
+        return { { { c, 0, s }, { 0, 1, 0 }, { -s, 0, c } } };
+    return { { { c, s, 0 }, { -s, c, 0 }, { 0, 0, 1 } } }; // about -z
+}
+
+void turnReference(Frame& frame, int bar, double degrees)
+{
+    const Matrix m = rotationFor(bar, degrees);
+    frame.richtung = times(m, frame.richtung);
+    frame.links = times(m, frame.links);
+    frame.oben = times(m, frame.oben);
+}
+
+bool sameFrame(const tpumo& view, const Frame& frame)
+{
+    return near(view.richtung, frame.richtung) && near(view.links, frame.links)
+        && near(view.oben, frame.oben) && near(view.pos, tvektor { 0, 0, 0 });
+}
+
+QString describe(const tvektor& v)
+{
+    return QString("(%1, %2, %3)").arg(v.x).arg(v.y).arg(v.z);
 }
 
 // One user action on a scroll bar, written as in the test tables.
@@ -159,6 +188,8 @@ private slots:
 
     void scrolling_data();
     void scrolling();
+    void quarterTurnsGiveExactAxes_data();
+    void quarterTurnsGiveExactAxes();
     void rotationsDoNotCommuteAndNeuZeichnenRestores();
     void programSetPositionCallsNothing();
     void backgroundChangeRedrawsWithInverseGlyph_data();
@@ -221,13 +252,62 @@ void TestViewMenu::scrolling()
     Fixture f;
     TForm1& form = *f.form;
     QScrollBar* const scrollBar = barNumber(form, bar);
-    tpumo reference;
+    Frame reference;
     for (qsizetype i = 0; i < steps.size(); ++i) {
         perform(scrollBar, steps[i]);
         turnReference(reference, bar, turns[i]);
-        QVERIFY2(sameView(form.pumo, reference), qPrintable("after step " + steps[i]));
+        QVERIFY2(sameFrame(form.pumo, reference), qPrintable("after step " + steps[i]));
         QCOMPARE(fieldOfBar(form, bar), double(scrollBar->value()));
     }
+}
+
+void TestViewMenu::quarterTurnsGiveExactAxes_data()
+{
+    QTest::addColumn<QStringList>("drags"); // "<bar> <position>", each followed by a release
+    QTest::addColumn<tvektor>("richtung");
+    QTest::addColumn<tvektor>("links");
+    QTest::addColumn<tvektor>("oben");
+
+    // +x points right, +y up the picture, +z towards the viewer.
+    QTest::newRow("x +90: links to +z, oben to -y") << QStringList { "2 90" } << tvektor { 1, 0, 0 }
+                                                    << tvektor { 0, 0, 1 } << tvektor { 0, -1, 0 };
+    QTest::newRow("x -90: links to -z, oben to +y")
+        << QStringList { "2 -90" } << tvektor { 1, 0, 0 } << tvektor { 0, 0, -1 }
+        << tvektor { 0, 1, 0 };
+    QTest::newRow("y +90: richtung to -z, oben to +x")
+        << QStringList { "1 90" } << tvektor { 0, 0, -1 } << tvektor { 0, 1, 0 }
+        << tvektor { 1, 0, 0 };
+    QTest::newRow("z +90 turns clockwise: richtung down the picture, links to +x")
+        << QStringList { "3 90" } << tvektor { 0, -1, 0 } << tvektor { 1, 0, 0 }
+        << tvektor { 0, 0, 1 };
+    QTest::newRow("x +90 then y +90") << QStringList { "2 90", "1 90" } << tvektor { 0, 0, -1 }
+                                      << tvektor { 1, 0, 0 } << tvektor { 0, -1, 0 };
+    QTest::newRow("y +90 then x +90") << QStringList { "1 90", "2 90" } << tvektor { 0, 1, 0 }
+                                      << tvektor { 0, 0, 1 } << tvektor { 1, 0, 0 };
+    QTest::newRow("x 180: links and oben reversed")
+        << QStringList { "2 180" } << tvektor { 1, 0, 0 } << tvektor { 0, -1, 0 }
+        << tvektor { 0, 0, -1 };
+}
+
+void TestViewMenu::quarterTurnsGiveExactAxes()
+{
+    QFETCH(QStringList, drags);
+    QFETCH(tvektor, richtung);
+    QFETCH(tvektor, links);
+    QFETCH(tvektor, oben);
+
+    Fixture f;
+    TForm1& form = *f.form;
+    for (const QString& drag : drags) {
+        QScrollBar* const bar = barNumber(form, drag.section(' ', 0, 0).toInt());
+        perform(bar, "drag " + drag.section(' ', 1, 1));
+        perform(bar, "release");
+    }
+    const tpumo& view = form.pumo;
+    QVERIFY2(near(view.richtung, richtung), qPrintable("richtung " + describe(view.richtung)));
+    QVERIFY2(near(view.links, links), qPrintable("links " + describe(view.links)));
+    QVERIFY2(near(view.oben, oben), qPrintable("oben " + describe(view.oben)));
+    QVERIFY2(near(view.pos, tvektor { 0, 0, 0 }), qPrintable("pos " + describe(view.pos)));
 }
 
 void TestViewMenu::rotationsDoNotCommuteAndNeuZeichnenRestores()
@@ -357,30 +437,13 @@ void TestViewMenu::savingNames_data()
     QTest::addColumn<QString>("expectedName");
     QTest::addColumn<QString>("expectedFile");
 
+    // Only what the window adds to the name rules: the chosen path as the dialog hands it over,
+    // its encoding, the extension it appends and the error box. The name rules themselves are
+    // tested on their own.
     QTest::newRow("typed without extension") << ""
                                              << "Haus"
                                              << "/Haus"
                                              << "Haus.pmo";
-    QTest::newRow("other extension replaced") << ""
-                                              << "Haus.txt"
-                                              << "/Haus"
-                                              << "Haus.pmo";
-    QTest::newRow("space ends the name") << ""
-                                         << "mein Haus.pmo"
-                                         << "/mein"
-                                         << "mein.pmo";
-    QTest::newRow("hyphen ends the name") << ""
-                                          << "Haus-2.pmo"
-                                          << "/Haus"
-                                          << "Haus.pmo";
-    QTest::newRow("underscore and digit kept") << ""
-                                               << "Bild_2.pmo"
-                                               << "/Bild_2"
-                                               << "Bild_2.pmo";
-    QTest::newRow("umlaut ends the name") << ""
-                                          << "Grün.pmo"
-                                          << "/Gr"
-                                          << "Gr.pmo";
     QTest::newRow("upper-case extension") << ""
                                           << "Haus.PMO"
                                           << "/Haus"
@@ -401,10 +464,6 @@ void TestViewMenu::savingNames_data()
                                                     << "Übung.pmo"
                                                     << "/"
                                                     << "";
-    QTest::newRow("refused: nothing before the dot") << ""
-                                                     << ".pmo"
-                                                     << "/"
-                                                     << "";
     QTest::newRow("refused in a folder with a space") << "mit Leerzeichen"
                                                       << "-x.pmo"
                                                       << "/"
