@@ -10,6 +10,7 @@
 #include "ui/Vezodoziri3_U.h"
 
 #include "FakeDialogs.h"
+#include "WindowTestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -557,6 +558,12 @@ void TestWindow::scrollBarsReachTheirHandlers()
     form.ScrollBar2->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     QCOMPARE(form.ScrollBar2->value(), 1);
     QCOMPARE(form.winkel_x, 1.0);
+    // One degree about +x: links turns from +y towards +z, oben from +z towards -y.
+    const double c = std::cos(std::acos(-1.0) / 180);
+    const double s = std::sin(std::acos(-1.0) / 180);
+    QVERIFY(near(form.pumo.richtung, tvektor { 1, 0, 0 }));
+    QVERIFY(near(form.pumo.links, tvektor { 0, c, s }));
+    QVERIFY(near(form.pumo.oben, tvektor { 0, -s, c }));
     form.ScrollBar1->triggerAction(QAbstractSlider::SliderToMinimum);
     QCOMPARE(form.winkel_y, -180.0);
     // One wheel step moves the bar once (not twice) and reports where it ended.
