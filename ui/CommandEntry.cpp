@@ -1,3 +1,4 @@
+#include "commands/CommandSet.h"
 #include "commands/NumberInput.h"
 #include "commands/Redraw.h"
 #include "ui/TColorGrid.h"
@@ -24,8 +25,6 @@ constexpr std::array<const char*, 5> kMessages = {
     "Unzulässiger Dateiname!",
 };
 
-constexpr double kDistanceLimit = 1000;
-constexpr double kAngleLimit = 360;
 constexpr QChar kEnter = QChar(13);
 
 // A typed character that the edit takes into its text: a printable one, or Backspace.
@@ -73,13 +72,12 @@ void TForm1::Eingabe(QLineEdit* edit, double& wert, double min, double max)
 
 int TForm1::Radiobuttonindex() const
 {
-    int count = 0;
-    for (const QRadioButton* radio : radioButtons()) {
-        ++count;
+    const auto radios = radioButtons();
+    for (const QRadioButton* radio : radios) {
         if (radio->isChecked())
-            return count;
+            return radio->property(kCommandProperty).toInt();
     }
-    return count;
+    return radios.back()->property(kCommandProperty).toInt();
 }
 
 void TForm1::Button1Click()
@@ -88,7 +86,7 @@ void TForm1::Button1Click()
     std::memset(&befehl, 0, sizeof befehl);
     const int code = Radiobuttonindex();
     befehl.befehl = static_cast<std::uint8_t>(code);
-    const double limit = code <= 2 ? kDistanceLimit : kAngleLimit;
+    const double limit = kCommands[static_cast<std::size_t>(code - 1)].limit;
     Eingabe(edits()[static_cast<std::size_t>(code - 1)], befehl.wert, -limit, limit);
     if (fehler > 0) {
         Fehlermeldung();

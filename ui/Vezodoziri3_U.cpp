@@ -1,5 +1,6 @@
 #include "ui/Vezodoziri3_U.h"
 
+#include "commands/CommandSet.h"
 #include "commands/NumberFormat.h"
 #include "commands/Redraw.h"
 #include "ui/CommandCellDelegate.h"
@@ -42,10 +43,6 @@ constexpr QSize kClientSize { 792, 496 };
 constexpr QSize kGroupBox3Size { 217, 489 };
 constexpr QSize kGroupBox4Size { 443, 489 };
 constexpr int kRowHeight = 18;
-
-constexpr std::array<const char*, 8> kCommandCaptions
-    = { "vw", "rw", "re", "li", "kvo", "khi", "nre", "nli" };
-constexpr std::array<double, 8> kStartValues = { 100, 100, 90, 90, 90, 90, 90, 90 };
 
 template<class Widget> Widget* named(Widget* widget, const char* name)
 {
@@ -202,8 +199,13 @@ void TForm1::createCommandPanel()
         = { &Edit1, &Edit2, &Edit3, &Edit4, &Edit5, &Edit6, &Edit7, &Edit8 };
     for (std::size_t i = 0; i < radios.size(); ++i) {
         const int row = 24 * static_cast<int>(i);
-        auto* radio = new QRadioButton(QString::fromLatin1(kCommandCaptions[i]), GroupBox1);
+        const CommandInfo& command = kCommands[i];
+        auto* radio = new QRadioButton(
+            QString::fromLatin1(command.name.data(), static_cast<qsizetype>(command.name.size())),
+            GroupBox1);
         radio->setObjectName(QStringLiteral("RadioButton%1").arg(i + 1));
+        // The button carries its command, so the entry never derives it from the position.
+        radio->setProperty(kCommandProperty, static_cast<int>(command.code));
         radio->setGeometry(8, 16 + row, 89, 25);
         // A radio button is a tab stop exactly while it is checked.
         radio->setFocusPolicy(Qt::ClickFocus);
@@ -398,7 +400,7 @@ void TForm1::FormCreate()
     const auto fields = edits();
     for (std::size_t i = 0; i < fields.size(); ++i)
         fields[i]->setText(
-            QString::fromStdString(formatNumber(kStartValues[i], decimalSeparator_)));
+            QString::fromStdString(formatNumber(kCommands[i].startValue, decimalSeparator_)));
     StartTab(StringGrid1);
     winkel_x = 0;
     winkel_y = 0;

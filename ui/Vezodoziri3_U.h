@@ -179,6 +179,9 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The property by which each radio button carries its command code.
+    static constexpr const char* kCommandProperty = "befehl";
+
     void createControls(QWidget* client);
     void createCommandPanel();
     void createColourPanel();
