@@ -6,6 +6,7 @@
 #include "ui/Vezodoziri3_U.h"
 
 #include "FakeDialogs.h"
+#include "WindowFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,21 +32,11 @@
 
 namespace {
 
-struct Fixture
+struct Fixture : WindowFixture
 {
-    FakeDialogs* dialogs = nullptr;
-    std::unique_ptr<TForm1> form;
-
     Fixture()
+        : WindowFixture(',', true)
     {
-        auto fake = std::make_unique<FakeDialogs>();
-        dialogs = fake.get();
-        form = std::make_unique<TForm1>(std::move(fake));
-        form->setDecimalSeparator(',');
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        if (!QTest::qWaitForWindowActive(form.get()))
-            qWarning("window not active");
     }
 };
 

@@ -3,6 +3,7 @@
 #include "ui/Vezodoziri3_U.h"
 
 #include "FakeDialogs.h"
+#include "WindowFixture.h"
 #include "WindowTestSupport.h"
 
 #include <QAction>
@@ -32,18 +33,11 @@ Q_DECLARE_METATYPE(tvektor)
 
 namespace {
 
-// A window with its fake dialogs; the window owns the fake, the test keeps a view of it.
-struct Fixture
+struct Fixture : WindowFixture
 {
-    FakeDialogs* dialogs = nullptr;
-    std::unique_ptr<TForm1> form;
-
     Fixture()
+        : WindowFixture(std::nullopt, false)
     {
-        auto fake = std::make_unique<FakeDialogs>();
-        dialogs = fake.get();
-        form = std::make_unique<TForm1>(std::move(fake));
-        form->show();
     }
 };
 

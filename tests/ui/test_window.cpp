@@ -10,6 +10,7 @@
 #include "ui/Vezodoziri3_U.h"
 
 #include "FakeDialogs.h"
+#include "WindowFixture.h"
 #include "WindowTestSupport.h"
 
 #include <QApplication>
@@ -37,21 +38,11 @@
 
 namespace {
 
-struct Fixture
+struct Fixture : WindowFixture
 {
-    FakeDialogs* dialogs = nullptr;
-    std::unique_ptr<TForm1> form;
-
     explicit Fixture(char separator = ',')
+        : WindowFixture(separator, true)
     {
-        auto fake = std::make_unique<FakeDialogs>();
-        dialogs = fake.get();
-        form = std::make_unique<TForm1>(std::move(fake));
-        form->setDecimalSeparator(separator);
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        if (!QTest::qWaitForWindowActive(form.get()))
-            qWarning("window not active");
     }
 };
 
