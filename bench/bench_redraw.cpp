@@ -5,6 +5,7 @@
 #include "bench/CpuClock.h"
 #include "bench/Programs.h"
 #include "commands/Pumoliste_U.h"
+#include "platform/LineObserver.h"
 
 #include <QImage>
 #include <QLine>
@@ -14,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -61,32 +63,32 @@ struct Segment
     TColor colour;
 };
 
-// The projected segments of the replay, as a typical Qt program would hand them to QPainter.
-std::vector<Segment> projectSegments(const std::vector<tbefehl>& program)
+// Collects the lines of a replay as the canvas draws them, in drawing order and pen colour.
+class SegmentRecorder : public LineObserver
 {
-    using Bewegung = void (tpumo::*)(double);
-    static constexpr Bewegung kOperations[] = {
-        &tpumo::vw,  &tpumo::rw,  &tpumo::re,  &tpumo::li,
-        &tpumo::kvo, &tpumo::khi, &tpumo::nre, &tpumo::nli,
-    };
-    tpumo t;
-    t.SetSize(kWidth, kHeight);
-    t.clearscreen();
-    t.aufkurs(makeView());
-    std::vector<Segment> segments;
-    segments.reserve(program.size());
-    for (const tbefehl& b : program) {
-        t.stift_ab = b.stift;
-        const TPoint from = t.Canvas().PenPos();
-        if (b.befehl >= 1 && b.befehl <= 8) {
-            (t.*kOperations[b.befehl - 1])(b.wert);
-        }
-        if ((b.befehl == 1 || b.befehl == 2) && b.stift) {
-            const TPoint to = t.Canvas().PenPos();
-            segments.push_back({ QLine(from.x, from.y, to.x, to.y), b.farbe });
-        }
+public:
+    void lineDrawn(TPoint from, TPoint to, TColor colour) override
+    {
+        segments_.push_back({ QLine(from.x, from.y, to.x, to.y), colour });
     }
-    return segments;
+
+    std::vector<Segment> take() { return std::move(segments_); }
+
+private:
+    std::vector<Segment> segments_;
+};
+
+// The projected segments of the replay, as a typical Qt program would hand them to QPainter:
+// the lines of the drawing only, without the glyph, recorded from a replay of the list itself.
+std::vector<Segment> projectSegments(tpumoliste& liste, const tpumo& view)
+{
+    SegmentRecorder recorder;
+    liste.Canvas().SetLineObserver(&recorder);
+    liste.clearscreen();
+    liste.aufkurs(view);
+    liste.bildzeichnen();
+    liste.Canvas().SetLineObserver(nullptr);
+    return recorder.take();
 }
 
 QColor toQColor(TColor c)
@@ -146,7 +148,7 @@ void BM_Redraw(benchmark::State& state)
     tpumoliste liste;
     fill(liste, program);
     const tpumo view = makeView();
-    QPainterBaseline qpainter(projectSegments(program));
+    QPainterBaseline qpainter(projectSegments(liste, view));
 
     // Once untimed: the first redraw fills the turn tape and touches its memory for the first
     // time; the comparison is about redrawing again, as a change of view does.
