@@ -1,14 +1,13 @@
 #include "tools/PngWriter.h"
 
+#include "qtpicture/PictureImage.h"
+
 #include <QBuffer>
 #include <QByteArray>
-#include <QImage>
 
 std::string pngData(const TBitmap& picture)
 {
-    // The pixels are already 0xFFRRGGBB words, so the image only wraps them.
-    const QImage image(reinterpret_cast<const uchar*>(picture.Bits()), picture.Width(),
-                       picture.Height(), picture.BytesPerLine(), QImage::Format_RGB32);
+    const QImage image = pictureImage(picture);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))

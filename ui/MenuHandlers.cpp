@@ -4,11 +4,11 @@
 
 #include "commands/FileNaming.h"
 
+#include "qtpicture/PictureImage.h"
 #include "ui/TFileDialog.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 #include <QMessageBox>
 
 #include <string>
@@ -103,10 +103,8 @@ void TForm1::Beenden1Click()
 
 void TForm1::Kopieren1Click()
 {
-    const QImage picture(reinterpret_cast<const uchar*>(pumoliste.Bits()), pumoliste.Width(),
-                         pumoliste.Height(), pumoliste.BytesPerLine(), QImage::Format_RGB32);
     // A deep copy: the clipboard keeps it after the picture is drawn again.
-    dialogs().setClipboardImage(picture.copy());
+    dialogs().setClipboardImage(pictureImage(pumoliste).copy());
 }
 
 void TForm1::Allesloeschen1Click()

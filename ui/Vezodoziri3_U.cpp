@@ -3,6 +3,7 @@
 #include "commands/CommandSet.h"
 #include "commands/NumberFormat.h"
 #include "commands/Redraw.h"
+#include "qtpicture/PictureImage.h"
 #include "ui/CommandCellDelegate.h"
 #include "ui/CommandTableModel.h"
 #include "ui/ErrorText.h"
@@ -20,7 +21,6 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -425,10 +425,7 @@ void TForm1::PaintBox1Paint(QPainter& painter)
 {
     if (pumoliste.Width() <= 0 || pumoliste.Height() <= 0)
         return;
-    // The picture's pixels are already in the layout of Format_RGB32; wrap them, no copy.
-    const QImage picture(reinterpret_cast<const uchar*>(pumoliste.Bits()), pumoliste.Width(),
-                         pumoliste.Height(), pumoliste.BytesPerLine(), QImage::Format_RGB32);
-    painter.drawImage(0, 0, picture);
+    painter.drawImage(0, 0, pictureImage(pumoliste));
 }
 
 void TForm1::FormResize()
