@@ -235,14 +235,18 @@ void TForm1::createCommandPanel()
 void TForm1::createDrawingPanel()
 {
     PaintBox1 = named(new TPaintBox(GroupBox4), "PaintBox1");
-    PaintBox1->setGeometry(32, 18, 378, 436);
+    // The picture at its start size, one scroll bar below it and one at either side.
+    constexpr int kLeft = 32;
+    constexpr int kTop = 18;
+    constexpr int kGap = 8;
+    PaintBox1->setGeometry(kLeft, kTop, kPictureWidth, kPictureHeight);
     PaintBox1->OnPaint = [this](QPainter& painter) { PaintBox1Paint(painter); };
     ScrollBar1 = makeViewScrollBar(Qt::Horizontal, GroupBox4, "ScrollBar1");
-    ScrollBar1->setGeometry(32, 462, 378, 17);
+    ScrollBar1->setGeometry(kLeft, kTop + kPictureHeight + kGap, kPictureWidth, 17);
     ScrollBar2 = makeViewScrollBar(Qt::Vertical, GroupBox4, "ScrollBar2");
-    ScrollBar2->setGeometry(8, 18, 16, 436);
+    ScrollBar2->setGeometry(kGap, kTop, 16, kPictureHeight);
     ScrollBar3 = makeViewScrollBar(Qt::Vertical, GroupBox4, "ScrollBar3");
-    ScrollBar3->setGeometry(418, 18, 16, 436);
+    ScrollBar3->setGeometry(kLeft + kPictureWidth + kGap, kTop, 16, kPictureHeight);
 }
 
 void TForm1::createMenu()
