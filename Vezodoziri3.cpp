@@ -12,9 +12,14 @@ int main(int argc, char** argv)
     TApplication application(argc, argv);
     installGermanQtTexts(application);
     TForm1 Form1;
+    // Errors that leave an event handler are shown like the window's own errors.
+    application.setDialogs(&Form1.dialogs());
     Form1.show();
     // Command files given on the command line (a double-click in the file manager) are opened
     // as "Öffnen" would open them.
     Form1.openCommandFiles(application.arguments().mid(1));
-    return application.exec();
+    const int status = application.exec();
+    // The window and its dialogs go before the application does.
+    application.setDialogs(nullptr);
+    return status;
 }

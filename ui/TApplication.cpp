@@ -2,8 +2,6 @@
 
 #include "ui/ErrorText.h"
 
-#include <QMessageBox>
-
 #include <exception>
 
 TApplication::TApplication(int& argc, char** argv)
@@ -11,19 +9,26 @@ TApplication::TApplication(int& argc, char** argv)
 {
 }
 
+void TApplication::setDialogs(TDialogs* dialogs)
+{
+    dialogs_ = dialogs != nullptr ? dialogs : &qtDialogs_;
+}
+
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {
+    // Nothing may unwind further: the event loop that called us is not made for exceptions.
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {
         showError(QString::fromUtf8(error.what()));
-        return false;
+    } catch (...) {
+        showError(QString::fromUtf8(kUnknownError));
     }
+    return false;
 }
 
 void TApplication::showError(const QString& message)
 {
-    QMessageBox box(QMessageBox::Critical, applicationName(), errorBoxText(message),
-                    QMessageBox::Ok, activeWindow());
-    box.exec();
+    dialogs_->showMessage(activeWindow(), applicationName(), errorBoxText(message),
+                          QMessageBox::Critical);
 }
