@@ -11,8 +11,14 @@ struct CommandInfo
 {
     std::uint8_t code; // the record's befehl
     std::string_view name; // as the table, the radio buttons and the Logo comments show it
-    void (tpumo::*operation)(double); // what the replay runs with the record's wert
-    bool moves; // moves the turtle (and draws when the pen is down); the others turn it
+    // What the command does with the record's wert, as data, so that a replay runs any command
+    // without a call or a hard-to-predict branch of its own: a move goes wert along richtung (and
+    // draws when the pen is down); a turn turns the axis `turned` towards `towards` by wert
+    // degrees, as tpumo's named command does. A negated command does the same with -wert.
+    bool moves;
+    tvektor tpumo::*turned;
+    tvektor tpumo::*towards;
+    bool negated;
     double limit; // command entry accepts -limit ... limit
     double startValue; // the value its edit shows at start
     std::string_view logoWord; // the 3D Logo command that does the same to a Logo turtle
@@ -21,14 +27,14 @@ struct CommandInfo
 // The eight commands, indexed by code - 1. Every command is relative to the turtle itself and
 // both turtles live in right-handed space, so each has a direct Logo counterpart.
 inline constexpr std::array<CommandInfo, 8> kCommands = { {
-    { 1, "vw", &tpumo::vw, true, 1000, 100, "FD" }, // forward
-    { 2, "rw", &tpumo::rw, true, 1000, 100, "BK" }, // backward
-    { 3, "re", &tpumo::re, false, 360, 90, "RT" }, // turn right about the back axis
-    { 4, "li", &tpumo::li, false, 360, 90, "LT" }, // turn left
-    { 5, "kvo", &tpumo::kvo, false, 360, 90, "DOWNPITCH" }, // nose down about the left axis
-    { 6, "khi", &tpumo::khi, false, 360, 90, "UPPITCH" }, // nose up
-    { 7, "nre", &tpumo::nre, false, 360, 90, "RIGHTROLL" }, // roll right about the heading
-    { 8, "nli", &tpumo::nli, false, 360, 90, "LEFTROLL" }, // roll left
+    { 1, "vw", true, nullptr, nullptr, false, 1000, 100, "FD" }, // forward
+    { 2, "rw", true, nullptr, nullptr, true, 1000, 100, "BK" }, // backward
+    { 3, "re", false, &tpumo::richtung, &tpumo::links, true, 360, 90, "RT" }, // turn right
+    { 4, "li", false, &tpumo::richtung, &tpumo::links, false, 360, 90, "LT" }, // turn left
+    { 5, "kvo", false, &tpumo::oben, &tpumo::richtung, false, 360, 90, "DOWNPITCH" }, // nose down
+    { 6, "khi", false, &tpumo::oben, &tpumo::richtung, true, 360, 90, "UPPITCH" }, // nose up
+    { 7, "nre", false, &tpumo::links, &tpumo::oben, false, 360, 90, "RIGHTROLL" }, // roll right
+    { 8, "nli", false, &tpumo::links, &tpumo::oben, true, 360, 90, "LEFTROLL" }, // roll left
 } };
 
 // commandInfo relies on the order.

@@ -2,6 +2,9 @@
 
 #include "commands/CommandSet.h"
 
+#include <bit>
+#include <cstdint>
+
 void tpumoliste::entnehmen(tbefehl& b)
 {
     if (belegt()) {
@@ -62,20 +65,44 @@ template<class AfterMove> void tpumoliste::replay(AfterMove afterMove)
     startsetzen();
 }
 
+namespace {
+
+// w, or -w for a negated command, without a branch.
+double signedValue(double w, bool negated)
+{
+    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(w)
+                                 ^ (static_cast<std::uint64_t>(negated) << 63));
+}
+
+} // namespace
+
 template<class AfterMove>
 void tpumoliste::replayRecords(const tbefehl* records, std::size_t n, TColor symbol,
                                AfterMove& afterMove)
 {
+    if (n == 0)
+        return;
+    // Every record sets the colours and the pen as it is replayed; only a move uses them, so
+    // they are set for the moves and, at the end, as the last record leaves them.
+    farben(records[n - 1].farbe, hg, symbol);
+    const bool lastPen = records[n - 1].stift;
     for (const tbefehl* b = records; b != records + n; ++b) {
-        farben(b->farbe, hg, symbol);
-        stift_ab = b->stift;
-        if (const CommandInfo* command = commandInfo(b->befehl)) {
+        const CommandInfo* command = commandInfo(b->befehl);
+        if (command == nullptr)
+            continue;
+        const double w = signedValue(b->wert, command->negated);
+        if (command->moves) {
+            Canvas().Pen.Color = b->farbe;
+            stift_ab = b->stift;
             const tvektor from = pos;
-            (this->*command->operation)(b->wert);
-            if (command->moves)
-                afterMove(from, *b);
+            vw(w);
+            afterMove(from, *b);
+        } else {
+            drehen(this->*command->turned, this->*command->towards, w);
         }
     }
+    Canvas().Pen.Color = records[n - 1].farbe;
+    stift_ab = lastPen;
 }
 
 void tpumoliste::replayRange(std::size_t first, std::size_t last)

@@ -209,12 +209,7 @@ void copyScaled(PixelView<uint32_t> target, TRect dest, PixelView<const uint32_t
 
 } // namespace
 
-void TCanvas::MoveTo(int x, int y)
-{
-    penPos_ = { x, y };
-}
-
-void TCanvas::LineTo(int x, int y)
+void TCanvas::drawLineTo(int x, int y)
 {
     if (lineObserver_.observer != nullptr)
         lineObserver_.observer->lineDrawn(penPos_, { x, y }, Pen.Color);

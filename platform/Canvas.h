@@ -67,8 +67,16 @@ public:
     // Tells observer about every line LineTo draws from now on; nullptr stops it. A copy of the
     // canvas starts without one, so it never reports to an observer that has gone.
     void SetLineObserver(LineObserver* observer) { lineObserver_.observer = observer; }
-    void MoveTo(int x, int y);
-    void LineTo(int x, int y);
+    void MoveTo(int x, int y) { penPos_ = { x, y }; }
+    // Inline, so that the many lines of a replay that miss the picture cost no call.
+    void LineTo(int x, int y)
+    {
+        if (lineObserver_.observer == nullptr && missesPicture(penPos_, { x, y })) {
+            penPos_ = { x, y };
+            return;
+        }
+        drawLineTo(x, y);
+    }
     // Outlines with the pen and fills the inside with the brush (unless bsClear); covers the
     // pixels x1 <= x < x2, y1 <= y < y2, clipped to the picture.
     void Rectangle(int x1, int y1, int x2, int y2);
@@ -95,6 +103,14 @@ public:
     static constexpr TColor fromPixel(std::uint32_t p) { return fromArgb(p); }
 
 private:
+    // Whether the bounding box of the line from a to b lies wholly outside the picture (always
+    // so for an empty picture).
+    bool missesPicture(TPoint a, TPoint b) const
+    {
+        return (a.x < 0 && b.x < 0) || (a.x >= width_ && b.x >= width_) || (a.y < 0 && b.y < 0)
+            || (a.y >= height_ && b.y >= height_);
+    }
+    void drawLineTo(int x, int y);
     // Sets the pixels x1 <= x < x2, y1 <= y < y2 that lie inside the picture.
     void fill(int x1, int y1, int x2, int y2, std::uint32_t pixel);
     // Sets the pixels of the line from `from` to `to` (see above) that lie inside the picture.

@@ -8,30 +8,6 @@
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-// The projection draws z at half scale along the 45 degree diagonal; the column uses the cosine
-// and the row the sine of pi/4, which differ in their last bit.
-const double kCos45 = std::cos(kPi / 4);
-const double kSin45 = std::sin(kPi / 4);
-
-// Far enough outside any picture that a clipped line keeps its visible direction, and small
-// enough that the conversion to int is defined.
-constexpr double kCoordinateLimit = 1073741824.0; // 2^30
-
-// Adding and subtracting 1.5 * 2^52 rounds any |v| <= 2^51 to an integer in the default
-// rounding mode, halves to the even neighbour, without a library call in the hot path.
-constexpr double kRoundingShift = 6755399441055744.0;
-
-// Rounds to the nearest integer, halves to the even neighbour, after clamping; NaN goes to the
-// lower limit.
-int toPictureCoordinate(double v)
-{
-    if (!(v >= -kCoordinateLimit)) {
-        v = -kCoordinateLimit;
-    } else if (v > kCoordinateLimit) {
-        v = kCoordinateLimit;
-    }
-    return static_cast<int>((v + kRoundingShift) - kRoundingShift);
-}
 
 } // namespace
 
@@ -43,20 +19,6 @@ double tpumo::rad(double x)
 double tpumo::deg(double x)
 {
     return (x * 180) / kPi;
-}
-
-int tpumo::bildx(const tvektor& v) const
-{
-    const int hw = Width() / 2;
-    const double tx = v.x - kCos45 * (v.z / 2);
-    return toPictureCoordinate(hw + tx);
-}
-
-int tpumo::bildy(const tvektor& v) const
-{
-    const int hh = Height() / 2;
-    const double ty = v.y - kSin45 * (v.z / 2);
-    return toPictureCoordinate(hh - ty);
 }
 
 void tpumo::gibpos(double& x, double& y, double& z) const
@@ -156,32 +118,6 @@ void tpumo::linie(double x1, double y1, double z1, double x2, double y2, double 
     Canvas().LineTo(bildx(b), bildy(b));
 }
 
-tvektor tpumo::addieren(const tvektor& a, const tvektor& b)
-{
-    return { a.x + b.x, a.y + b.y, a.z + b.z };
-}
-
-tvektor tpumo::multiplizieren(const tvektor& v, double k)
-{
-    return { v.x * k, v.y * k, v.z * k };
-}
-
-void tpumo::vw(double d)
-{
-    const tvektor v = multiplizieren(richtung, d);
-    pos = addieren(pos, v);
-    if (stift_ab) {
-        Canvas().LineTo(bildx(pos), bildy(pos));
-    } else {
-        Canvas().MoveTo(bildx(pos), bildy(pos));
-    }
-}
-
-void tpumo::rw(double d)
-{
-    vw(-d);
-}
-
 const tpumo::SinCos& tpumo::uncachedSinCos(double w, std::size_t tapePosition)
 {
     const auto bits = std::bit_cast<std::uint64_t>(w);
@@ -213,49 +149,6 @@ void tpumo::stopTurnTape()
     if (tape_.size() > tapePosition_) {
         tape_.resize(tapePosition_);
     }
-}
-
-void tpumo::drehen(tvektor& a, tvektor& b, double w)
-{
-    const SinCos& cs = sinCos(w);
-    const double c = cs.c;
-    const double s = cs.s;
-    const tvektor p1 = multiplizieren(a, c);
-    const tvektor p2 = multiplizieren(b, s);
-    const tvektor p3 = multiplizieren(a, -s);
-    const tvektor p4 = multiplizieren(b, c);
-    a = addieren(p1, p2);
-    b = addieren(p3, p4);
-}
-
-void tpumo::li(double w)
-{
-    drehen(richtung, links, w);
-}
-
-void tpumo::re(double w)
-{
-    drehen(richtung, links, -w); // li with -w
-}
-
-void tpumo::kvo(double w)
-{
-    drehen(oben, richtung, w);
-}
-
-void tpumo::khi(double w)
-{
-    drehen(oben, richtung, -w); // kvo with -w
-}
-
-void tpumo::nre(double w)
-{
-    drehen(links, oben, w);
-}
-
-void tpumo::nli(double w)
-{
-    drehen(links, oben, -w); // nre with -w
 }
 
 void tpumo::xdrehen(tvektor& v, double w)

@@ -5,9 +5,40 @@
 #include "turtle/Vektor.h"
 
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+namespace turtle_detail {
+
+// The projection draws z at half scale along the 45 degree diagonal; the column uses the cosine
+// and the row the sine of pi/4, which differ in their last bit (the values std::cos and std::sin
+// give; a test holds them to it).
+inline constexpr double kCos45 = 0x1.6a09e667f3bcdp-1;
+inline constexpr double kSin45 = 0x1.6a09e667f3bccp-1;
+
+// Far enough outside any picture that a clipped line keeps its visible direction, and small
+// enough that the conversion to int is defined.
+inline constexpr double kCoordinateLimit = 1073741824.0; // 2^30
+
+// Adding and subtracting 1.5 * 2^52 rounds any |v| <= 2^51 to an integer in the default
+// rounding mode, halves to the even neighbour, without a library call in the hot path.
+inline constexpr double kRoundingShift = 6755399441055744.0;
+
+// Rounds to the nearest integer, halves to the even neighbour, after clamping; NaN goes to the
+// lower limit.
+inline int toPictureCoordinate(double v)
+{
+    if (!(v >= -kCoordinateLimit)) {
+        v = -kCoordinateLimit;
+    } else if (v > kCoordinateLimit) {
+        v = kCoordinateLimit;
+    }
+    return static_cast<int>((v + kRoundingShift) - kRoundingShift);
+}
+
+} // namespace turtle_detail
 
 // The drawing turtle: a position and orientation in right-handed 3D space that is at the same
 // time its own picture. Every line it draws goes through a cabinet projection onto the canvas.
@@ -50,14 +81,26 @@ public:
     void zeigen() { sichtbar = true; }
     void verstecken() { sichtbar = false; }
 
-    void vw(double d);
-    void rw(double d);
-    void li(double w);
-    void re(double w);
-    void kvo(double w);
-    void khi(double w);
-    void nre(double w);
-    void nli(double w);
+    // The moves and turns are defined here so that a replay of many commands runs them without
+    // a call each.
+    void vw(double d)
+    {
+        pos = addieren(pos, multiplizieren(richtung, d));
+        const int x = bildx(pos);
+        const int y = bildy(pos);
+        if (stift_ab) {
+            Canvas().LineTo(x, y);
+        } else {
+            Canvas().MoveTo(x, y);
+        }
+    }
+    void rw(double d) { vw(-d); }
+    void li(double w) { drehen(richtung, links, w); }
+    void re(double w) { drehen(richtung, links, -w); } // li with -w
+    void kvo(double w) { drehen(oben, richtung, w); }
+    void khi(double w) { drehen(oben, richtung, -w); } // kvo with -w
+    void nre(double w) { drehen(links, oben, w); }
+    void nli(double w) { drehen(links, oben, -w); } // nre with -w
     void xrotieren(double w);
     void yrotieren(double w);
     void zrotieren(double w);
@@ -65,8 +108,18 @@ public:
 
     // Picture column and row of the projection of v. Values beyond the picture's reach are
     // clamped to +-2^30 before they become integers; a NaN coordinate maps to -2^30.
-    int bildx(const tvektor& v) const;
-    int bildy(const tvektor& v) const;
+    int bildx(const tvektor& v) const
+    {
+        const int hw = Width() / 2;
+        const double tx = v.x - turtle_detail::kCos45 * (v.z / 2);
+        return turtle_detail::toPictureCoordinate(hw + tx);
+    }
+    int bildy(const tvektor& v) const
+    {
+        const int hh = Height() / 2;
+        const double ty = v.y - turtle_detail::kSin45 * (v.z / 2);
+        return turtle_detail::toPictureCoordinate(hh - ty);
+    }
 
     // Cosine and sine of every turn's angle come from a small cache keyed by the angle's exact
     // bits. A replay that runs the same turns again can also keep them on a tape, in the order of
@@ -78,14 +131,32 @@ public:
     void stopTurnTape();
     std::size_t turnTapePosition() const { return tapePosition_; }
 
-    static tvektor addieren(const tvektor& a, const tvektor& b);
-    static tvektor multiplizieren(const tvektor& v, double k);
+    static tvektor addieren(const tvektor& a, const tvektor& b)
+    {
+        return { a.x + b.x, a.y + b.y, a.z + b.z };
+    }
+    static tvektor multiplizieren(const tvektor& v, double k)
+    {
+        return { v.x * k, v.y * k, v.z * k };
+    }
     static void xdrehen(tvektor& v, double w);
     static void ydrehen(tvektor& v, double w);
     static void zdrehen(tvektor& v, double w);
 
 protected:
-    void drehen(tvektor& a, tvektor& b, double w);
+    // Turns the pair of axes a, b by w degrees in their plane: a towards b.
+    void drehen(tvektor& a, tvektor& b, double w)
+    {
+        const SinCos& cs = sinCos(w);
+        const double c = cs.c;
+        const double s = cs.s;
+        const tvektor p1 = multiplizieren(a, c);
+        const tvektor p2 = multiplizieren(b, s);
+        const tvektor p3 = multiplizieren(a, -s);
+        const tvektor p4 = multiplizieren(b, c);
+        a = addieren(p1, p2);
+        b = addieren(p3, p4);
+    }
 
 private:
     struct SinCos

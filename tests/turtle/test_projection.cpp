@@ -59,6 +59,8 @@ TEST(Projection, ColumnUsesCosineAndRowUsesSine)
     const double c = std::cos(std::numbers::pi / 4);
     const double s = std::sin(std::numbers::pi / 4);
     ASSERT_GT(c, s);
+    EXPECT_EQ(turtle_detail::kCos45, c);
+    EXPECT_EQ(turtle_detail::kSin45, s);
     const double x = 0x1.22463000f8560p+1; // 2.267766952966369
     const double y = 0x1.448c6001f0abfp+0; // 1.2677669529663687
     ASSERT_EQ(x - c * 2.5, 0.5);
