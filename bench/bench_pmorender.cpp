@@ -4,8 +4,11 @@
 #include "bench/CpuClock.h"
 #include "bench/Programs.h"
 #include "commands/Pumoliste_U.h"
+#include "tools/DrawPicture.h"
 #include "tools/PmoRender.h"
+#include "tools/PngWriter.h"
 #include "tools/RenderOptions.h"
+#include "tools/SvgWriter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -41,6 +45,27 @@ void readInto(const std::string& path, std::vector<char>& bytes)
     benchmark::DoNotOptimize(bytes.data());
 }
 
+std::string writeWalkFile(std::size_t n)
+{
+    const std::string input = tempPath(std::to_string(n) + ".pmo");
+    tpumoliste liste;
+    for (const tbefehl& b : walkProgram(n)) {
+        liste.anfuegen(b);
+    }
+    liste.dateiname = input;
+    liste.speichern();
+    return input;
+}
+
+// Takes whatever is written and keeps nothing: the cost of making the SVG text without the
+// cost of storing it.
+class DiscardingBuffer : public std::streambuf
+{
+protected:
+    int_type overflow(int_type ch) override { return traits_type::not_eof(ch); }
+    std::streamsize xsputn(const char_type*, std::streamsize n) override { return n; }
+};
+
 void render(const std::string& input, OutputFormat format, const std::string& output)
 {
     RenderOptions options;
@@ -57,15 +82,7 @@ void render(const std::string& input, OutputFormat format, const std::string& ou
 void BM_PmoRenderVsRead(benchmark::State& state)
 {
     const auto n = static_cast<std::size_t>(state.range(0));
-    const std::string input = tempPath(std::to_string(n) + ".pmo");
-    {
-        tpumoliste liste;
-        for (const tbefehl& b : walkProgram(n)) {
-            liste.anfuegen(b);
-        }
-        liste.dateiname = input;
-        liste.speichern();
-    }
+    const std::string input = writeWalkFile(n);
     const std::string png = tempPath("out.png");
     const std::string svg = tempPath("out.svg");
     std::vector<char> bytes(n * 24);
@@ -90,6 +107,47 @@ void BM_PmoRenderVsRead(benchmark::State& state)
     state.counters["svg_ratio"] = svgClock.milliseconds() / readClock.milliseconds();
 }
 
+// Where a PNG's and an SVG's time goes: reading the file into the list, the redraw alone, the
+// PNG's encoding, and the redraw that makes the SVG text (without writing it anywhere).
+void BM_PmoRenderPhases(benchmark::State& state)
+{
+    const auto n = static_cast<std::size_t>(state.range(0));
+    const std::string input = writeWalkFile(n);
+    RenderOptions options;
+    options.inputs = { input };
+
+    PhaseClock loadClock;
+    PhaseClock drawClock;
+    PhaseClock encodeClock;
+    PhaseClock svgClock;
+    std::size_t pngBytes = 0;
+    for (auto _ : state) {
+        tpumoliste liste;
+        loadClock.run([&] {
+            if (!loadCommandFile(input, liste).empty()) {
+                throw std::runtime_error("cannot read " + input);
+            }
+        });
+        drawClock.run([&] { drawPicture(liste, options); });
+        encodeClock.run([&] { pngBytes = pngData(liste).size(); });
+        svgClock.run([&] {
+            DiscardingBuffer discard;
+            std::ostream out(&discard);
+            SvgWriter svg(out, options.width, options.height, options.background);
+            drawPicture(liste, options, RedrawObservers { &svg, nullptr });
+            svg.finish();
+        });
+    }
+    std::remove(input.c_str());
+    const auto perIteration = benchmark::Counter::kAvgIterations;
+    state.counters["load_cpu_ms"] = benchmark::Counter(loadClock.milliseconds(), perIteration);
+    state.counters["draw_cpu_ms"] = benchmark::Counter(drawClock.milliseconds(), perIteration);
+    state.counters["encode_cpu_ms"] = benchmark::Counter(encodeClock.milliseconds(), perIteration);
+    state.counters["svg_draw_cpu_ms"] = benchmark::Counter(svgClock.milliseconds(), perIteration);
+    state.counters["png_bytes"] = static_cast<double>(pngBytes);
+}
+
 } // namespace
 
 BENCHMARK(BM_PmoRenderVsRead)->ArgName("n")->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PmoRenderPhases)->ArgName("n")->Arg(1'000'000)->Unit(benchmark::kMillisecond);

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,16 +36,27 @@ void writeFully(int fd, const unsigned char* data, std::size_t size)
     }
 }
 
-// Writes the source's content and checks that it is exactly the size announced.
-void writeContent(int fd, std::uint64_t size, const ContentSource& source)
+// The size of the new content where it is known before the content is made.
+using AnnouncedSize = std::optional<std::uint64_t>;
+
+// Writes the source's content and checks that it is exactly the size announced, if any.
+void writeContent(int fd, AnnouncedSize size, const ContentSource& source)
 {
     std::uint64_t written = 0;
     source([fd, &written](const unsigned char* data, std::size_t n) {
         writeFully(fd, data, n);
         written += n;
     });
-    if (written != size)
+    if (size && written != *size)
         throw errnoError(EIO);
+}
+
+// Runs the source without writing anything, for the size of its content.
+std::uint64_t countContent(const ContentSource& source)
+{
+    std::uint64_t count = 0;
+    source([&count](const unsigned char*, std::size_t n) { count += n; });
+    return count;
 }
 
 int syncAndClose(FileDescriptor& file)
@@ -201,7 +213,7 @@ private:
 };
 
 // Saves through a new file; false when the old file has to be rewritten in place instead.
-bool saveAsNewFile(const std::string& target, const struct stat* old, std::uint64_t size,
+bool saveAsNewFile(const std::string& target, const struct stat* old, AnnouncedSize size,
                    const ContentSource& source)
 {
     NewFile file;
@@ -288,8 +300,10 @@ void restore(int fd, const std::vector<unsigned char>& old)
 
 // Rewrites a regular file that cannot be replaced. Every check that can fail comes before the
 // first byte of the old content is touched; a write that fails still has the old bytes put back.
-void rewriteInPlace(const std::string& target, std::uint64_t size, const ContentSource& source)
+// Content of unknown size is counted first, for those checks.
+void rewriteInPlace(const std::string& target, AnnouncedSize announced, const ContentSource& source)
 {
+    const std::uint64_t size = announced ? *announced : countContent(source);
     FileDescriptor file = FileDescriptor::open(target.c_str(), O_RDWR);
     if (!file.valid())
         throw pathError(target, errno);
@@ -323,7 +337,7 @@ void rewriteInPlace(const std::string& target, std::uint64_t size, const Content
 }
 
 // Devices and pipes are written to, never replaced by a plain file.
-void writeDevice(const std::string& target, std::uint64_t size, const ContentSource& source)
+void writeDevice(const std::string& target, AnnouncedSize size, const ContentSource& source)
 {
     FileDescriptor file = FileDescriptor::open(target.c_str(), O_WRONLY | O_TRUNC);
     if (!file.valid())
@@ -333,9 +347,7 @@ void writeDevice(const std::string& target, std::uint64_t size, const ContentSou
         throw errnoError(err);
 }
 
-} // namespace
-
-void replaceFileContent(const std::string& path, std::uint64_t size, const ContentSource& source)
+void replaceContent(const std::string& path, AnnouncedSize size, const ContentSource& source)
 {
     const std::string target = resolveLinks(path);
     struct stat st = {};
@@ -363,4 +375,16 @@ void replaceFileContent(const std::string& path, std::uint64_t size, const Conte
     // Renaming would cut the other names of the file off from the new content.
     if (st.st_nlink > 1 || !saveAsNewFile(target, &st, size, source))
         rewriteInPlace(target, size, source);
+}
+
+} // namespace
+
+void replaceFileContent(const std::string& path, std::uint64_t size, const ContentSource& source)
+{
+    replaceContent(path, size, source);
+}
+
+void replaceFileContent(const std::string& path, const ContentSource& source)
+{
+    replaceContent(path, std::nullopt, source);
 }

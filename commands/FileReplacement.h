@@ -19,6 +19,12 @@ using ContentSource = std::function<void(const ContentSink& write)>;
 // set-user-ID and set-group-ID. Devices and pipes are written to directly. Throws EInOutError.
 void replaceFileContent(const std::string& path, std::uint64_t size, const ContentSource& source);
 
+// The same for content whose size is not known beforehand: the source runs once and its bytes go
+// straight into the new file. Only where the old file has to be rewritten in place does the
+// source run once more before that, to count its bytes, so that every check still comes before
+// the old content is touched; it must then give the same bytes both times.
+void replaceFileContent(const std::string& path, const ContentSource& source);
+
 // Called when the complete new content waits to take the old file's place; tests end the
 // process there to see that nothing is left behind.
 inline void (*beforeReplacingHook)() = nullptr;

@@ -2,8 +2,28 @@
 
 #include "commands/EInOutError.h"
 #include "commands/FileReplacement.h"
-#include "tools/ByteCountBuffer.h"
 #include "tools/SinkBuffer.h"
+
+namespace {
+
+// Hands what write streams to the sink through a buffer, so that many small writes cost few
+// system calls.
+void streamInto(const ContentSink& sink, const std::function<void(std::ostream&)>& write)
+{
+    SinkBuffer buffer(sink);
+    std::ostream out(&buffer);
+    // A failing write then leaves with its own error, not a short count.
+    out.exceptions(std::ios::badbit);
+    write(out);
+    out.flush();
+}
+
+std::string failureText(const EInOutError& e)
+{
+    return "E/A-Fehler " + std::to_string(e.ErrorCode) + ": " + e.what();
+}
+
+} // namespace
 
 std::string writeOutputFile(const std::string& path, std::string_view content)
 {
@@ -12,7 +32,7 @@ std::string writeOutputFile(const std::string& path, std::string_view content)
             write(reinterpret_cast<const unsigned char*>(content.data()), content.size());
         });
     } catch (const EInOutError& e) {
-        return "E/A-Fehler " + std::to_string(e.ErrorCode) + ": " + e.what();
+        return failureText(e);
     }
     return {};
 }
@@ -21,16 +41,10 @@ std::string writeStreamedOutputFile(const std::string& path, std::uint64_t size,
                                     const std::function<void(std::ostream&)>& write)
 {
     try {
-        replaceFileContent(path, size, [&write](const ContentSink& sink) {
-            SinkBuffer buffer(sink);
-            std::ostream out(&buffer);
-            // A failing write then leaves with its own error, not a short count.
-            out.exceptions(std::ios::badbit);
-            write(out);
-            out.flush();
-        });
+        replaceFileContent(path, size,
+                           [&write](const ContentSink& sink) { streamInto(sink, write); });
     } catch (const EInOutError& e) {
-        return "E/A-Fehler " + std::to_string(e.ErrorCode) + ": " + e.what();
+        return failureText(e);
     }
     return {};
 }
@@ -38,8 +52,10 @@ std::string writeStreamedOutputFile(const std::string& path, std::uint64_t size,
 std::string writeStreamedOutputFile(const std::string& path,
                                     const std::function<void(std::ostream&)>& write)
 {
-    ByteCountBuffer counter;
-    std::ostream out(&counter);
-    write(out);
-    return writeStreamedOutputFile(path, counter.count(), write);
+    try {
+        replaceFileContent(path, [&write](const ContentSink& sink) { streamInto(sink, write); });
+    } catch (const EInOutError& e) {
+        return failureText(e);
+    }
+    return {};
 }

@@ -11,8 +11,9 @@
 std::string writeOutputFile(const std::string& path, std::string_view content);
 
 // Writes what write streams, whole or not at all like writeOutputFile, without holding it in
-// memory: write runs once to count the bytes and once more to hand them over, and must give
-// the same bytes both times.
+// memory. write runs once, straight into the new file; only an old file that has to be
+// rewritten in place (see replaceFileContent) makes it run once more beforehand, so it must give
+// the same bytes every time.
 std::string writeStreamedOutputFile(const std::string& path,
                                     const std::function<void(std::ostream&)>& write);
 

@@ -8,7 +8,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -54,29 +56,77 @@ std::string fileText(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::set<std::string> folderEntries(const std::string& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
 } // namespace
 
-TEST(StreamedOutput, WritesWhatIsStreamedAndKeepsTheOldFileWhenTheStreamChanges)
+// Lines of every length, more than one 64 KiB piece in all; counts how often it runs.
+struct LineWriter
 {
-    TempDir dir;
-    const std::string path = dir.file("out.txt");
-    // More than one 64 KiB piece, in writes of every size.
     std::string expected;
-    const auto writeLines = [&expected](std::ostream& out) {
+    int runs = 0;
+
+    void operator()(std::ostream& out)
+    {
+        ++runs;
         expected.clear();
         for (int i = 0; i < 20000; ++i) {
             const std::string line = std::to_string(i) + std::string(i % 7, 'x') + '\n';
             out << line;
             expected += line;
         }
-    };
-    EXPECT_EQ(writeStreamedOutputFile(path, writeLines), "");
-    EXPECT_EQ(fileText(path), expected);
+    }
+};
+
+TEST(StreamedOutput, AStreamRunsOnceIntoANewOrReplacingFile)
+{
+    TempDir dir;
+    const std::string path = dir.file("out.txt");
+    LineWriter fresh;
+    EXPECT_EQ(writeStreamedOutputFile(path, std::ref(fresh)), "");
+    EXPECT_EQ(fileText(path), fresh.expected);
+    EXPECT_EQ(fresh.runs, 1);
+
+    const std::string old = fresh.expected;
+    LineWriter replacing;
+    EXPECT_EQ(writeStreamedOutputFile(path,
+                                      [&replacing](std::ostream& out) {
+                                          out << "new\n";
+                                          replacing(out);
+                                      }),
+              "");
+    EXPECT_EQ(fileText(path), "new\n" + old);
+    EXPECT_EQ(replacing.runs, 1);
+    EXPECT_EQ((std::set<std::string> { "out.txt" }), folderEntries(dir.path()));
+}
+
+TEST(StreamedOutput, AFileWithTwoNamesIsRewrittenInPlaceAfterTheStreamIsCounted)
+{
+    TempDir dir;
+    const std::string path = dir.file("out.txt");
+    const std::string other = dir.file("other.txt");
+    std::ofstream(path) << "old";
+    std::filesystem::create_hard_link(path, other);
+
+    // Counted once and written once, so that the size is checked before the old bytes go.
+    LineWriter writer;
+    EXPECT_EQ(writeStreamedOutputFile(path, std::ref(writer)), "");
+    EXPECT_EQ(writer.runs, 2);
+    EXPECT_EQ(fileText(path), writer.expected);
+    EXPECT_EQ(fileText(other), writer.expected);
 
     // A writer that gives more the second time must not leave a cut or mixed file behind.
     int runs = 0;
     const std::string failure = writeStreamedOutputFile(
         path, [&runs](std::ostream& out) { out << std::string(++runs * 1000, 'y'); });
     EXPECT_NE(failure, "");
-    EXPECT_EQ(fileText(path), expected);
+    EXPECT_EQ(fileText(path), writer.expected);
+    EXPECT_EQ(fileText(other), writer.expected);
 }
