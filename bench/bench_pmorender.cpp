@@ -6,7 +6,7 @@
 #include "commands/Pumoliste_U.h"
 #include "tools/DrawPicture.h"
 #include "tools/PmoRender.h"
-#include "tools/PngWriter.h"
+#include "tools/PngStream.h"
 #include "tools/RenderOptions.h"
 #include "tools/SvgWriter.h"
 
@@ -57,13 +57,27 @@ std::string writeWalkFile(std::size_t n)
     return input;
 }
 
-// Takes whatever is written and keeps nothing: the cost of making the SVG text without the
+// Counts whatever is written and keeps nothing: the cost of making a file's content without the
 // cost of storing it.
 class DiscardingBuffer : public std::streambuf
 {
+public:
+    std::size_t count() const { return count_; }
+
 protected:
-    int_type overflow(int_type ch) override { return traits_type::not_eof(ch); }
-    std::streamsize xsputn(const char_type*, std::streamsize n) override { return n; }
+    int_type overflow(int_type ch) override
+    {
+        ++count_;
+        return traits_type::not_eof(ch);
+    }
+    std::streamsize xsputn(const char_type*, std::streamsize n) override
+    {
+        count_ += static_cast<std::size_t>(n);
+        return n;
+    }
+
+private:
+    std::size_t count_ = 0;
 };
 
 void render(const std::string& input, OutputFormat format, const std::string& output)
@@ -129,7 +143,12 @@ void BM_PmoRenderPhases(benchmark::State& state)
             }
         });
         drawClock.run([&] { drawPicture(liste, options); });
-        encodeClock.run([&] { pngBytes = pngData(liste).size(); });
+        encodeClock.run([&] {
+            DiscardingBuffer discard;
+            std::ostream out(&discard);
+            writePng(out, liste);
+            pngBytes = discard.count();
+        });
         svgClock.run([&] {
             DiscardingBuffer discard;
             std::ostream out(&discard);

@@ -1,97 +1,137 @@
 #include "commands/NumberFormat.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
-#include <cstddef>
-#include <string_view>
-#include <system_error>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
 constexpr int kSignificantDigits = 15;
 // Fixed notation covers magnitudes from 10^kLowestFixedExponent to below 10^kSignificantDigits.
 constexpr int kLowestFixedExponent = -4;
+constexpr double kFirstScientificWhole = 1e15;
 
 // A finite, non-zero magnitude rounded to 15 significant digits: digits without trailing zeros
 // and the decimal exponent of the first digit.
 struct RoundedDecimal
 {
-    std::string digits;
+    char digits[kSignificantDigits + 2];
+    int count = 0;
     int exponent = 0;
 };
 
-// to_chars is correctly rounded and ignores the C locale, unlike printf.
-RoundedDecimal roundToSignificantDigits(double magnitude)
+// Reads to_chars' scientific text "d.ddde+XX" into digits and exponent, without trailing zeros.
+RoundedDecimal readScientific(const char* text, const char* end)
 {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                                      std::chars_format::scientific, kSignificantDigits - 1);
-    const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
-    // text reads "d.ddddddddddddde+XX"
-    const std::size_t e = text.find('e');
     RoundedDecimal rounded;
-    for (const char c : text.substr(0, e)) {
-        if (c != '.') {
-            rounded.digits.push_back(c);
+    const char* p = text;
+    for (; p != end && *p != 'e'; ++p) {
+        if (*p != '.') {
+            rounded.digits[rounded.count++] = *p;
         }
     }
-    while (rounded.digits.size() > 1 && rounded.digits.back() == '0') {
-        rounded.digits.pop_back();
+    while (rounded.count > 1 && rounded.digits[rounded.count - 1] == '0') {
+        --rounded.count;
     }
-    std::string_view exponentText = text.substr(e + 1);
-    if (exponentText.front() == '+') {
-        exponentText.remove_prefix(1);
+    const bool negative = p[1] == '-';
+    int exponent = 0;
+    for (p += 2; p != end; ++p) {
+        exponent = exponent * 10 + (*p - '0');
     }
-    std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(),
-                    rounded.exponent);
+    rounded.exponent = negative ? -exponent : exponent;
     return rounded;
 }
 
-std::string fixedNotation(const RoundedDecimal& r, char decimalSeparator)
+// to_chars is correctly rounded and ignores the C locale, unlike printf. The shortest digits
+// that read back as the value are the value rounded to 15 digits whenever there are at most 15 of
+// them: a normal double's spacing is below a fifth of that of 15-digit decimals, so no other
+// 15-digit decimal lies as close. Subnormals have too few bits for that and take the long way.
+RoundedDecimal roundToSignificantDigits(double magnitude)
 {
-    const int digitCount = static_cast<int>(r.digits.size());
-    if (r.exponent < 0) {
-        std::string text { '0', decimalSeparator };
-        text.append(static_cast<std::size_t>(-r.exponent - 1), '0');
-        text += r.digits;
-        return text;
+    char buffer[64];
+    if (magnitude >= DBL_MIN) {
+        const auto shortest = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
+                                            std::chars_format::scientific);
+        const RoundedDecimal rounded = readScientific(buffer, shortest.ptr);
+        if (rounded.count <= kSignificantDigits) {
+            return rounded;
+        }
     }
-    const int integerDigits = r.exponent + 1;
-    if (digitCount <= integerDigits) {
-        return r.digits + std::string(static_cast<std::size_t>(integerDigits - digitCount), '0');
-    }
-    const auto split = static_cast<std::size_t>(integerDigits);
-    return r.digits.substr(0, split) + decimalSeparator + r.digits.substr(split);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
+                                      std::chars_format::scientific, kSignificantDigits - 1);
+    return readScientific(buffer, result.ptr);
 }
 
-std::string scientificNotation(const RoundedDecimal& r, char decimalSeparator)
+char* copyText(char* out, const char* text)
 {
-    std::string text = r.digits.substr(0, 1);
-    if (r.digits.size() > 1) {
-        text += decimalSeparator;
-        text += r.digits.substr(1);
+    const std::size_t length = std::strlen(text);
+    std::memcpy(out, text, length);
+    return out + length;
+}
+
+char* writeFixed(char* out, const RoundedDecimal& r, char decimalSeparator)
+{
+    if (r.exponent < 0) {
+        *out++ = '0';
+        *out++ = decimalSeparator;
+        out = std::fill_n(out, -r.exponent - 1, '0');
+        return std::copy_n(r.digits, r.count, out);
     }
-    return text + "E" + std::to_string(r.exponent);
+    const int integerDigits = r.exponent + 1;
+    if (r.count <= integerDigits) {
+        out = std::copy_n(r.digits, r.count, out);
+        return std::fill_n(out, integerDigits - r.count, '0');
+    }
+    out = std::copy_n(r.digits, integerDigits, out);
+    *out++ = decimalSeparator;
+    return std::copy_n(r.digits + integerDigits, r.count - integerDigits, out);
+}
+
+char* writeScientific(char* out, const RoundedDecimal& r, char decimalSeparator)
+{
+    *out++ = r.digits[0];
+    if (r.count > 1) {
+        *out++ = decimalSeparator;
+        out = std::copy_n(r.digits + 1, r.count - 1, out);
+    }
+    *out++ = 'E';
+    return std::to_chars(out, out + 8, r.exponent).ptr;
 }
 
 } // namespace
 
-std::string formatNumber(double value, char decimalSeparator)
+char* writeNumber(char* out, double value, char decimalSeparator)
 {
     if (std::isnan(value)) {
-        return "NAN";
+        return copyText(out, "NAN");
     }
     if (std::isinf(value)) {
-        return value < 0 ? "-INF" : "INF";
+        return copyText(out, value < 0 ? "-INF" : "INF");
     }
     if (value == 0) {
-        return "0"; // also for -0
+        return copyText(out, "0"); // also for -0
     }
-    const RoundedDecimal rounded = roundToSignificantDigits(std::fabs(value));
+    if (value < 0) {
+        *out++ = '-';
+    }
+    const double magnitude = std::fabs(value);
+    // Whole numbers in fixed notation are their own digits, the most common values by far.
+    if (magnitude < kFirstScientificWhole && magnitude == std::floor(magnitude)) {
+        return std::to_chars(out, out + kSignificantDigits, static_cast<std::uint64_t>(magnitude))
+            .ptr;
+    }
+    const RoundedDecimal rounded = roundToSignificantDigits(magnitude);
     const bool fixed
         = rounded.exponent >= kLowestFixedExponent && rounded.exponent < kSignificantDigits;
-    const std::string sign = value < 0 ? "-" : "";
-    return sign
-        + (fixed ? fixedNotation(rounded, decimalSeparator)
-                 : scientificNotation(rounded, decimalSeparator));
+    return fixed ? writeFixed(out, rounded, decimalSeparator)
+                 : writeScientific(out, rounded, decimalSeparator);
+}
+
+std::string formatNumber(double value, char decimalSeparator)
+{
+    char text[kNumberTextCapacity];
+    return std::string(text, writeNumber(text, value, decimalSeparator));
 }

@@ -11,17 +11,16 @@ namespace {
 
 constexpr std::size_t kRowNumberWidth = 4;
 
-// A record read from a file may hold any byte in its pen flag; reading it through bool would be
-// undefined for values other than 0 and 1, so look at the byte itself.
+} // namespace
+
 bool penFlagSet(const tbefehl& b)
 {
+    // Reading the flag through bool would be undefined for bytes other than 0 and 1.
     std::uint8_t raw = 0;
     static_assert(sizeof b.stift == sizeof raw);
     std::memcpy(&raw, &b.stift, sizeof raw);
     return raw != 0;
 }
-
-} // namespace
 
 std::string rowNumberText(std::size_t r)
 {

@@ -14,6 +14,9 @@ struct TableRow
     std::string stift; // "ab" or "hoch"
 };
 
+// A record read from a file may hold any byte in its pen flag; every byte but 0 is "ab".
+bool penFlagSet(const tbefehl& b);
+
 std::string rowNumberText(std::size_t r);
 std::string commandText(const tbefehl& b, char decimalSeparator);
 std::string penText(bool stift);

@@ -10,7 +10,7 @@
 #include "tools/MessageText.h"
 #include "tools/OutputFile.h"
 #include "tools/OutputNames.h"
-#include "tools/PngWriter.h"
+#include "tools/PngStream.h"
 #include "tools/StandardStreams.h"
 #include "tools/SvgWriter.h"
 
@@ -25,11 +25,10 @@ namespace {
 std::string writeOutput(tpumoliste& liste, const RenderOptions& options, const std::string& output)
 {
     switch (options.format) {
-    case OutputFormat::png: {
+    case OutputFormat::png:
         drawPicture(liste, options);
-        const std::string content = pngData(liste);
-        return content.empty() ? std::string("nothing to write") : writeOutputFile(output, content);
-    }
+        return writeStreamedOutputFile(output,
+                                       [&liste](std::ostream& out) { writePng(out, liste); });
     case OutputFormat::svg:
         return writeStreamedOutputFile(output, [&liste, &options](std::ostream& out) {
             SvgWriter svg(out, options.width, options.height, options.background);

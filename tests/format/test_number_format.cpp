@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -50,6 +58,17 @@ const FormatCase kFormatCases[] = {
     { "huge whole", 1e300, "1E300", "1E300" },
     { "thousand", 1000, "1000", "1000" },
     { "zeros inside fraction", 10.0625, "10,0625", "10.0625" },
+    { "negative fifteen-digit whole", -123456789012345, "-123456789012345", "-123456789012345" },
+    { "whole beyond fifteen digits", 1234567890123456, "1,23456789012346E15",
+      "1.23456789012346E15" },
+    { "shortest digits longer than fifteen", 0.30000000000000004, "0,3", "0.3" },
+    { "seventeen shortest digits rounded up", 2.0000000000000004, "2", "2" },
+    { "largest subnormal", 2.2250738585072009e-308, "2,2250738585072E-308",
+      "2.2250738585072E-308" },
+    { "smallest normal", DBL_MIN, "2,2250738585072E-308", "2.2250738585072E-308" },
+    { "negative huge", -1e300, "-1E300", "-1E300" },
+    { "fraction of a large number", 12345678901234.5, "12345678901234,5", "12345678901234.5" },
+    { "exponent of three digits", 1.5e-100, "1,5E-100", "1.5E-100" },
 };
 
 TEST(NumberFormat, FormatsInBothSeparators)
@@ -58,6 +77,91 @@ TEST(NumberFormat, FormatsInBothSeparators)
         SCOPED_TRACE(c.label);
         EXPECT_EQ(formatNumber(c.value, ','), c.comma);
         EXPECT_EQ(formatNumber(c.value, '.'), c.dot);
+    }
+}
+
+// The same format by another road: printf's correctly rounded digits, put together as text.
+std::string modelFormat(double value, char separator)
+{
+    if (std::isnan(value)) {
+        return "NAN";
+    }
+    if (std::isinf(value)) {
+        return value < 0 ? "-INF" : "INF";
+    }
+    if (value == 0) {
+        return "0";
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%.14e", std::fabs(value));
+    std::string digits = std::string(1, text[0]) + std::string(text + 2, 14);
+    const int exponent = std::atoi(std::strchr(text, 'e') + 1);
+    while (digits.size() > 1 && digits.back() == '0') {
+        digits.pop_back();
+    }
+    std::string shown;
+    if (exponent < -4 || exponent >= 15) {
+        shown = digits.substr(0, 1) + (digits.size() > 1 ? separator + digits.substr(1) : "") + "E"
+            + std::to_string(exponent);
+    } else if (exponent < 0) {
+        shown = { '0', separator };
+        shown.append(static_cast<std::size_t>(-exponent - 1), '0');
+        shown += digits;
+    } else {
+        digits.resize(std::max<std::size_t>(digits.size(), exponent + 1), '0');
+        shown = digits.substr(0, exponent + 1);
+        if (digits.size() > static_cast<std::size_t>(exponent + 1)) {
+            shown += separator + digits.substr(exponent + 1);
+        }
+    }
+    return (value < 0 ? "-" : "") + shown;
+}
+
+// Values of every kind: any bit pattern, whole numbers of any length, short decimal fractions,
+// and the neighbours of the powers of ten where the notation or the digit count changes.
+std::vector<double> manyValues()
+{
+    std::mt19937_64 random(15);
+    std::vector<double> values;
+    for (int i = 0; i < 20000; ++i) {
+        const std::uint64_t bits = random();
+        double any = 0;
+        std::memcpy(&any, &bits, sizeof any);
+        values.push_back(any);
+        values.push_back(static_cast<double>(random() >> (random() % 64)));
+        values.push_back(
+            static_cast<double>(static_cast<std::int64_t>(random() % 2000001) - 1000000)
+            / std::pow(10.0, static_cast<double>(random() % 12)));
+        values.push_back(std::ldexp(static_cast<double>(random() % 1000 + 1),
+                                    static_cast<int>(random() % 60) - 1100));
+    }
+    for (int power = -330; power <= 310; ++power) {
+        const double p = std::pow(10.0, power);
+        for (const double v : { p, std::nextafter(p, 0.0), std::nextafter(p, HUGE_VAL),
+                                p * 0.99999999999999995, p * 9.9999999999999995 }) {
+            values.push_back(v);
+            values.push_back(-v);
+        }
+    }
+    return values;
+}
+
+TEST(NumberFormat, AgreesWithPrintfsRoundingOnManyValues)
+{
+    for (const double value : manyValues()) {
+        for (const char separator : { ',', '.' }) {
+            ASSERT_EQ(formatNumber(value, separator), modelFormat(value, separator))
+                << std::hexfloat << value;
+        }
+    }
+}
+
+TEST(NumberFormat, WritesIntoABufferWhatItReturns)
+{
+    char text[kNumberTextCapacity + 1];
+    for (const FormatCase& c : kFormatCases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(std::string(text, writeNumber(text, c.value, ',')), c.comma);
     }
 }
 
