@@ -8,21 +8,60 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
 
 namespace {
 
-std::string logoNumber(double value)
+// Fifteen digits can round a value up past the largest double only from this magnitude on.
+constexpr double kLargestSafeMagnitude = 1e308;
+
+// One line of Logo text, put together in place and written at once: a drawing may have
+// millions of them.
+class LogoLine
 {
-    const std::string shown = formatNumber(value, '.');
-    // Fifteen digits round the largest doubles up past the range; those are written with the
-    // shortest digits that read back as the same value.
-    if (std::isfinite(value) && !std::isfinite(std::strtod(shown.c_str(), nullptr))) {
-        char digits[32];
-        const auto result = std::to_chars(digits, digits + sizeof digits, value);
-        return std::string(digits, result.ptr);
+public:
+    LogoLine& operator<<(std::string_view text)
+    {
+        std::memcpy(end_, text.data(), text.size());
+        end_ += text.size();
+        return *this;
     }
-    return shown;
-}
+
+    LogoLine& operator<<(char c)
+    {
+        *end_++ = c;
+        return *this;
+    }
+
+    LogoLine& operator<<(unsigned value)
+    {
+        end_ = std::to_chars(end_, end_ + 10, value).ptr;
+        return *this;
+    }
+
+    // The number as the program shows it, with "." as the separator. Fifteen digits round the
+    // largest doubles up past the range; those are written with the shortest digits that read
+    // back as the same value.
+    LogoLine& number(double value)
+    {
+        char* const start = end_;
+        end_ = writeNumber(end_, value, '.');
+        if (std::isfinite(value) && std::fabs(value) >= kLargestSafeMagnitude) {
+            *end_ = '\0';
+            if (!std::isfinite(std::strtod(start, nullptr)))
+                end_ = std::to_chars(start, start + kNumberTextCapacity, value).ptr;
+        }
+        return *this;
+    }
+
+    void writeTo(std::ostream& out) const { out.write(text_, end_ - text_); }
+
+private:
+    // Room for the longest line: a comment with a command name and a number.
+    char text_[128 + kNumberTextCapacity];
+    char* end_ = text_;
+};
 
 class LogoTranslator
 {
@@ -36,27 +75,32 @@ public:
 
     void command(const tbefehl& b)
     {
+        LogoLine line;
         const CommandInfo* command = commandInfo(b.befehl);
         if (command == nullptr) {
-            out_ << "; unknown command code " << static_cast<unsigned>(b.befehl) << " value "
-                 << logoNumber(b.wert) << '\n';
+            line << "; unknown command code " << unsigned { b.befehl } << " value ";
+            line.number(b.wert) << '\n';
+            line.writeTo(out_);
             return;
         }
         if (!std::isfinite(b.wert)) {
-            out_ << "; " << command->name << ' ' << logoNumber(b.wert)
-                 << " left out: not a number Logo can use\n";
+            line << "; " << command->name << ' ';
+            line.number(b.wert) << " left out: not a number Logo can use\n";
+            line.writeTo(out_);
             return;
         }
         pen(b.stift);
         colour(b.farbe);
-        out_ << command->logoWord << ' ' << logoNumber(b.wert) << '\n';
+        line << command->logoWord << ' ';
+        line.number(b.wert) << '\n';
+        line.writeTo(out_);
     }
 
 private:
     void pen(bool down)
     {
         if (!penKnown_ || penDown_ != down) {
-            out_ << (down ? "PENDOWN" : "PENUP") << '\n';
+            out_ << (down ? "PENDOWN\n" : "PENUP\n");
             penKnown_ = true;
             penDown_ = down;
         }
@@ -67,8 +111,10 @@ private:
         // The picture shows only the low 24 bits; system colours count by those as well.
         const std::uint32_t shown = toArgb(c);
         if (!colourKnown_ || colour_ != shown) {
-            out_ << "SETPENCOLOR [" << ((shown >> 16) & 0xFFu) << ' ' << ((shown >> 8) & 0xFFu)
+            LogoLine line;
+            line << "SETPENCOLOR [" << ((shown >> 16) & 0xFFu) << ' ' << ((shown >> 8) & 0xFFu)
                  << ' ' << (shown & 0xFFu) << "]\n";
+            line.writeTo(out_);
             colourKnown_ = true;
             colour_ = shown;
         }

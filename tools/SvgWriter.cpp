@@ -1,16 +1,42 @@
 #include "tools/SvgWriter.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <string_view>
 
-std::string svgColour(TColor colour)
+namespace {
+
+constexpr std::size_t kColourLength = 7; // "#rrggbb"
+
+char* putColour(char* out, TColor colour)
 {
     constexpr std::string_view digits = "0123456789abcdef";
     const std::uint32_t rgb = toArgb(colour);
-    std::string text = "#";
+    *out++ = '#';
     for (int shift = 20; shift >= 0; shift -= 4) {
-        text += digits[(rgb >> shift) & 0xFu];
+        *out++ = digits[(rgb >> shift) & 0xFu];
     }
+    return out;
+}
+
+char* put(char* out, std::string_view text)
+{
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
+
+char* putCoordinate(char* out, int value)
+{
+    return std::to_chars(out, out + 11, value).ptr; // "-2147483648" at most
+}
+
+} // namespace
+
+std::string svgColour(TColor colour)
+{
+    std::string text(kColourLength, '#');
+    putColour(text.data(), colour);
     return text;
 }
 
@@ -35,8 +61,20 @@ void SvgWriter::lineDrawn(TPoint from, TPoint to, TColor colour)
     if (std::max(from.x, to.x) < 0 || std::min(from.x, to.x) >= width_ || std::max(from.y, to.y) < 0
         || std::min(from.y, to.y) >= height_)
         return;
-    out_ << "<line x1=\"" << from.x << "\" y1=\"" << from.y << "\" x2=\"" << to.x << "\" y2=\""
-         << to.y << "\" stroke=\"" << svgColour(colour) << "\"/>\n";
+    // Put together in place and written at once: a drawing may have millions of lines.
+    char text[128];
+    char* end = put(text, "<line x1=\"");
+    end = putCoordinate(end, from.x);
+    end = put(end, "\" y1=\"");
+    end = putCoordinate(end, from.y);
+    end = put(end, "\" x2=\"");
+    end = putCoordinate(end, to.x);
+    end = put(end, "\" y2=\"");
+    end = putCoordinate(end, to.y);
+    end = put(end, "\" stroke=\"");
+    end = putColour(end, colour);
+    end = put(end, "\"/>\n");
+    out_.write(text, end - text);
 }
 
 void SvgWriter::finish()
