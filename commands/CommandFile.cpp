@@ -218,8 +218,14 @@ void tpumoliste::oeffnen()
             taken += n;
             if (taken > room)
                 throw errorWithCode(kOutOfMemory);
-            for (std::size_t i = 0; i < n; ++i)
-                anfuegen(decodeRecord(data + i * kRecordSize));
+            // Decoded straight into the list's own memory, a run at a time.
+            const unsigned char* next = data;
+            liste_.appendRuns(n, [&next](tbefehl* records, std::size_t count) {
+                for (std::size_t i = 0; i < count; ++i, next += kRecordSize)
+                    records[i] = decodeRecord(next);
+            });
+            if (n > 0)
+                startsetzen();
         });
     } catch (const std::bad_alloc&) {
         throw errorWithCode(kOutOfMemory);

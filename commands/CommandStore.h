@@ -52,6 +52,23 @@ public:
         ++size_;
     }
 
+    // Appends n records that fill(records, count) writes straight into the store, one
+    // contiguous run at a time; fill must set every record it is given. If memory for a new
+    // block cannot be had, the runs filled before stay appended.
+    template<class Fill> void appendRuns(std::size_t n, Fill&& fill)
+    {
+        while (n > 0) {
+            if (size_ == blocks_.size() * kBlockSize) {
+                addBlock();
+            }
+            const std::size_t inBlock = size_ & (kBlockSize - 1);
+            const std::size_t run = std::min(n, kBlockSize - inBlock);
+            fill(blocks_[size_ >> kBlockBits] + inBlock, run);
+            size_ += run;
+            n -= run;
+        }
+    }
+
     void pop_back();
     void clear();
 

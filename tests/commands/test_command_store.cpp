@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -58,6 +60,40 @@ TEST(CommandStore, GrowsShrinksAndCopiesAcrossBlockBorders)
         store.clear();
         expectRecords(store, 0);
         expectRecords(copy, n);
+    }
+}
+
+TEST(CommandStore, RunsAppendedInPlaceContinueTheRecordsAcrossBlockBorders)
+{
+    constexpr std::size_t kBlock = CommandStore::kBlockSize;
+    // Starting empty, mid-block and on a border; appending nothing, less than a block, and
+    // more than one whole region of blocks.
+    const std::size_t starts[] = { 0, 5, kBlock };
+    const std::size_t counts[]
+        = { 0, 1, kBlock - 5, kBlock + 1, CommandStore::kBlocksPerRegion * kBlock + 3 };
+    for (const std::size_t start : starts) {
+        for (const std::size_t count : counts) {
+            SCOPED_TRACE(std::to_string(start) + " + " + std::to_string(count));
+            CommandStore store;
+            for (std::size_t i = 0; i < start; ++i) {
+                store.push_back(numbered(i));
+            }
+            std::size_t next = start;
+            std::size_t runs = 0;
+            store.appendRuns(count, [&next, &runs](tbefehl* records, std::size_t n) {
+                ASSERT_GT(n, 0u);
+                ++runs;
+                for (std::size_t k = 0; k < n; ++k) {
+                    records[k] = numbered(next++);
+                }
+            });
+            expectRecords(store, start + count);
+            // A run never crosses a block border, and no run is shorter than it has to be.
+            const std::size_t firstRun = std::min(count, kBlock - start % kBlock);
+            const std::size_t expectedRuns
+                = count == 0 ? 0 : 1 + (count - firstRun + kBlock - 1) / kBlock;
+            EXPECT_EQ(runs, expectedRuns);
+        }
     }
 }
 
