@@ -1,17 +1,28 @@
 #include "bench/Programs.h"
 
 #include "commands/ColourNames.h"
+#include "commands/CommandSet.h"
 
 #include <array>
+#include <cstdint>
 #include <random>
 
 namespace {
+
+// The commands the drawings use, by name.
+constexpr std::uint8_t kVw = commandCode("vw");
+constexpr std::uint8_t kRw = commandCode("rw");
+constexpr std::uint8_t kRe = commandCode("re");
+constexpr std::uint8_t kLi = commandCode("li");
+constexpr std::uint8_t kKvo = commandCode("kvo");
+constexpr std::uint8_t kKhi = commandCode("khi");
+constexpr std::uint8_t kNre = commandCode("nre");
 
 std::vector<tbefehl> randomWalk(std::size_t n, bool oneColour)
 {
     static constexpr std::array<double, 7> kAngles = { 30, 45, 60, 72, 90, 120, 144 };
     std::mt19937 random(20261215);
-    std::uniform_int_distribution<int> code(1, 8);
+    std::uniform_int_distribution<int> code(1, static_cast<int>(kCommands.size()));
     std::uniform_int_distribution<int> distance(1, 200);
     std::uniform_int_distribution<std::size_t> angle(0, kAngles.size() - 1);
     std::uniform_int_distribution<std::size_t> colour(0, kGridColours.size() - 1);
@@ -22,7 +33,7 @@ std::vector<tbefehl> randomWalk(std::size_t n, bool oneColour)
     for (std::size_t i = 0; i < n; ++i) {
         tbefehl b {};
         b.befehl = static_cast<std::uint8_t>(code(random));
-        b.wert = b.befehl <= 2 ? distance(random) : kAngles[angle(random)];
+        b.wert = commandInfo(b.befehl)->moves ? distance(random) : kAngles[angle(random)];
         const TColor drawn = kGridColours[colour(random)];
         b.farbe = oneColour ? clBlack : drawn;
         b.stift = percent(random) < 90;
@@ -39,13 +50,13 @@ std::vector<tbefehl> sphereProgram(std::size_t n)
     program.reserve(n);
     while (program.size() < n) {
         for (int i = 0; i < 36 && program.size() < n; ++i) {
-            program.push_back({ 1, 20.0, clBlack, true });
+            program.push_back({ kVw, 20.0, clBlack, true });
             if (program.size() < n) {
-                program.push_back({ 4, 10.0, clBlack, true });
+                program.push_back({ kLi, 10.0, clBlack, true });
             }
         }
         if (program.size() < n) {
-            program.push_back({ 7, 10.0, clBlack, true });
+            program.push_back({ kNre, 10.0, clBlack, true });
         }
     }
     return program;
@@ -64,7 +75,7 @@ std::vector<tbefehl> walkOneColourProgram(std::size_t n)
 std::vector<tbefehl> farWalkProgram(std::size_t n)
 {
     std::mt19937 random(171);
-    std::uniform_int_distribution<int> code(1, 8);
+    std::uniform_int_distribution<int> code(1, static_cast<int>(kCommands.size()));
     std::uniform_int_distribution<int> distance(50, 1000);
     std::uniform_int_distribution<int> angle(0, 170); // 171 angles: 1, 3, 5, ... 341 degrees
     std::uniform_int_distribution<int> percent(0, 99);
@@ -74,7 +85,7 @@ std::vector<tbefehl> farWalkProgram(std::size_t n)
     for (std::size_t i = 0; i < n; ++i) {
         tbefehl b {};
         b.befehl = static_cast<std::uint8_t>(code(random));
-        b.wert = b.befehl <= 2 ? distance(random) : 1.0 + 2.0 * angle(random);
+        b.wert = commandInfo(b.befehl)->moves ? distance(random) : 1.0 + 2.0 * angle(random);
         b.farbe = clNavy;
         b.stift = percent(random) < 95;
         program.push_back(b);
@@ -94,15 +105,15 @@ std::vector<tbefehl> hugeValuesProgram(std::size_t n)
         int weight;
     };
     static constexpr std::array<Pattern, 9> kPatterns = { {
-        { { { { 1, 1e300, clBlack, true }, { 2, 1e300, clBlack, true } } }, 2, 1 },
-        { { { { 2, -1e300, clRed, true }, { 1, -1e300, clRed, true } } }, 2, 1 },
-        { { { { 1, 1e15, clBlue, true }, {} } }, 1, 4 },
-        { { { { 2, 1e15, clBlue, true }, {} } }, 1, 4 },
-        { { { { 4, 1e300, clBlack, true }, {} } }, 1, 20 },
-        { { { { 5, -1e18, clBlack, true }, {} } }, 1, 20 },
-        { { { { 7, 1e300, clBlack, true }, {} } }, 1, 20 },
-        { { { { 1, 60, clGreen, true }, { 4, 45, clGreen, true } } }, 2, 40 },
-        { { { { 1, 25, clGreen, true }, { 6, 120, clGreen, true } } }, 2, 40 },
+        { { { { kVw, 1e300, clBlack, true }, { kRw, 1e300, clBlack, true } } }, 2, 1 },
+        { { { { kRw, -1e300, clRed, true }, { kVw, -1e300, clRed, true } } }, 2, 1 },
+        { { { { kVw, 1e15, clBlue, true }, {} } }, 1, 4 },
+        { { { { kRw, 1e15, clBlue, true }, {} } }, 1, 4 },
+        { { { { kLi, 1e300, clBlack, true }, {} } }, 1, 20 },
+        { { { { kKvo, -1e18, clBlack, true }, {} } }, 1, 20 },
+        { { { { kNre, 1e300, clBlack, true }, {} } }, 1, 20 },
+        { { { { kVw, 60, clGreen, true }, { kLi, 45, clGreen, true } } }, 2, 40 },
+        { { { { kVw, 25, clGreen, true }, { kKhi, 120, clGreen, true } } }, 2, 40 },
     } };
     std::vector<std::size_t> weighted;
     for (std::size_t i = 0; i < kPatterns.size(); ++i) {
@@ -128,10 +139,10 @@ std::vector<tbefehl> spiralProgram(std::size_t n)
     program.reserve(n);
     for (std::size_t i = 0; program.size() < n; ++i) {
         const double grows = static_cast<double>(i % 500);
-        program.push_back({ 1, 1.0 + grows / 20, clGreen, true });
+        program.push_back({ kVw, 1.0 + grows / 20, clGreen, true });
         if (program.size() < n) {
             // Every angle differs from all others in its low bits.
-            program.push_back({ 4, 121.0 + static_cast<double>(i) * 1e-5, clGreen, true });
+            program.push_back({ kLi, 121.0 + static_cast<double>(i) * 1e-5, clGreen, true });
         }
     }
     return program;
@@ -143,13 +154,13 @@ std::vector<tbefehl> starsProgram(std::size_t n)
     program.reserve(n);
     while (program.size() < n) {
         for (int i = 0; i < 5 && program.size() < n; ++i) {
-            program.push_back({ 1, 150.0, clMaroon, true });
+            program.push_back({ kVw, 150.0, clMaroon, true });
             if (program.size() < n) {
-                program.push_back({ 3, 144.0, clMaroon, true });
+                program.push_back({ kRe, 144.0, clMaroon, true });
             }
         }
         if (program.size() < n) {
-            program.push_back({ 4, 7.0, clMaroon, true });
+            program.push_back({ kLi, 7.0, clMaroon, true });
         }
     }
     return program;
