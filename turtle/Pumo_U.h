@@ -186,7 +186,9 @@ private:
     }
     const SinCos& uncachedSinCos(double w, std::size_t tapePosition);
 
-    static constexpr int kCacheBits = 10;
+    // 4096 slots: the few hundred distinct angles of a drawing, and their negatives, seldom share
+    // one, and a turn that misses goes to the tape, which lies far away in memory.
+    static constexpr int kCacheBits = 12;
     static constexpr int kCacheSize = 1 << kCacheBits;
     CacheEntry cache_[kCacheSize];
 
