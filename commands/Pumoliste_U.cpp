@@ -1,6 +1,7 @@
 #include "commands/Pumoliste_U.h"
 
 #include "commands/CommandSet.h"
+#include "platform/LayoutShift.h"
 
 #include <bit>
 #include <cstdint>

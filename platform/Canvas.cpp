@@ -9,15 +9,8 @@
 #include <utility>
 #include <vector>
 
-#ifdef ZOZ_LAYOUT_SHIFT
-#define ZOZ_STRINGIFY(x) #x
-#define ZOZ_SKIP(x) ".skip " ZOZ_STRINGIFY(x)
-// Moves all the code below by ZOZ_LAYOUT_SHIFT bytes in benchmark builds that compare layouts.
-extern "C" __attribute__((used, noinline)) void zozLayoutShift()
-{
-    asm volatile(ZOZ_SKIP(ZOZ_LAYOUT_SHIFT));
-}
-#endif
+// Everything below may be moved by a benchmark build that compares layouts.
+#include "platform/LayoutShift.h"
 
 namespace {
 
