@@ -202,7 +202,7 @@ void copyScaled(PixelView<uint32_t> target, TRect dest, PixelView<const uint32_t
 
 } // namespace
 
-void TCanvas::drawLineTo(int x, int y)
+[[gnu::flatten]] void TCanvas::drawLineTo(int x, int y)
 {
     if (lineObserver_.observer != nullptr)
         lineObserver_.observer->lineDrawn(penPos_, { x, y }, Pen.Color);
