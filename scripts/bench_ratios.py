@@ -83,3 +83,22 @@ print()
 print("Targets")
 for line in results:
     print(line)
+
+# Where pmo-render's time goes at 10^6 (CPU, medians): the targets above compare against the
+# plain read, which the redraw alone already exceeds several times.
+phases = "BM_PmoRenderPhases/n:1000000"
+if phases in medians:
+    print()
+    print("pmo-render split, 10^6 (CPU ms)")
+    for key, label in [
+        ("load_cpu_ms", "reading the file into the list"),
+        ("draw_cpu_ms", "redraw"),
+        ("encode_cpu_ms", "PNG encoding"),
+        ("svg_draw_cpu_ms", "redraw making the SVG text"),
+    ]:
+        value = counter(phases, key)
+        if value is not None:
+            print(f"  {label:40s} {value:8.2f}")
+    read = counter("BM_PmoRenderVsRead/n:1000000", "read_cpu_ms")
+    if read is not None:
+        print(f"  {'plain read of the file':40s} {read:8.2f}")
