@@ -42,24 +42,39 @@ std::vector<tbefehl> randomWalk(std::size_t n, bool oneColour)
     return program;
 }
 
+// A command code with its value.
+struct Step
+{
+    std::uint8_t code;
+    double wert;
+};
+
+// Figures of `sides` times (side, corner), each followed by `turn`, repeated until there are n
+// commands, all in one colour with the pen down.
+std::vector<tbefehl> rings(std::size_t n, Step side, Step corner, int sides, Step turn,
+                           TColor colour)
+{
+    std::vector<tbefehl> program;
+    program.reserve(n);
+    const auto add = [&](Step step) {
+        if (program.size() < n)
+            program.push_back({ step.code, step.wert, colour, true });
+    };
+    while (program.size() < n) {
+        for (int i = 0; i < sides && program.size() < n; ++i) {
+            add(side);
+            add(corner);
+        }
+        add(turn);
+    }
+    return program;
+}
+
 } // namespace
 
 std::vector<tbefehl> sphereProgram(std::size_t n)
 {
-    std::vector<tbefehl> program;
-    program.reserve(n);
-    while (program.size() < n) {
-        for (int i = 0; i < 36 && program.size() < n; ++i) {
-            program.push_back({ kVw, 20.0, clBlack, true });
-            if (program.size() < n) {
-                program.push_back({ kLi, 10.0, clBlack, true });
-            }
-        }
-        if (program.size() < n) {
-            program.push_back({ kNre, 10.0, clBlack, true });
-        }
-    }
-    return program;
+    return rings(n, { kVw, 20.0 }, { kLi, 10.0 }, 36, { kNre, 10.0 }, clBlack);
 }
 
 std::vector<tbefehl> walkProgram(std::size_t n)
@@ -150,18 +165,5 @@ std::vector<tbefehl> spiralProgram(std::size_t n)
 
 std::vector<tbefehl> starsProgram(std::size_t n)
 {
-    std::vector<tbefehl> program;
-    program.reserve(n);
-    while (program.size() < n) {
-        for (int i = 0; i < 5 && program.size() < n; ++i) {
-            program.push_back({ kVw, 150.0, clMaroon, true });
-            if (program.size() < n) {
-                program.push_back({ kRe, 144.0, clMaroon, true });
-            }
-        }
-        if (program.size() < n) {
-            program.push_back({ kLi, 7.0, clMaroon, true });
-        }
-    }
-    return program;
+    return rings(n, { kVw, 150.0 }, { kRe, 144.0 }, 5, { kLi, 7.0 }, clMaroon);
 }

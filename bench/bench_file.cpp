@@ -2,6 +2,7 @@
 
 #include "bench/OpenOnce.h"
 #include "bench/Programs.h"
+#include "bench/RawRead.h"
 #include "commands/Pumoliste_U.h"
 
 #include <benchmark/benchmark.h>
@@ -79,17 +80,7 @@ void BM_RawRead(benchmark::State& state)
     const std::string& name = preparedFile(n);
     std::vector<char> bytes(n * 24);
     for (auto _ : state) {
-        const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (got <= 0) {
-                break;
-            }
-            done += static_cast<std::size_t>(got);
-        }
-        ::close(fd);
-        benchmark::DoNotOptimize(bytes.data());
+        readInto(name, bytes);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * n * 24));
 }

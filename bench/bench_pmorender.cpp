@@ -3,6 +3,7 @@
 
 #include "bench/CpuClock.h"
 #include "bench/Programs.h"
+#include "bench/RawRead.h"
 #include "commands/Pumoliste_U.h"
 #include "tools/DrawPicture.h"
 #include "tools/PmoRender.h"
@@ -28,21 +29,6 @@ std::string tempPath(const std::string& name)
 {
     const char* tmp = std::getenv("TMPDIR");
     return std::string(tmp ? tmp : "/tmp") + "/zoz-bench-render-" + name;
-}
-
-void readInto(const std::string& path, std::vector<char>& bytes)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (got <= 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(got);
-    }
-    ::close(fd);
-    benchmark::DoNotOptimize(bytes.data());
 }
 
 std::string writeWalkFile(std::size_t n)

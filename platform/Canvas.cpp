@@ -86,9 +86,9 @@ template<class Wide> std::pair<int64_t, int64_t> minorAt(const AxisLine& line, i
 }
 
 // Sets the pixel at p and the n pixels that follow it along the line. The error is kept
-// offset by -errorWrap, so a step onto the next minor row or column is a sign test, and the
-// choice between a straight and a diagonal step is made without a branch: the pattern of
-// diagonal steps of a sloped line cannot be predicted.
+// offset by -errorWrap, so a step onto the next minor row or column is a sign test. The compiler
+// makes that test a branch; on the benchmark drawings this was faster than a step chosen by a
+// mask, which makes every pixel wait for the error of the one before.
 inline void walkLine(uint32_t* p, int64_t n, std::ptrdiff_t straightStep,
                      std::ptrdiff_t diagonalStep, int64_t error, int64_t errorStep,
                      int64_t errorWrap, uint32_t pixel)

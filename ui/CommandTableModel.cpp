@@ -1,5 +1,6 @@
 #include "ui/CommandTableModel.h"
 
+#include "commands/ColourNames.h"
 #include "commands/Pumoliste_U.h"
 #include "commands/TableRow.h"
 
@@ -74,15 +75,16 @@ QString CommandTableModel::cellText(std::size_t row, int column) const
     // Records are read only while they exist; the list may have shrunk since the last rebuild.
     if (row >= shown_ || row >= liste_.count())
         return {};
-    // The same row texts as every other reader of the list, pen rule included.
-    const TableRow texts = tableRow(row + 1, liste_.record(row), decimalSeparator_);
+    // Only the asked cell's text, made by the same functions as every other reader's rows, pen
+    // rule included.
+    const tbefehl& record = liste_.record(row);
     switch (column) {
     case 1:
-        return QString::fromStdString(texts.befehl);
+        return QString::fromStdString(commandText(record, decimalSeparator_));
     case 2:
-        return QString::fromStdString(texts.farbe);
+        return QString::fromStdString(colourName(record.farbe));
     case 3:
-        return QString::fromStdString(texts.stift);
+        return QString::fromStdString(penText(penFlagSet(record)));
     default:
         return {};
     }
