@@ -117,6 +117,20 @@ void tpumoliste::replayRange(std::size_t first, std::size_t last)
     startsetzen();
 }
 
+void tpumoliste::replayStreamed(const tbefehl* records, std::size_t n)
+{
+    auto nothing = [](const tvektor&, const tbefehl&) {};
+    replayRecords(records, n, glyphColour(), nothing);
+}
+
+void tpumoliste::replayStreamed(const tbefehl* records, std::size_t n, MoveObserver& observer)
+{
+    auto tell = [this, &observer](const tvektor& from, const tbefehl& b) {
+        observer.moved(TurtleMove { from, pos, b.farbe, stift_ab });
+    };
+    replayRecords(records, n, glyphColour(), tell);
+}
+
 void tpumoliste::bildzeichnen()
 {
     replay([](const tvektor&, const tbefehl&) {});

@@ -50,6 +50,11 @@ public:
     // Replays the records first <= i < last onto the picture from the turtle as it stands, as
     // bildzeichnen replays each record; for redraws that start from a kept state.
     void replayRange(std::size_t first, std::size_t last);
+    // Replays records that are not in the list onto the picture from the turtle as it stands, as
+    // bildzeichnen replays each record; for a drawing that streams its records from a file
+    // without keeping them. Leaves the list and its cursor as they are.
+    void replayStreamed(const tbefehl* records, std::size_t n);
+    void replayStreamed(const tbefehl* records, std::size_t n, MoveObserver& observer);
     // The picture kept for redraws after "Ausführen" and "Rückgängig" (see redrawAfterEdit).
     KeptPicture& keptPicture() { return kept_; }
     // A list that is drawn once (pmo-render) keeps no turn tape.

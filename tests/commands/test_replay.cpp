@@ -1,3 +1,4 @@
+#include "commands/MoveObserver.h"
 #include "commands/Pumoliste_U.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +202,47 @@ TEST(Bildzeichnen, LeavesTheListAsItWas)
     liste.ausgeben(b);
     EXPECT_EQ(1, b.befehl);
     EXPECT_EQ(10, b.wert);
+}
+
+// Records handed over in uneven pieces, without a list to keep them, draw what the same records
+// draw from a list, and leave the turtle where the list's replay leaves it.
+TEST(Bildzeichnen, StreamedPiecesDrawWhatTheListDraws)
+{
+    const std::vector<tbefehl> records = {
+        { 1, 30, clRed, true },    { 4, 30, clRed, true },    { 0, 5, clBlue, true },
+        { 1, 25, clBlue, false },  { 5, 45, clGreen, true },  { 2, -20, clGreen, true },
+        { 7, 60, clNavy, true },   { 200, 1, clRed, false },  { 3, 15, clNavy, true },
+        { 6, 10, clMaroon, true }, { 8, 33, clMaroon, true }, { 1, 40, clPurple, false },
+    };
+    tpumoliste kept;
+    prepare(kept);
+    for (const tbefehl& b : records)
+        kept.anfuegen(b);
+    kept.bildzeichnen();
+
+    struct Counter : MoveObserver
+    {
+        int moves = 0;
+        void moved(const TurtleMove&) override { ++moves; }
+    } counter;
+    tpumoliste streamed;
+    prepare(streamed);
+    streamed.replayStreamed(records.data(), 1);
+    streamed.replayStreamed(records.data() + 1, 4, counter);
+    streamed.replayStreamed(records.data() + 5, records.size() - 5);
+
+    EXPECT_FALSE(streamed.belegt());
+    EXPECT_EQ(1, counter.moves); // the one move among records 1 to 4
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            ASSERT_EQ(kept.Canvas().Pixel(x, y), streamed.Canvas().Pixel(x, y)) << x << "," << y;
+    for (const auto member : { &tpumo::pos, &tpumo::richtung, &tpumo::links, &tpumo::oben }) {
+        EXPECT_EQ((kept.*member).x, (streamed.*member).x);
+        EXPECT_EQ((kept.*member).y, (streamed.*member).y);
+        EXPECT_EQ((kept.*member).z, (streamed.*member).z);
+    }
+    EXPECT_EQ(clPurple, streamed.Canvas().Pen.Color);
+    EXPECT_FALSE(streamed.stift_ab);
 }
 
 } // namespace
