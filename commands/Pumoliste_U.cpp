@@ -3,6 +3,7 @@
 #include "commands/CommandSet.h"
 #include "platform/LayoutShift.h"
 
+#include <array>
 #include <bit>
 #include <cstdint>
 
@@ -45,7 +46,7 @@ TColor tpumoliste::inversfarbe(TColor c)
     return x;
 }
 
-// afterMove(from, record) runs after each move; the plain replay passes one that does nothing,
+// afterMove(from, to, record) runs after each move; the plain replay passes one that does nothing,
 // so both replays share this loop and the plain one pays nothing for the other.
 template<class AfterMove> void tpumoliste::replay(AfterMove afterMove)
 {
@@ -68,15 +69,35 @@ template<class AfterMove> void tpumoliste::replay(AfterMove afterMove)
 
 namespace {
 
-// w, or -w for a negated command, without a branch.
-double signedValue(double w, bool negated)
+// What a replay does with a record, for every value its code byte can hold, made from kCommands:
+// one load of a record's step tells the loop all it needs, without a range check or a branch
+// between the turns.
+struct ReplayStep
 {
-    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(w)
-                                 ^ (static_cast<std::uint64_t>(negated) << 63));
-}
+    enum Kind : std::uint8_t { nothing, move, turn };
+    Kind kind = nothing;
+    // Flips the sign bit of wert for a negated command: -w exactly, NaN included.
+    std::uint64_t signFlip = 0;
+    tvektor tpumo::*turned = nullptr;
+    tvektor tpumo::*towards = nullptr;
+};
+
+constexpr std::array<ReplayStep, 256> kReplaySteps = [] {
+    std::array<ReplayStep, 256> steps {};
+    for (const CommandInfo& command : kCommands) {
+        ReplayStep& step = steps[command.code];
+        step.kind = command.moves ? ReplayStep::move : ReplayStep::turn;
+        step.signFlip = command.negated ? std::uint64_t { 1 } << 63 : 0;
+        step.turned = command.turned;
+        step.towards = command.towards;
+    }
+    return steps;
+}();
 
 } // namespace
 
+// The position is kept in a local while the records run and written back at the end: nothing
+// the loop calls reads it, so a move need not wait for the last one's store.
 template<class AfterMove>
 void tpumoliste::replayRecords(const tbefehl* records, std::size_t n, TColor symbol,
                                AfterMove& afterMove)
@@ -86,30 +107,39 @@ void tpumoliste::replayRecords(const tbefehl* records, std::size_t n, TColor sym
     // Every record sets the colours and the pen as it is replayed; only a move uses them, so
     // they are set for the moves and, at the end, as the last record leaves them.
     farben(records[n - 1].farbe, hg, symbol);
-    const bool lastPen = records[n - 1].stift;
+    const tbefehl& last = records[n - 1];
+    TCanvas& canvas = Canvas();
+    const double halfWidth = Width() / 2;
+    const double halfHeight = Height() / 2;
+    tvektor at = pos;
     for (const tbefehl* b = records; b != records + n; ++b) {
-        const CommandInfo* command = commandInfo(b->befehl);
-        if (command == nullptr)
-            continue;
-        const double w = signedValue(b->wert, command->negated);
-        if (command->moves) {
-            Canvas().Pen.Color = b->farbe;
-            stift_ab = b->stift;
-            const tvektor from = pos;
-            vw(w);
-            afterMove(from, *b);
-        } else {
-            drehen(this->*command->turned, this->*command->towards, w);
+        const ReplayStep& step = kReplaySteps[b->befehl];
+        const double w
+            = std::bit_cast<double>(std::bit_cast<std::uint64_t>(b->wert) ^ step.signFlip);
+        if (step.kind == ReplayStep::move) {
+            canvas.Pen.Color = b->farbe;
+            const tvektor from = at;
+            at = addieren(at, multiplizieren(richtung, w));
+            const int x = turtle_detail::pictureColumn(at, halfWidth);
+            const int y = turtle_detail::pictureRow(at, halfHeight);
+            if (b->stift)
+                canvas.LineTo(x, y);
+            else
+                canvas.MoveTo(x, y);
+            afterMove(from, at, *b);
+        } else if (step.kind == ReplayStep::turn) {
+            drehen(this->*step.turned, this->*step.towards, w);
         }
     }
-    Canvas().Pen.Color = records[n - 1].farbe;
-    stift_ab = lastPen;
+    pos = at;
+    canvas.Pen.Color = last.farbe;
+    stift_ab = last.stift;
 }
 
 void tpumoliste::replayRange(std::size_t first, std::size_t last)
 {
     const TColor symbol = glyphColour();
-    auto nothing = [](const tvektor&, const tbefehl&) {};
+    auto nothing = [](const tvektor&, const tvektor&, const tbefehl&) {};
     liste_.forEachBlockIn(first, last,
                           [this, symbol, &nothing](const tbefehl* records, std::size_t n) {
                               replayRecords(records, n, symbol, nothing);
@@ -119,26 +149,26 @@ void tpumoliste::replayRange(std::size_t first, std::size_t last)
 
 void tpumoliste::replayStreamed(const tbefehl* records, std::size_t n)
 {
-    auto nothing = [](const tvektor&, const tbefehl&) {};
+    auto nothing = [](const tvektor&, const tvektor&, const tbefehl&) {};
     replayRecords(records, n, glyphColour(), nothing);
 }
 
 void tpumoliste::replayStreamed(const tbefehl* records, std::size_t n, MoveObserver& observer)
 {
-    auto tell = [this, &observer](const tvektor& from, const tbefehl& b) {
-        observer.moved(TurtleMove { from, pos, b.farbe, stift_ab });
+    auto tell = [&observer](const tvektor& from, const tvektor& to, const tbefehl& b) {
+        observer.moved(TurtleMove { from, to, b.farbe, b.stift });
     };
     replayRecords(records, n, glyphColour(), tell);
 }
 
 void tpumoliste::bildzeichnen()
 {
-    replay([](const tvektor&, const tbefehl&) {});
+    replay([](const tvektor&, const tvektor&, const tbefehl&) {});
 }
 
 void tpumoliste::bildzeichnen(MoveObserver& observer)
 {
-    replay([this, &observer](const tvektor& from, const tbefehl& b) {
-        observer.moved(TurtleMove { from, pos, b.farbe, stift_ab });
+    replay([&observer](const tvektor& from, const tvektor& to, const tbefehl& b) {
+        observer.moved(TurtleMove { from, to, b.farbe, b.stift });
     });
 }

@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace turtle_detail {
 
 // The projection draws z at half scale along the 45 degree diagonal; the column uses the cosine
@@ -27,15 +31,33 @@ inline constexpr double kCoordinateLimit = 1073741824.0; // 2^30
 inline constexpr double kRoundingShift = 6755399441055744.0;
 
 // Rounds to the nearest integer, halves to the even neighbour, after clamping; NaN goes to the
-// lower limit.
+// lower limit. Where SSE2 is there, the clamp is maxsd/minsd (which pass the limit on for a NaN)
+// and the rounding one cvtsd2si in the default rounding mode: a replay projects every move.
 inline int toPictureCoordinate(double v)
 {
+#if defined(__SSE2__)
+    __m128d x = _mm_max_sd(_mm_set_sd(v), _mm_set_sd(-kCoordinateLimit));
+    x = _mm_min_sd(x, _mm_set_sd(kCoordinateLimit));
+    return _mm_cvtsd_si32(x);
+#else
     if (!(v >= -kCoordinateLimit)) {
         v = -kCoordinateLimit;
     } else if (v > kCoordinateLimit) {
         v = kCoordinateLimit;
     }
     return static_cast<int>((v + kRoundingShift) - kRoundingShift);
+#endif
+}
+
+// Picture column and row of the projection of v, for a picture whose half width and half height
+// (rounded down) are given.
+inline int pictureColumn(const tvektor& v, double halfWidth)
+{
+    return toPictureCoordinate(halfWidth + (v.x - kCos45 * (v.z / 2)));
+}
+inline int pictureRow(const tvektor& v, double halfHeight)
+{
+    return toPictureCoordinate(halfHeight - (v.y - kSin45 * (v.z / 2)));
 }
 
 } // namespace turtle_detail
@@ -108,18 +130,8 @@ public:
 
     // Picture column and row of the projection of v. Values beyond the picture's reach are
     // clamped to +-2^30 before they become integers; a NaN coordinate maps to -2^30.
-    int bildx(const tvektor& v) const
-    {
-        const int hw = Width() / 2;
-        const double tx = v.x - turtle_detail::kCos45 * (v.z / 2);
-        return turtle_detail::toPictureCoordinate(hw + tx);
-    }
-    int bildy(const tvektor& v) const
-    {
-        const int hh = Height() / 2;
-        const double ty = v.y - turtle_detail::kSin45 * (v.z / 2);
-        return turtle_detail::toPictureCoordinate(hh - ty);
-    }
+    int bildx(const tvektor& v) const { return turtle_detail::pictureColumn(v, Width() / 2); }
+    int bildy(const tvektor& v) const { return turtle_detail::pictureRow(v, Height() / 2); }
 
     // Cosine and sine of every turn's angle come from a small cache keyed by the angle's exact
     // bits. A replay that runs the same turns again can also keep them on a tape, in the order of
