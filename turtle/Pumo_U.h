@@ -191,7 +191,7 @@ private:
         const CacheEntry& entry = cache_[(bits * 0x9E3779B97F4A7C15u) >> (64 - kCacheBits)];
         const std::size_t position = tapePosition_;
         tapePosition_ += taping_ ? 1 : 0;
-        if (entry.bits == bits) {
+        if (entry.bits == bits) [[likely]] {
             return entry.value;
         }
         return uncachedSinCos(w, position);
