@@ -4,6 +4,7 @@
 #include "bench/CpuClock.h"
 #include "bench/Programs.h"
 #include "bench/RawRead.h"
+#include "commands/CommandFileReader.h"
 #include "commands/Pumoliste_U.h"
 #include "tools/DrawPicture.h"
 #include "tools/PmoRender.h"
@@ -107,28 +108,42 @@ void BM_PmoRenderVsRead(benchmark::State& state)
     state.counters["svg_ratio"] = svgClock.milliseconds() / readClock.milliseconds();
 }
 
-// Where a PNG's and an SVG's time goes: reading the file into the list, the redraw alone, the
-// PNG's encoding, and the redraw that makes the SVG text (without writing it anywhere).
+// The drawing's records straight from the file, in blocks of blockRecords.
+RecordSource fileRecords(const std::string& input, std::size_t blockRecords)
+{
+    return [input, blockRecords](const RecordSink& take) {
+        CommandFileReader(input, blockRecords).read(take);
+    };
+}
+
+// Where a streamed PNG's and SVG's time goes: reading and decoding the file alone, the drawing
+// that reads, decodes and redraws (the redraw's share is the difference), the PNG's encoding,
+// and the streamed drawing that also makes the SVG text (without writing it anywhere). The same
+// redraw from a list loaded beforehand shows what reading piece by piece costs the redraw.
 void BM_PmoRenderPhases(benchmark::State& state)
 {
     const auto n = static_cast<std::size_t>(state.range(0));
     const std::string input = writeWalkFile(n);
     RenderOptions options;
     options.inputs = { input };
+    const RecordSource records = fileRecords(input, kStreamedBlockRecords);
+    tpumoliste loaded;
+    if (!loadCommandFile(input, loaded).empty()) {
+        throw std::runtime_error("cannot read " + input);
+    }
 
-    PhaseClock loadClock;
-    PhaseClock drawClock;
+    PhaseClock readClock;
+    PhaseClock streamedClock;
     PhaseClock encodeClock;
     PhaseClock svgClock;
+    PhaseClock listClock;
     std::size_t pngBytes = 0;
     for (auto _ : state) {
-        tpumoliste liste;
-        loadClock.run([&] {
-            if (!loadCommandFile(input, liste).empty()) {
-                throw std::runtime_error("cannot read " + input);
-            }
+        readClock.run([&] {
+            records([](const tbefehl* piece, std::size_t) { benchmark::DoNotOptimize(piece); });
         });
-        drawClock.run([&] { drawPicture(liste, options); });
+        tpumoliste liste;
+        streamedClock.run([&] { drawStreamedPicture(liste, options, records); });
         encodeClock.run([&] {
             DiscardingBuffer discard;
             std::ostream out(&discard);
@@ -139,20 +154,64 @@ void BM_PmoRenderPhases(benchmark::State& state)
             DiscardingBuffer discard;
             std::ostream out(&discard);
             SvgWriter svg(out, options.width, options.height, options.background);
-            drawPicture(liste, options, RedrawObservers { &svg, nullptr });
+            tpumoliste svgListe;
+            drawStreamedPicture(svgListe, options, records, RedrawObservers { &svg, nullptr });
             svg.finish();
         });
+        listClock.run([&] { drawPicture(loaded, options); });
     }
     std::remove(input.c_str());
     const auto perIteration = benchmark::Counter::kAvgIterations;
-    state.counters["load_cpu_ms"] = benchmark::Counter(loadClock.milliseconds(), perIteration);
-    state.counters["draw_cpu_ms"] = benchmark::Counter(drawClock.milliseconds(), perIteration);
+    state.counters["read_decode_cpu_ms"]
+        = benchmark::Counter(readClock.milliseconds(), perIteration);
+    state.counters["streamed_draw_cpu_ms"]
+        = benchmark::Counter(streamedClock.milliseconds(), perIteration);
     state.counters["encode_cpu_ms"] = benchmark::Counter(encodeClock.milliseconds(), perIteration);
     state.counters["svg_draw_cpu_ms"] = benchmark::Counter(svgClock.milliseconds(), perIteration);
+    state.counters["list_draw_cpu_ms"] = benchmark::Counter(listClock.milliseconds(), perIteration);
     state.counters["png_bytes"] = static_cast<double>(pngBytes);
+}
+
+// The block size of a streamed read: the PNG's drawing straight from the file (reading,
+// decoding, redraw) against the plain read, for blocks of range(1) records.
+void BM_PmoRenderBlockSize(benchmark::State& state)
+{
+    const auto n = static_cast<std::size_t>(state.range(0));
+    const auto blockRecords = static_cast<std::size_t>(state.range(1));
+    const std::string input = writeWalkFile(n);
+    RenderOptions options;
+    options.inputs = { input };
+    const RecordSource records = fileRecords(input, blockRecords);
+    std::vector<char> bytes(n * 24);
+    readInto(input, bytes);
+
+    PhaseClock readClock;
+    PhaseClock decodeClock;
+    PhaseClock drawClock;
+    for (auto _ : state) {
+        readClock.run([&] { readInto(input, bytes); });
+        decodeClock.run([&] {
+            records([](const tbefehl* piece, std::size_t) { benchmark::DoNotOptimize(piece); });
+        });
+        tpumoliste liste;
+        drawClock.run([&] { drawStreamedPicture(liste, options, records); });
+    }
+    std::remove(input.c_str());
+    const auto perIteration = benchmark::Counter::kAvgIterations;
+    state.counters["block_kib"] = static_cast<double>(blockRecords * 24) / 1024;
+    state.counters["read_decode_cpu_ms"]
+        = benchmark::Counter(decodeClock.milliseconds(), perIteration);
+    state.counters["streamed_draw_cpu_ms"]
+        = benchmark::Counter(drawClock.milliseconds(), perIteration);
+    state.counters["read_decode_ratio"] = decodeClock.milliseconds() / readClock.milliseconds();
+    state.counters["draw_ratio"] = drawClock.milliseconds() / readClock.milliseconds();
 }
 
 } // namespace
 
 BENCHMARK(BM_PmoRenderVsRead)->ArgName("n")->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PmoRenderPhases)->ArgName("n")->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PmoRenderBlockSize)
+    ->ArgNames({ "n", "block" })
+    ->ArgsProduct({ { 1'000'000 }, { 1024, 2048, 4096, 8192, 16384, 43690 } })
+    ->Unit(benchmark::kMillisecond);

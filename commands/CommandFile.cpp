@@ -1,5 +1,6 @@
 // Command files: a headerless sequence of 24-byte record images, oldest command first.
 
+#include "commands/CommandFileReader.h"
 #include "commands/Pumoliste_U.h"
 #include "platform/HugePageAllocator.h"
 
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,14 @@ tbefehl decodeRecord(const unsigned char* p)
     return tbefehl { p[kBefehlOffset], std::bit_cast<double>(wert), farbe, p[kStiftOffset] != 0 };
 }
 
+// The one rule by which records come back from their file images: count images from images
+// into out, which may be the images' own memory (each record takes its image's place).
+void decodeRecords(const unsigned char* images, std::size_t count, tbefehl* out)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = decodeRecord(images + i * kRecordSize);
+}
+
 void encodeRecord(const tbefehl& b, unsigned char* p)
 {
     std::array<unsigned char, kRecordSize> image {};
@@ -77,14 +87,19 @@ void encodeRecord(const tbefehl& b, unsigned char* p)
         *p++ = c;
 }
 
+// Only a regular file tells its length; a file of /proc reports 0 whatever it holds.
+bool lengthKnown(const struct stat& st)
+{
+    return S_ISREG(st.st_mode) && st.st_size > 0;
+}
+
 // A command file opened for reading only, with what the system says about it.
 struct OpenedFile
 {
     FileDescriptor file;
     struct stat st = {};
 
-    // Only a regular file tells its length; a file of /proc reports 0 whatever it holds.
-    bool lengthKnown() const { return S_ISREG(st.st_mode) && st.st_size > 0; }
+    bool lengthKnown() const { return ::lengthKnown(st); }
     std::uint64_t length() const { return static_cast<std::uint64_t>(st.st_size); }
 };
 
@@ -107,21 +122,18 @@ OpenedFile openForReading(const std::string& path)
     return opened;
 }
 
-// Hands the whole records up to the length the system reported to take, a block at a time. A
-// last piece shorter than a record, or an end that comes early, fails with code 100 after the
-// whole records before it have been handed out.
-template<typename Take> void readKnownLength(const OpenedFile& opened, Take take)
+// Hands the whole records up to the length the system reported to take(images, n), reading
+// into block a piece at a time; the images always start at the block's start. A last piece
+// shorter than a record, or an end that comes early, fails with code 100 after the whole
+// records before it have been handed out.
+template<typename Take>
+void readKnownLength(int fd, std::uint64_t length, std::span<unsigned char> block, Take take)
 {
-    const std::uint64_t length = opened.length();
-    // One large page rather than hundreds of small ones to touch for the first time.
-    std::vector<unsigned char, HugePageAllocator<unsigned char>> block(
-        std::min<std::uint64_t>(kBlockBytes, length));
     std::uint64_t position = 0;
     while (position < length) {
-        const std::uint64_t wanted = std::min<std::uint64_t>(kBlockBytes, length - position);
+        const std::uint64_t wanted = std::min<std::uint64_t>(block.size(), length - position);
         std::size_t got = 0;
-        const int err
-            = readFully(opened.file.get(), block.data(), static_cast<std::size_t>(wanted), got);
+        const int err = readFully(fd, block.data(), static_cast<std::size_t>(wanted), got);
         const std::size_t whole = got / kRecordSize;
         take(block.data(), whole);
         position += whole * kRecordSize;
@@ -132,15 +144,14 @@ template<typename Take> void readKnownLength(const OpenedFile& opened, Take take
     }
 }
 
-// Hands the whole records of a file that does not tell its length to take, up to its end.
-template<typename Take> void readToEnd(const OpenedFile& opened, Take take)
+// Hands the whole records of a file that does not tell its length to take, up to its end; the
+// images always start at the block's start, whose size is a multiple of a record's.
+template<typename Take> void readToEnd(int fd, std::span<unsigned char> block, Take take)
 {
-    std::vector<unsigned char> block(kStreamBlockBytes);
     std::size_t carried = 0;
     for (;;) {
         std::size_t got = 0;
-        const int err
-            = readFully(opened.file.get(), block.data() + carried, block.size() - carried, got);
+        const int err = readFully(fd, block.data() + carried, block.size() - carried, got);
         const std::size_t filled = carried + got;
         const std::size_t whole = filled / kRecordSize;
         take(block.data(), whole);
@@ -155,12 +166,27 @@ template<typename Take> void readToEnd(const OpenedFile& opened, Take take)
         throw errorWithCode(kReadBeyondEnd);
 }
 
+template<typename Take>
+void readRecords(int fd, const struct stat& st, std::span<unsigned char> block, Take take)
+{
+    if (lengthKnown(st))
+        readKnownLength(fd, static_cast<std::uint64_t>(st.st_size), block, take);
+    else
+        readToEnd(fd, block, take);
+}
+
+// Reads the whole file in large blocks, for a list that keeps every record.
 template<typename Take> void readRecords(const OpenedFile& opened, Take take)
 {
-    if (opened.lengthKnown())
-        readKnownLength(opened, take);
-    else
-        readToEnd(opened, take);
+    if (opened.lengthKnown()) {
+        // One large page rather than hundreds of small ones to touch for the first time.
+        std::vector<unsigned char, HugePageAllocator<unsigned char>> block(
+            std::min<std::uint64_t>(kBlockBytes, opened.length()));
+        readKnownLength(opened.file.get(), opened.length(), block, take);
+    } else {
+        std::vector<unsigned char> block(kStreamBlockBytes);
+        readToEnd(opened.file.get(), block, take);
+    }
 }
 
 // How many more records the memory can hold.
@@ -221,8 +247,8 @@ void tpumoliste::oeffnen()
             // Decoded straight into the list's own memory, a run at a time.
             const unsigned char* next = data;
             liste_.appendRuns(n, [&next](tbefehl* records, std::size_t count) {
-                for (std::size_t i = 0; i < count; ++i, next += kRecordSize)
-                    records[i] = decodeRecord(next);
+                decodeRecords(next, count, records);
+                next += count * kRecordSize;
             });
             if (n > 0)
                 startsetzen();
@@ -238,4 +264,38 @@ void tpumoliste::speichern()
     const CommandStore& records = liste_;
     replaceFileContent(dateiname, std::uint64_t { records.size() } * kRecordSize,
                        [&records](const ContentSink& write) { writeImages(records, write); });
+}
+
+CommandFileReader::CommandFileReader(const std::string& path, std::size_t blockRecords)
+    : blockRecords_(std::max<std::size_t>(blockRecords, 1))
+{
+    OpenedFile opened = openForReading(path);
+    file_ = std::move(opened.file);
+    st_ = opened.st;
+}
+
+void CommandFileReader::read(const RecordSink& take)
+{
+    if (rereadable()) {
+        // A second reading (a rewrite in place makes its output twice) sees the file as it is.
+        if (::lseek(file_.get(), 0, SEEK_SET) != 0 || ::fstat(file_.get(), &st_) != 0)
+            throw errnoError(errno);
+    }
+    // The images are read into the records' own memory and decoded in place, so that a block
+    // takes its bytes once in the cache, not twice.
+    static_assert(sizeof(tbefehl) == kRecordSize);
+    std::vector<tbefehl> records;
+    try {
+        records.resize(blockRecords_);
+    } catch (const std::bad_alloc&) {
+        throw errorWithCode(kOutOfMemory);
+    }
+    const std::span<unsigned char> block(reinterpret_cast<unsigned char*>(records.data()),
+                                         records.size() * kRecordSize);
+    readRecords(file_.get(), st_, block,
+                [&records, &take](const unsigned char* images, std::size_t n) {
+                    decodeRecords(images, n, records.data());
+                    if (n > 0)
+                        take(records.data(), n);
+                });
 }

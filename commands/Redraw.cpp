@@ -43,20 +43,50 @@ void setUpPicture(tpumoliste& liste, int width, int height, TColor vg, TColor hg
     liste.groesse = kGlyphSize;
 }
 
-void redraw(tpumo& view, tpumoliste& liste, double dx, double dy, double dz,
-            const RedrawObservers& observers)
+namespace {
+
+// The steps of every redraw around the replay itself, so that a streamed redraw sets up and
+// finishes its picture exactly as the list's own does.
+template<class Replay>
+void redrawWith(tpumo& view, tpumoliste& liste, double dx, double dy, double dz,
+                LineObserver* lines, Replay replay)
 {
     view.xrotieren(dx);
     view.yrotieren(dy);
     view.zrotieren(dz);
-    const ObservedCanvas observed(liste.Canvas(), observers.lines);
+    const ObservedCanvas observed(liste.Canvas(), lines);
     liste.clearscreen();
     liste.aufkurs(view);
-    if (observers.moves != nullptr)
-        liste.bildzeichnen(*observers.moves);
-    else
-        liste.bildzeichnen();
+    replay();
     liste.darstellen();
+}
+
+} // namespace
+
+void redraw(tpumo& view, tpumoliste& liste, double dx, double dy, double dz,
+            const RedrawObservers& observers)
+{
+    redrawWith(view, liste, dx, dy, dz, observers.lines, [&liste, &observers] {
+        if (observers.moves != nullptr)
+            liste.bildzeichnen(*observers.moves);
+        else
+            liste.bildzeichnen();
+    });
+}
+
+void redrawStreamed(tpumo& view, tpumoliste& liste, double dx, double dy, double dz,
+                    const RecordSource& source, const RedrawObservers& observers)
+{
+    redrawWith(view, liste, dx, dy, dz, observers.lines, [&liste, &source, &observers] {
+        if (observers.moves != nullptr)
+            source([&liste, &observers](const tbefehl* records, std::size_t n) {
+                liste.replayStreamed(records, n, *observers.moves);
+            });
+        else
+            source([&liste](const tbefehl* records, std::size_t n) {
+                liste.replayStreamed(records, n);
+            });
+    });
 }
 
 void redrawAfterEdit(tpumo& view, tpumoliste& liste)

@@ -2,6 +2,7 @@
 
 #include "commands/MoveObserver.h"
 #include "commands/Pumoliste_U.h"
+#include "commands/RecordPieces.h"
 #include "platform/Colors.h"
 #include "turtle/Pumo_U.h"
 
@@ -36,3 +37,9 @@ void redrawAfterEdit(tpumo& view, tpumoliste& liste);
 // turtle takes the view's axes and position, replays every command and draws its glyph.
 void redraw(tpumo& view, tpumoliste& liste, double dx, double dy, double dz,
             const RedrawObservers& observers = {});
+
+// The same picture and turtle as redraw, from records that the list does not keep: the source
+// hands them out piece by piece (as a file is read) and each piece is drawn as it comes, so a
+// drawing of any length needs no memory for its records. The list's own records are not drawn.
+void redrawStreamed(tpumo& view, tpumoliste& liste, double dx, double dy, double dz,
+                    const RecordSource& source, const RedrawObservers& observers = {});

@@ -2,7 +2,10 @@
 
 #include "tools/RenderOptions.h"
 
-void drawPicture(tpumoliste& liste, const RenderOptions& options, const RedrawObservers& observers)
+namespace {
+
+// The window's set-up with the options' size, background and glyph.
+void setUp(tpumoliste& liste, const RenderOptions& options)
 {
     setUpPicture(liste, options.width, options.height, clBlack, options.background);
     // Drawn once: keeping the turns for another replay would only cost memory.
@@ -11,6 +14,21 @@ void drawPicture(tpumoliste& liste, const RenderOptions& options, const RedrawOb
         liste.zeigen();
     else
         liste.verstecken();
+}
+
+} // namespace
+
+void drawPicture(tpumoliste& liste, const RenderOptions& options, const RedrawObservers& observers)
+{
+    setUp(liste, options);
     tpumo view;
     redraw(view, liste, options.viewX, options.viewY, options.viewZ, observers);
+}
+
+void drawStreamedPicture(tpumoliste& liste, const RenderOptions& options,
+                         const RecordSource& source, const RedrawObservers& observers)
+{
+    setUp(liste, options);
+    tpumo view;
+    redrawStreamed(view, liste, options.viewX, options.viewY, options.viewZ, source, observers);
 }

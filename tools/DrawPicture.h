@@ -11,3 +11,9 @@ struct RenderOptions;
 // told what the redraw draws.
 void drawPicture(tpumoliste& liste, const RenderOptions& options,
                  const RedrawObservers& observers = {});
+
+// The same picture from records that the source hands out piece by piece, each drawn as it
+// comes and none kept: for a file drawn straight from its blocks. The list's own records are
+// not drawn.
+void drawStreamedPicture(tpumoliste& liste, const RenderOptions& options,
+                         const RecordSource& source, const RedrawObservers& observers = {});

@@ -130,13 +130,18 @@ private:
 
 } // namespace
 
-void writeLogo(std::ostream& out, const CommandStore& records)
+void writeLogo(std::ostream& out, const RecordSource& source)
 {
     LogoTranslator translator(out);
     translator.start();
-    records.forEachBlock([&translator](const tbefehl* block, std::size_t n) {
+    source([&translator](const tbefehl* block, std::size_t n) {
         for (const tbefehl* b = block; b != block + n; ++b) {
             translator.command(*b);
         }
     });
+}
+
+void writeLogo(std::ostream& out, const CommandStore& records)
+{
+    writeLogo(out, [&records](const RecordSink& take) { records.forEachBlock(take); });
 }

@@ -1,5 +1,6 @@
 #include "tools/PmoRender.h"
 
+#include "commands/CommandFileReader.h"
 #include "commands/EInOutError.h"
 #include "commands/FileErrors.h"
 #include "tools/CommandListing.h"
@@ -20,24 +21,62 @@
 
 namespace {
 
-// Writes the output file in the chosen format; the reason of a failure, empty on success. SVG
-// and Logo text go to the file as they are made, never whole into memory.
-std::string writeOutput(tpumoliste& liste, const RenderOptions& options, const std::string& output)
+// A fault of the input found while its drawing is already being written: it passes the
+// output's writing, which reports only its own faults, and is reported as the input's.
+struct InputFault
+{
+    EInOutError error;
+};
+
+// The records of the opened file, read anew by every call. Faults of the reading itself leave
+// as InputFault; those of whoever takes the records (the output's) leave as they are.
+RecordSource recordsOf(CommandFileReader& reader)
+{
+    return [&reader](const RecordSink& take) {
+        bool taking = false;
+        try {
+            reader.read([&take, &taking](const tbefehl* records, std::size_t n) {
+                taking = true;
+                take(records, n);
+                taking = false;
+            });
+        } catch (const EInOutError& e) {
+            if (taking)
+                throw;
+            throw InputFault { e };
+        }
+    };
+}
+
+// The records of a list that holds them all.
+RecordSource recordsOf(const tpumoliste& liste)
+{
+    return [&liste](const RecordSink& take) { liste.records().forEachBlock(take); };
+}
+
+// Writes the output file in the chosen format from the records; the reason of a failure, empty
+// on success. A PNG is drawn whole before its file is touched; SVG and Logo text go to the file
+// as the records come, never whole into memory.
+std::string writeOutput(const RecordSource& records, const RenderOptions& options,
+                        const std::string& output)
 {
     switch (options.format) {
-    case OutputFormat::png:
-        drawPicture(liste, options);
+    case OutputFormat::png: {
+        tpumoliste liste;
+        drawStreamedPicture(liste, options, records);
         return writeStreamedOutputFile(output,
                                        [&liste](std::ostream& out) { writePng(out, liste); });
+    }
     case OutputFormat::svg:
-        return writeStreamedOutputFile(output, [&liste, &options](std::ostream& out) {
+        return writeStreamedOutputFile(output, [&records, &options](std::ostream& out) {
             SvgWriter svg(out, options.width, options.height, options.background);
-            drawPicture(liste, options, RedrawObservers { &svg, nullptr });
+            tpumoliste liste;
+            drawStreamedPicture(liste, options, records, RedrawObservers { &svg, nullptr });
             svg.finish();
         });
     case OutputFormat::logo:
-        return writeStreamedOutputFile(
-            output, [&liste](std::ostream& out) { writeLogo(out, liste.records()); });
+        return writeStreamedOutputFile(output,
+                                       [&records](std::ostream& out) { writeLogo(out, records); });
     case OutputFormat::obj:
     case OutputFormat::stl:
         break; // saveMesh writes these
@@ -45,19 +84,90 @@ std::string writeOutput(tpumoliste& liste, const RenderOptions& options, const s
     return "nothing to write";
 }
 
+bool isRegularFile(const std::string& path)
+{
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+// Whether the output can be made while the input is read, without the records kept. A PNG
+// always can: it is drawn before its file is touched. SVG and Logo text go to the file while
+// the input is read, so the input must be one that can be read again (an output that has to be
+// rewritten in place has its content made twice), and the output one that a fault found late in
+// the input still leaves untouched: not a device or pipe, which take every byte at once.
+bool streams(const RenderOptions& options, const std::string& input, const std::string& output)
+{
+    switch (options.format) {
+    case OutputFormat::png:
+        return true;
+    case OutputFormat::svg:
+    case OutputFormat::logo: {
+        std::error_code ec;
+        const auto target = std::filesystem::status(output, ec);
+        return isRegularFile(inputPathFor(input))
+            && (!std::filesystem::exists(target) || std::filesystem::is_regular_file(target));
+    }
+    case OutputFormat::obj:
+    case OutputFormat::stl:
+        break; // the mesh is made from the whole list
+    }
+    return false;
+}
+
+// The message for an input that cannot be read: its name, then why.
+std::string inputFailure(const std::string& input, const EInOutError& e)
+{
+    // Where the check before reading would have passed (a pipe or device, which it does not
+    // read, or a file too large for the memory), the reading's own error is reported.
+    const std::string path = inputPathFor(input);
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    const bool special = !ec && std::filesystem::exists(status)
+        && !std::filesystem::is_regular_file(status) && !std::filesystem::is_directory(status);
+    if (e.ErrorCode == kOutOfMemory || special) {
+        return shownName(input) + ": E/A-Fehler " + std::to_string(e.ErrorCode) + ": " + e.what();
+    }
+    if (readingForbidden(path)) {
+        return shownName(input) + ": Dateizugriff verweigert";
+    }
+    return shownName(input) + ": Datei nicht vorhanden oder falsches Dateiformat!";
+}
+
+// Draws the input straight from its file, none of its records kept.
+std::string writeStreamed(const RenderOptions& options, const std::string& input,
+                          const std::string& output)
+{
+    // Opened first, so that a missing or unreadable input is reported before any output.
+    CommandFileReader reader(inputPathFor(input));
+    return writeOutput(recordsOf(reader), options, output);
+}
+
 int renderOne(const RenderOptions& options, const std::string& input, const std::string& output,
               std::ostream& err)
 {
-    tpumoliste liste;
-    const std::string error = loadCommandFile(input, liste);
-    if (!error.empty()) {
-        err << error << '\n';
-        return kExitFileError;
+    std::string failure;
+    if (streams(options, input, output)) {
+        try {
+            failure = writeStreamed(options, input, output);
+        } catch (const EInOutError& e) {
+            err << inputFailure(input, e) << '\n';
+            return kExitFileError;
+        } catch (const InputFault& fault) {
+            err << inputFailure(input, fault.error) << '\n';
+            return kExitFileError;
+        }
+    } else {
+        tpumoliste liste;
+        const std::string error = loadCommandFile(input, liste);
+        if (!error.empty()) {
+            err << error << '\n';
+            return kExitFileError;
+        }
+        if (options.format == OutputFormat::obj || options.format == OutputFormat::stl) {
+            return saveMesh(liste, options, output, err);
+        }
+        failure = writeOutput(recordsOf(liste), options, output);
     }
-    if (options.format == OutputFormat::obj || options.format == OutputFormat::stl) {
-        return saveMesh(liste, options, output, err);
-    }
-    const std::string failure = writeOutput(liste, options, output);
     if (!failure.empty()) {
         err << shownName(output) << ": cannot be written: " << failure << '\n';
         return kExitFileError;
@@ -106,20 +216,7 @@ std::string loadCommandFile(const std::string& path, tpumoliste& liste)
         // Read once: a file that cannot be read whole is refused as a missing or damaged one.
         liste.oeffnen();
     } catch (const EInOutError& e) {
-        // Where the check before reading would have passed (a pipe or device, which it does not
-        // read, or a file too large for the memory), the reading's own error is reported.
-        std::error_code ec;
-        const auto status = std::filesystem::status(liste.dateiname, ec);
-        const bool special = !ec && std::filesystem::exists(status)
-            && !std::filesystem::is_regular_file(status) && !std::filesystem::is_directory(status);
-        if (e.ErrorCode == kOutOfMemory || special) {
-            return shownName(path) + ": E/A-Fehler " + std::to_string(e.ErrorCode) + ": "
-                + e.what();
-        }
-        if (readingForbidden(liste.dateiname)) {
-            return shownName(path) + ": Dateizugriff verweigert";
-        }
-        return shownName(path) + ": Datei nicht vorhanden oder falsches Dateiformat!";
+        return inputFailure(path, e);
     }
     return {};
 }

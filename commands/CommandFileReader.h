@@ -1,0 +1,37 @@
+#pragma once
+
+#include "commands/FileDescriptor.h"
+#include "commands/RecordPieces.h"
+
+#include <cstddef>
+#include <string>
+
+#include <sys/stat.h>
+
+// Records per block of a streamed read: the file's bytes and the decoded records of a block
+// stay in the processor's cache while they are drawn.
+inline constexpr std::size_t kStreamedBlockRecords = 4096;
+
+// A command file read front to back without keeping its records, for drawings that need each
+// record once: every block's whole records are decoded into one small array, reused for the
+// next block, and handed on. Throws EInOutError with the codes of tpumoliste::oeffnen.
+class CommandFileReader
+{
+public:
+    // Opens the file; fails as oeffnen does for a missing or unreadable file or a folder.
+    explicit CommandFileReader(const std::string& path,
+                               std::size_t blockRecords = kStreamedBlockRecords);
+
+    // A regular file can be read again from its start; a pipe or device cannot.
+    bool rereadable() const { return S_ISREG(st_.st_mode); }
+
+    // Hands every whole record to take, from the start of a regular file, from wherever it
+    // stands for a pipe or device. A file whose length is no multiple of a record's, or that
+    // ends early, fails with code 100 after its whole records have been handed out.
+    void read(const RecordSink& take);
+
+private:
+    FileDescriptor file_;
+    struct stat st_ = {};
+    std::size_t blockRecords_;
+};
