@@ -85,20 +85,32 @@ for line in results:
     print(line)
 
 # Where pmo-render's time goes at 10^6 (CPU, medians): the targets above compare against the
-# plain read, which the redraw alone already exceeds several times.
+# plain read. The file is drawn straight from its blocks, so the redraw's share is the streamed
+# drawing less its reading; the redraw from a list loaded beforehand is shown beside it.
 phases = "BM_PmoRenderPhases/n:1000000"
 if phases in medians:
     print()
     print("pmo-render split, 10^6 (CPU ms)")
     for key, label in [
-        ("load_cpu_ms", "reading the file into the list"),
-        ("draw_cpu_ms", "redraw"),
+        ("read_decode_cpu_ms", "reading and decoding the file in blocks"),
+        ("streamed_draw_cpu_ms", "drawing from the file (reading + redraw)"),
         ("encode_cpu_ms", "PNG encoding"),
-        ("svg_draw_cpu_ms", "redraw making the SVG text"),
+        ("svg_draw_cpu_ms", "drawing from the file making the SVG text"),
+        ("list_draw_cpu_ms", "redraw from a list loaded beforehand"),
     ]:
         value = counter(phases, key)
         if value is not None:
-            print(f"  {label:40s} {value:8.2f}")
+            print(f"  {label:44s} {value:8.2f}")
     read = counter("BM_PmoRenderVsRead/n:1000000", "read_cpu_ms")
     if read is not None:
-        print(f"  {'plain read of the file':40s} {read:8.2f}")
+        print(f"  {'plain read of the file':44s} {read:8.2f}")
+
+# The streamed block size: the drawing from the file against the plain read in the same run.
+blocks = [(name, b) for name, b in medians.items() if name.startswith("BM_PmoRenderBlockSize/")]
+if blocks:
+    print()
+    print("pmo-render block size, 10^6 (CPU ms; ratio to the plain read in the same run)")
+    for name, b in blocks:
+        print(f"  {b['block_kib']:7.0f} KiB  reading {b['read_decode_cpu_ms']:6.2f} "
+              f"({b['read_decode_ratio']:.2f} x)  drawing {b['streamed_draw_cpu_ms']:6.2f} "
+              f"({b['draw_ratio']:.2f} x)")

@@ -169,23 +169,40 @@ protected:
 
 TEST_F(PmoRenderFaults, AFileSizeLimitIsAWriteErrorNotTheEndOfTheProgram)
 {
-    // An older output of that name stays as it was; no partial output, no temporary file.
+    // The large drawing's text passes the limit while the input is still being read.
+    Bytes large;
+    for (int i = 0; i < 20000; ++i) {
+        const Bytes one = recordImage(static_cast<std::uint8_t>(i % 2 == 0 ? 1 : 4),
+                                      i % 2 == 0 ? 3 + i % 50 : 91, clRed, 1);
+        large.insert(large.end(), one.begin(), one.end());
+    }
+    struct Case
+    {
+        const char* name;
+        Bytes content;
+    };
+    const Case cases[] = { { "small drawing", drawing() }, { "large drawing", large } };
     const std::string output = dir.file("x.svg");
-    ASSERT_TRUE(writeBytes(output, Bytes { 'o', 'l', 'd' }));
-    Launch launch;
-    launch.args = { input, "-o", output };
-    launch.fileSizeLimit = 200;
-    const Result result = pmoRender(launch, scratch);
-    EXPECT_EQ(1, result.status) << result.err;
-    EXPECT_NE(std::string::npos, result.err.find("Zu wenig Speicherplatz")) << result.err;
-    EXPECT_EQ((Bytes { 'o', 'l', 'd' }), readBytes(output));
-    EXPECT_EQ((std::set<std::string> { "x.pmo", "x.svg" }), folderEntries(dir.path()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(writeBytes(input, c.content));
+        // An older output of that name stays as it was; no partial output, no temporary file.
+        ASSERT_TRUE(writeBytes(output, Bytes { 'o', 'l', 'd' }));
+        Launch launch;
+        launch.args = { input, "-o", output };
+        launch.fileSizeLimit = 200;
+        const Result result = pmoRender(launch, scratch);
+        EXPECT_EQ(1, result.status) << result.err;
+        EXPECT_NE(std::string::npos, result.err.find("Zu wenig Speicherplatz")) << result.err;
+        EXPECT_EQ((Bytes { 'o', 'l', 'd' }), readBytes(output));
+        EXPECT_EQ((std::set<std::string> { "x.pmo", "x.svg" }), folderEntries(dir.path()));
 
-    // Without the older file, nothing at all is left.
-    ASSERT_EQ(0, ::unlink(output.c_str()));
-    const Result again = pmoRender(launch, scratch);
-    EXPECT_EQ(1, again.status) << again.err;
-    EXPECT_EQ(std::set<std::string> { "x.pmo" }, folderEntries(dir.path()));
+        // Without the older file, nothing at all is left.
+        ASSERT_EQ(0, ::unlink(output.c_str()));
+        const Result again = pmoRender(launch, scratch);
+        EXPECT_EQ(1, again.status) << again.err;
+        EXPECT_EQ(std::set<std::string> { "x.pmo" }, folderEntries(dir.path()));
+    }
 }
 
 // The set of signals a process ignores, from the kernel's view of it.
