@@ -8,9 +8,11 @@
 
 #include <sys/stat.h>
 
-// Records per block of a streamed read: the file's bytes and the decoded records of a block
-// stay in the processor's cache while they are drawn.
-inline constexpr std::size_t kStreamedBlockRecords = 4096;
+// Records per block of a streamed read (192 KiB): a block stays in the processor's cache
+// beside the picture while it is decoded and drawn, and is still large enough that the system
+// calls cost little. Blocks of 96 to 384 KiB read a million records fastest here, smaller ones
+// pay for their calls, larger ones for leaving the cache.
+inline constexpr std::size_t kStreamedBlockRecords = 8192;
 
 // A command file read front to back without keeping its records, for drawings that need each
 // record once: every block's whole records are decoded into one small array, reused for the

@@ -1,9 +1,11 @@
 // Arbitrary bytes as the command line of pmo-render, the arguments separated by zero bytes,
 // and at the same time as the command file it draws: parsing the options, naming the outputs,
 // checking them for collisions, showing names in messages and writing the listing, SVG, Logo,
-// OBJ and STL must never crash. Shown names carry no control characters, the listing has one
+// OBJ and STL must never crash; the SVG and Logo text drawn straight from the file are those of
+// the list that holds it. Shown names carry no control characters, the listing has one
 // line per command, every number in the Logo text reads back finite, every OBJ line element
 // joins two vertices already written, and the STL holds the facets its plan counted.
+#include "commands/CommandFileReader.h"
 #include "commands/EInOutError.h"
 #include "commands/Pumoliste_U.h"
 #include "fuzz/ScratchFile.h"
@@ -86,7 +88,16 @@ void checkLogo(const std::string& text)
     }
 }
 
-void writeOutputs(tpumoliste& liste, const RenderOptions& options)
+// The file's records straight from the file in blocks of a few records, so that pieces end
+// anywhere in a drawing.
+RecordSource fileRecords(const std::string& path)
+{
+    return [path](const RecordSink& take) { CommandFileReader(path, 3).read(take); };
+}
+
+// Writes the listing, Logo text and SVG from the list; for a file of whole records, the Logo
+// text and SVG drawn straight from the file must be the same bytes.
+void writeOutputs(tpumoliste& liste, const RenderOptions& options, bool wholeRecords)
 {
     std::ostringstream listing;
     writeCommandListing(listing, liste.records(), options.decimalSeparator);
@@ -95,6 +106,11 @@ void writeOutputs(tpumoliste& liste, const RenderOptions& options)
     std::ostringstream logo;
     writeLogo(logo, liste.records());
     checkLogo(logo.str());
+    if (wholeRecords) {
+        std::ostringstream streamed;
+        writeLogo(streamed, fileRecords(liste.dateiname));
+        require(streamed.str() == logo.str());
+    }
 
     if (static_cast<long long>(options.width) * options.height <= kMaxPicturePixels) {
         std::ostringstream svgText;
@@ -102,6 +118,15 @@ void writeOutputs(tpumoliste& liste, const RenderOptions& options)
         drawPicture(liste, options, RedrawObservers { &svg, nullptr });
         svg.finish();
         require(!svgText.str().empty());
+        if (wholeRecords) {
+            std::ostringstream streamedText;
+            SvgWriter streamedSvg(streamedText, options.width, options.height, options.background);
+            tpumoliste streamed;
+            drawStreamedPicture(streamed, options, fileRecords(liste.dateiname),
+                                RedrawObservers { &streamedSvg, nullptr });
+            streamedSvg.finish();
+            require(streamedText.str() == svgText.str());
+        }
     }
 }
 
@@ -170,7 +195,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const EInOutError&) {
         // a last piece shorter than a record: the whole records before it are drawn
     }
-    writeOutputs(liste, options);
+    writeOutputs(liste, options, size % 24 == 0);
     if (static_cast<long long>(options.width) * options.height <= kMaxPicturePixels)
         writeModels(liste, options);
     return 0;

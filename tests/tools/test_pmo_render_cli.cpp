@@ -206,6 +206,26 @@ TEST(PmoRenderCli, ErrorsAndUsageGiveTheirExitStatus)
           1,
           "Datei nicht vorhanden oder falsches Dateiformat!",
           true },
+        { "length not a multiple of 24, as SVG",
+          { shortFile, "-o", dir.filePath("x.svg") },
+          1,
+          "Datei nicht vorhanden oder falsches Dateiformat!",
+          true },
+        { "missing file, as Logo text",
+          { missing, "-o", dir.filePath("x.logo") },
+          1,
+          "Datei nicht vorhanden oder falsches Dateiformat!",
+          true },
+        { "a folder as input",
+          { dir.path(), "-o", dir.filePath("x.svg") },
+          1,
+          "Datei nicht vorhanden oder falsches Dateiformat!",
+          true },
+        { "missing file where no output can be written",
+          { missing, "-o", dir.filePath("no/such/dir/x.svg") },
+          1,
+          "Datei nicht vorhanden oder falsches Dateiformat!",
+          true },
         { "list of a missing file", { "--list", missing }, 1, "Datei nicht vorhanden", true },
         { "output cannot be written",
           { good, "-o", dir.filePath("no/such/dir/x.png") },
@@ -227,6 +247,8 @@ TEST(PmoRenderCli, ErrorsAndUsageGiveTheirExitStatus)
         const RunResult run = runPmoRender(c.args);
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_NE(run.err.find(c.errPart), std::string::npos) << run.err;
+        for (const char* name : { "x.png", "x.svg", "x.logo" })
+            EXPECT_FALSE(QFile::exists(dir.filePath(name))) << name;
         if (c.namesTheFile) {
             EXPECT_NE(run.err.find(c.args.contains("--list") ? c.args[1].toStdString()
                                                              : c.args[0].toStdString()),

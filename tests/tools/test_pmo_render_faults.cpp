@@ -296,12 +296,20 @@ TEST_F(PmoRenderFaults, AnInputThatMayNotBeReadSaysSo)
         ASSERT_EQ(0, ::chmod(dir.path().c_str(), 0755));
     }
     ASSERT_EQ(0, ::chmod(input.c_str(), 0200));
-    Launch launch;
-    launch.args = { "--list", input };
-    launch.asNobody = true;
-    const Result result = pmoRender(launch, scratch);
-    EXPECT_EQ(1, result.status);
-    EXPECT_EQ(input + ": Dateizugriff verweigert\n", result.err);
+    // Listed, or drawn straight from the file in every format.
+    for (const std::vector<std::string>& args :
+         { std::vector<std::string> { "--list", input },
+           std::vector<std::string> { input, "-o", scratch.file("x.png") },
+           std::vector<std::string> { input, "-o", scratch.file("x.svg") },
+           std::vector<std::string> { input, "-o", scratch.file("x.logo") } }) {
+        SCOPED_TRACE(args.back());
+        Launch launch;
+        launch.args = args;
+        launch.asNobody = true;
+        const Result result = pmoRender(launch, scratch);
+        EXPECT_EQ(1, result.status);
+        EXPECT_EQ(input + ": Dateizugriff verweigert\n", result.err);
+    }
 }
 
 TEST_F(PmoRenderFaults, AFileLargerThanTheMemoryIsAnErrorNotAnAbort)
