@@ -4,8 +4,11 @@
 #include "platform/LineObserver.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -85,25 +88,36 @@ template<class Wide> std::pair<int64_t, int64_t> minorAt(const AxisLine& line, i
              static_cast<int64_t>(numerator % denominator) };
 }
 
-// Sets the pixel at p and the n pixels that follow it along the line. The error is kept
-// offset by -errorWrap, so a step onto the next minor row or column is a sign test. The compiler
-// makes that test a branch; on the benchmark drawings this was faster than a step chosen by a
-// mask, which makes every pixel wait for the error of the one before.
+// One pixel step of the walk below. The error is kept offset by -errorWrap, so a step onto the
+// next minor row or column is a sign test. The compiler makes that test a branch; on the
+// benchmark drawings this was faster than a step chosen by a mask, which makes every pixel wait
+// for the error of the one before.
+inline void stepLine(uint32_t*& p, std::ptrdiff_t straightStep, std::ptrdiff_t diagonalStep,
+                     int64_t& error, int64_t errorStep, int64_t errorWrap, uint32_t pixel)
+{
+    error += errorStep;
+    std::ptrdiff_t step = straightStep;
+    if (error >= 0) {
+        error -= errorWrap;
+        step = diagonalStep;
+    }
+    p += step;
+    *p = pixel;
+}
+
+// Sets the pixel at p and the n pixels that follow it along the line, two per round, which
+// halves the loop's own work.
 inline void walkLine(uint32_t* p, int64_t n, std::ptrdiff_t straightStep,
                      std::ptrdiff_t diagonalStep, int64_t error, int64_t errorStep,
                      int64_t errorWrap, uint32_t pixel)
 {
     *p = pixel;
-    for (; n > 0; --n) {
-        error += errorStep;
-        std::ptrdiff_t step = straightStep;
-        if (error >= 0) {
-            error -= errorWrap;
-            step = diagonalStep;
-        }
-        p += step;
-        *p = pixel;
+    for (; n >= 2; n -= 2) {
+        stepLine(p, straightStep, diagonalStep, error, errorStep, errorWrap, pixel);
+        stepLine(p, straightStep, diagonalStep, error, errorStep, errorWrap, pixel);
     }
+    if (n > 0)
+        stepLine(p, straightStep, diagonalStep, error, errorStep, errorWrap, pixel);
 }
 
 template<class Wide> void rasterise(const AxisLine& line, uint32_t* pixels, uint32_t pixel)
@@ -121,16 +135,6 @@ template<class Wide> void rasterise(const AxisLine& line, uint32_t* pixels, uint
              pixel);
 }
 
-// A line whose both ends lie inside the picture: every step is visible and starts on the
-// exact start pixel, so none of the clipping arithmetic is needed.
-void rasteriseInside(const AxisLine& line, uint32_t* pixels, uint32_t pixel)
-{
-    const std::ptrdiff_t majorStep = line.sa * line.majorStride;
-    const std::ptrdiff_t minorStep = line.sb * line.minorStride;
-    walkLine(pixels + (line.a0 * line.majorStride + line.b0 * line.minorStride), line.da, majorStep,
-             majorStep + minorStep, -line.da, 2 * line.db, 2 * line.da, pixel);
-}
-
 AxisLine axisLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t width, int64_t height)
 {
     const int64_t dx = x1 - x0;
@@ -138,6 +142,162 @@ AxisLine axisLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t width,
     if (absOf(dx) >= absOf(dy))
         return { x0, y0, signOf(dx), signOf(dy), absOf(dx), absOf(dy), width, height, 1, width };
     return { y0, x0, signOf(dy), signOf(dx), absOf(dy), absOf(dx), height, width, width, 1 };
+}
+
+// Lines whose both ends lie inside the picture, the common case of a redraw: every step is
+// visible, the coordinates and their differences fit in int, and no clipping is needed.
+//
+// An x-major line with 2 * db <= da sets, in each of the db + 1 rows it crosses, a run of
+// pixels; those are written a block at a time. Row k holds the steps U(k) .. U(k + 1) - 1,
+// where U(0) = 0, U(db + 1) = da + 1 and, for 1 <= k <= db, U(k) = ceil((2k - 1) * da / (2 * db)),
+// the first step whose minor coordinate reaches k. With q = floor(da / db) >= 2, the middle
+// rows hold q or q + 1 pixels, the first and the last between q / 2 and q / 2 + 1.
+//
+// U(k) is the floor of X(k) = ((2k - 1) * da + 2 * db - 1) / (2 * db), a fraction whose part after
+// the point is at most 1 - 1 / (2 * db). With r = ceil(2^32 / db), C = da * r and
+// B = 2^32 - floor((da + 1) * r / 2), k * C + B lies at or above 2^32 * X(k), by less than
+// k * da + 1 <= db * da + 1, which for da < runLimit stays below 2^32 / (2 * db). So
+// U(k) = floor((k * C + B) / 2^32) exactly (checked for every such line), each boundary is one
+// addition and one shift, and q = floor(C / 2^32).
+constexpr int64_t runLimit = 1024;
+
+constexpr std::array<uint64_t, runLimit> makeReciprocals()
+{
+    std::array<uint64_t, runLimit> r {};
+    for (uint64_t d = 1; d < runLimit; ++d)
+        r[d] = ((uint64_t { 1 } << 32) + d - 1) / d;
+    return r;
+}
+
+// ceil(2^32 / d) for 0 < d < runLimit.
+constexpr std::array<uint64_t, runLimit> reciprocals = makeReciprocals();
+
+// Four and two pixels, each written by one store.
+typedef uint32_t PixelBlock __attribute__((vector_size(16)));
+typedef uint32_t PixelPair __attribute__((vector_size(8)));
+
+// Sets the n pixels from p on; n is 1, 2 or a multiple of 4.
+template<int n> inline void setPixels(uint32_t* p, PixelBlock block)
+{
+    if constexpr (n == 1) {
+        *p = block[0];
+    } else if constexpr (n == 2) {
+        const PixelPair pair = { block[0], block[0] };
+        std::memcpy(p, &pair, sizeof pair);
+    } else {
+        for (int i = 0; i < n; i += 4)
+            std::memcpy(p + i, &block, sizeof block);
+    }
+}
+
+// Sets the run first .. last of one row, which holds between n and 2n pixels: n from each end.
+template<int n> inline void setRun(uint32_t* first, uint32_t* last, PixelBlock block)
+{
+    setPixels<n>(first, block);
+    setPixels<n>(last - (n - 1), block);
+}
+
+// An x-major line inside the picture with 0 < 2 * db <= da < runLimit, by rows.
+struct RowRuns
+{
+    uint32_t* start; // the start pixel
+    std::ptrdiff_t rowStep; // from one row of the line to the next
+    int64_t da, db;
+    int64_t boundary; // C + B: U(1) in its upper 32 bits
+    int64_t boundaryStep; // C
+};
+
+// The pixels of steps a .. b (a <= b) in the row whose step 0 lies at `row`, leftmost first.
+template<int sa>
+inline std::pair<uint32_t*, uint32_t*> stepsOfRow(uint32_t* row, int64_t a, int64_t b)
+{
+    if constexpr (sa > 0)
+        return { row + a, row + b };
+    else
+        return { row - b, row - a };
+}
+
+// Writes the runs of a line with q in [n, 2n - 1] moving by sa along x: the middle runs hold
+// between n and 2n pixels, the first and the last between n / 2 and n. The row loop has no
+// branch but its own: every run is two stores.
+template<int n, int sa> void setRowRuns(const RowRuns& line, uint32_t pixel)
+{
+    const PixelBlock block = { pixel, pixel, pixel, pixel };
+    uint32_t* row = line.start;
+    int64_t boundary = line.boundary;
+    int64_t u = boundary >> 32;
+    const auto [firstPixel, lastPixel] = stepsOfRow<sa>(row, 0, u - 1);
+    setRun<n / 2>(firstPixel, lastPixel, block);
+    for (int64_t k = 1; k < line.db; ++k) {
+        row += line.rowStep;
+        boundary += line.boundaryStep;
+        const int64_t next = boundary >> 32;
+        const auto [first, last] = stepsOfRow<sa>(row, u, next - 1);
+        setRun<n>(first, last, block);
+        u = next;
+    }
+    row += line.rowStep;
+    const auto [first, last] = stepsOfRow<sa>(row, u, line.da);
+    setRun<n / 2>(first, last, block);
+}
+
+// The same for runs of 32 pixels or more.
+template<int sa> void setLongRowRuns(const RowRuns& line, uint32_t pixel)
+{
+    uint32_t* row = line.start;
+    int64_t boundary = line.boundary;
+    int64_t u = 0;
+    for (int64_t k = 0; k <= line.db; ++k) {
+        const int64_t next = k < line.db ? boundary >> 32 : line.da + 1;
+        const auto [first, last] = stepsOfRow<sa>(row, u, next - 1);
+        std::fill(first, last + 1, pixel);
+        boundary += line.boundaryStep;
+        u = next;
+        row += line.rowStep;
+    }
+}
+
+using RowRunWriter = void (*)(const RowRuns&, uint32_t);
+
+// By direction along x (left, right) and by the bit width of q less 2 (q = 2 .. 31, 32 and
+// more).
+constexpr RowRunWriter rowRunWriters[2][5] = {
+    { setRowRuns<2, -1>, setRowRuns<4, -1>, setRowRuns<8, -1>, setRowRuns<16, -1>,
+      setLongRowRuns<-1> },
+    { setRowRuns<2, 1>, setRowRuns<4, 1>, setRowRuns<8, 1>, setRowRuns<16, 1>, setLongRowRuns<1> },
+};
+
+void drawRowRuns(uint32_t* start, std::ptrdiff_t rowStep, int64_t da, int64_t db, bool rightwards,
+                 uint32_t pixel)
+{
+    const int64_t r = static_cast<int64_t>(reciprocals[static_cast<std::size_t>(db)]);
+    const int64_t step = da * r;
+    const int64_t offset = (int64_t { 1 } << 32) - (((da + 1) * r) >> 1);
+    const auto q = static_cast<uint64_t>(step >> 32);
+    const auto sizeClass = std::min<uint64_t>(std::bit_width(q), 6) - 2;
+    rowRunWriters[rightwards ? 1 : 0][sizeClass]({ start, rowStep, da, db, step + offset, step },
+                                                 pixel);
+}
+
+// Sets the pixels of a line whose both ends lie inside the picture.
+void drawInside(uint32_t* pixels, int64_t width, TPoint from, TPoint to, uint32_t pixel)
+{
+    const int dx = to.x - from.x;
+    const int dy = to.y - from.y;
+    const int64_t adx = dx < 0 ? -int64_t { dx } : dx;
+    const int64_t ady = dy < 0 ? -int64_t { dy } : dy;
+    uint32_t* start = pixels + (from.y * width + from.x);
+    const std::ptrdiff_t sx = dx < 0 ? -1 : 1;
+    const std::ptrdiff_t sy = dy < 0 ? -width : width;
+    if (adx < ady) {
+        walkLine(start, ady, sy, sx + sy, -ady, 2 * adx, 2 * ady, pixel);
+    } else if (ady == 0) {
+        std::fill(dx < 0 ? start + dx : start, (dx < 0 ? start : start + dx) + 1, pixel);
+    } else if (2 * ady <= adx && adx < runLimit) {
+        drawRowRuns(start, sy, adx, ady, dx > 0, pixel);
+    } else {
+        walkLine(start, adx, sx, sx + sy, -adx, 2 * ady, 2 * adx, pixel);
+    }
 }
 
 // A picture's pixels as the scaling copy reads (const) or writes them.
@@ -212,6 +372,14 @@ void copyScaled(PixelView<uint32_t> target, TRect dest, PixelView<const uint32_t
 
 void TCanvas::drawLine(TPoint from, TPoint to, uint32_t pixel)
 {
+    const auto inside = [this](TPoint p) {
+        return static_cast<unsigned>(p.x) < static_cast<unsigned>(width_)
+            && static_cast<unsigned>(p.y) < static_cast<unsigned>(height_);
+    };
+    if (inside(from) && inside(to)) {
+        drawInside(pixels_.data(), width_, from, to, pixel);
+        return;
+    }
     const int64_t x0 = from.x, y0 = from.y, x1 = to.x, y1 = to.y;
     // Lines whose bounding box misses the picture (and every line on an empty picture).
     if (std::max(x0, x1) < 0 || std::min(x0, x1) >= width_ || std::max(y0, y1) < 0
@@ -226,10 +394,7 @@ void TCanvas::drawLine(TPoint from, TPoint to, uint32_t pixel)
         return;
     }
     const AxisLine line = axisLine(x0, y0, x1, y1, width_, height_);
-    if (std::min(x0, x1) >= 0 && std::max(x0, x1) < width_ && std::min(y0, y1) >= 0
-        && std::max(y0, y1) < height_)
-        rasteriseInside(line, pixels_.data(), pixel);
-    else if (line.da < narrowLimit)
+    if (line.da < narrowLimit)
         rasterise<int64_t>(line, pixels_.data(), pixel);
     else
         rasterise<__int128>(line, pixels_.data(), pixel);

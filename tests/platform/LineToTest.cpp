@@ -9,6 +9,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -225,6 +226,160 @@ TEST(LineTo, ExtremeCoordinatesMatchReference)
     for (const Case& c : cases) {
         SCOPED_TRACE(describe(c.from, c.to));
         EXPECT_TRUE(matchesReference(40, 30, c.from, c.to));
+    }
+}
+
+// The pixels the documented rule gives for a line whose both ends lie inside the picture.
+std::vector<TPoint> referencePixels(TPoint from, TPoint to)
+{
+    const Int128 dx = Int128(to.x) - from.x;
+    const Int128 dy = Int128(to.y) - from.y;
+    const bool xMajor = abs128(dx) >= abs128(dy);
+    const Int128 da = abs128(xMajor ? dx : dy);
+    const Int128 db = abs128(xMajor ? dy : dx);
+    const int majorSign = (xMajor ? dx : dy) < 0 ? -1 : 1;
+    const int minorSign = (xMajor ? dy : dx) < 0 ? -1 : 1;
+    std::vector<TPoint> pixels;
+    for (Int128 u = 0; u <= da; ++u) {
+        const Int128 m = da == 0 ? 0 : (2 * u * db + da) / (2 * da);
+        const int a = static_cast<int>((xMajor ? from.x : from.y) + majorSign * u);
+        const int b = static_cast<int>((xMajor ? from.y : from.x) + minorSign * m);
+        pixels.push_back(xMajor ? TPoint { a, b } : TPoint { b, a });
+    }
+    return pixels;
+}
+
+// Kinds of lines inside a large picture, long enough for every way the canvas has of drawing
+// a line that does not need clipping.
+enum class InsideKind {
+    Anywhere, // both ends anywhere in the picture
+    Short, // at most 40 pixels along either axis
+    Shallow, // q = floor(da / db) near the edges of 2, 4, 8, 16, 32
+    OnTheBorder, // ends on the first or last row or column
+};
+
+struct InsideLineMaker
+{
+    std::mt19937_64 random;
+    int width, height;
+
+    int between(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); }
+    TPoint anywhere() { return { between(0, width - 1), between(0, height - 1) }; }
+    TPoint onTheBorder()
+    {
+        switch (between(0, 3)) {
+        case 0:
+            return { 0, between(0, height - 1) };
+        case 1:
+            return { width - 1, between(0, height - 1) };
+        case 2:
+            return { between(0, width - 1), 0 };
+        default:
+            return { between(0, width - 1), height - 1 };
+        }
+    }
+    // A line of the given extent along x and y in a random direction, placed at random.
+    void place(int ax, int ay, TPoint& from, TPoint& to)
+    {
+        const int sx = between(0, 1) ? 1 : -1;
+        const int sy = between(0, 1) ? 1 : -1;
+        from = { between(0, width - 1 - ax), between(0, height - 1 - ay) };
+        to = { from.x + ax, from.y + ay };
+        if (sx < 0)
+            std::swap(from.x, to.x);
+        if (sy < 0)
+            std::swap(from.y, to.y);
+    }
+    void shallow(TPoint& from, TPoint& to)
+    {
+        static constexpr int ratios[] = { 2, 3, 4, 7, 8, 15, 16, 31, 32, 33, 200 };
+        const int q = ratios[between(0, std::size(ratios) - 1)];
+        const int da = between(q, width - 1);
+        const int db = std::clamp(da / q + between(-1, 1), 1, std::min(da, height - 1));
+        if (between(0, 3) == 0)
+            place(db, std::min(da, height - 1), from, to); // the same, y-major
+        else
+            place(da, db, from, to);
+    }
+
+    void make(InsideKind kind, TPoint& from, TPoint& to)
+    {
+        switch (kind) {
+        case InsideKind::Anywhere:
+            from = anywhere();
+            to = anywhere();
+            return;
+        case InsideKind::Short:
+            place(between(0, 40), between(0, 40), from, to);
+            return;
+        case InsideKind::Shallow:
+            shallow(from, to);
+            return;
+        case InsideKind::OnTheBorder:
+            from = onTheBorder();
+            to = between(0, 1) ? onTheBorder() : anywhere();
+            return;
+        }
+    }
+};
+
+struct InsideLineCase
+{
+    const char* name;
+    InsideKind kind;
+};
+
+constexpr InsideLineCase insideLineCases[] = {
+    { "anywhere", InsideKind::Anywhere },
+    { "short", InsideKind::Short },
+    { "shallow", InsideKind::Shallow },
+    { "ends on the border", InsideKind::OnTheBorder },
+};
+
+// Lines inside a picture wider than 1024 pixels, drawn one after another: each must set its
+// reference pixels, which are then made white again; after a batch the whole picture must be
+// white, or some line set a pixel outside its reference. A failing batch is redrawn line by
+// line on fresh pictures to name the line.
+TEST(LineTo, LinesInsideALargePictureSetExactlyTheirReferencePixels)
+{
+    constexpr int width = 1100;
+    constexpr int height = 600;
+    constexpr int batches = 20;
+    constexpr int linesPerBatch = 100;
+    const std::vector<std::uint32_t> allWhite(static_cast<std::size_t>(width) * height, white);
+    TBitmap bitmap;
+    bitmap.SetSize(width, height);
+    TCanvas& canvas = bitmap.Canvas();
+    for (const InsideLineCase& c : insideLineCases) {
+        SCOPED_TRACE(c.name);
+        InsideLineMaker maker { std::mt19937_64(20261216u + static_cast<unsigned>(c.kind)), width,
+                                height };
+        for (int batch = 0; batch < batches; ++batch) {
+            std::vector<std::pair<TPoint, TPoint>> lines;
+            for (int i = 0; i < linesPerBatch; ++i) {
+                TPoint from {}, to {};
+                maker.make(c.kind, from, to);
+                lines.emplace_back(from, to);
+                canvas.MoveTo(from.x, from.y);
+                canvas.LineTo(to.x, to.y);
+                for (const TPoint p : referencePixels(from, to)) {
+                    std::uint32_t& pixel = canvas.Bits()[p.y * width + p.x];
+                    if (pixel != ink) {
+                        ADD_FAILURE() << "line " << describe(from, to) << " misses pixel (" << p.x
+                                      << ", " << p.y << ")";
+                        return;
+                    }
+                    pixel = white;
+                }
+            }
+            if (!std::equal(allWhite.begin(), allWhite.end(), canvas.Bits())) {
+                for (const auto& [from, to] : lines)
+                    if (!matchesReference(width, height, from, to))
+                        return;
+                ADD_FAILURE() << "a batch left pixels that no single line sets";
+                return;
+            }
+        }
     }
 }
 
