@@ -24,9 +24,11 @@ inline constexpr TColor clWhite = 0xFFFFFF;
 
 // The colour as Qt (QRgb), SVG and Logo order it: 0xAARRGGBB, red in bits 16 to 23, opaque. The
 // top byte of a TColor is no part of the colour shown and is dropped.
+// Written as a byte swap, which the compiler makes one instruction: every line drawn converts
+// its pen colour.
 constexpr std::uint32_t toArgb(TColor c)
 {
-    return 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+    return 0xFF000000u | (__builtin_bswap32(c) >> 8);
 }
 
 // A colour in 0xAARRGGBB order as a TColor; the alpha is dropped.
