@@ -76,11 +76,20 @@ struct ReplayStep
 {
     enum Kind : std::uint8_t { nothing, move, turn };
     Kind kind = nothing;
+    // The axes a turn turns: 0 richtung, 1 links, 2 oben. A record that is not a turn has the
+    // scratch axis 3 for both, for the replay that runs every record through the same steps.
+    std::uint8_t turned = kScratch;
+    std::uint8_t towards = kScratch;
     // Flips the sign bit of wert for a negated command: -w exactly, NaN included.
     std::uint64_t signFlip = 0;
-    tvektor tpumo::*turned = nullptr;
-    tvektor tpumo::*towards = nullptr;
+
+    static constexpr std::uint8_t kScratch = 3;
 };
+
+constexpr std::uint8_t axisNumber(tvektor tpumo::*axis)
+{
+    return axis == &tpumo::richtung ? 0 : axis == &tpumo::links ? 1 : 2;
+}
 
 constexpr std::array<ReplayStep, 256> kReplaySteps = [] {
     std::array<ReplayStep, 256> steps {};
@@ -88,11 +97,48 @@ constexpr std::array<ReplayStep, 256> kReplaySteps = [] {
         ReplayStep& step = steps[command.code];
         step.kind = command.moves ? ReplayStep::move : ReplayStep::turn;
         step.signFlip = command.negated ? std::uint64_t { 1 } << 63 : 0;
-        step.turned = command.turned;
-        step.towards = command.towards;
+        if (!command.moves) {
+            step.turned = axisNumber(command.turned);
+            step.towards = axisNumber(command.towards);
+        }
     }
     return steps;
 }();
+
+static_assert(axisNumber(&tpumo::oben) == 2 && kReplaySteps[commandCode("nre")].turned == 1);
+
+// Records per piece: a piece's pending moves stay in the first-level cache.
+constexpr std::size_t kPiece = 512;
+
+double signedValue(const tbefehl& b, const ReplayStep& step)
+{
+    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(b.wert) ^ step.signFlip);
+}
+
+// Whether the moves and turns at the start of a piece follow a short pattern (a figure repeated:
+// a side, a corner, ...) that the processor's branch prediction learns. Such a piece runs best
+// with a branch per record; a random mix of moves and turns runs best without.
+bool followsAPattern(const tbefehl* records, std::size_t n)
+{
+    constexpr std::size_t kSample = 32;
+    constexpr std::size_t kLongestPeriod = 4;
+    const std::size_t sample = n < kSample ? n : kSample;
+    if (sample <= kLongestPeriod)
+        return true;
+    std::array<ReplayStep::Kind, kSample> kinds {};
+    for (std::size_t i = 0; i < sample; ++i)
+        kinds[i] = kReplaySteps[records[i].befehl].kind;
+    std::size_t best = 0;
+    for (std::size_t period = 1; period <= kLongestPeriod; ++period) {
+        std::size_t same = 0;
+        for (std::size_t i = period; i < sample; ++i)
+            same += kinds[i] == kinds[i - period] ? 1 : 0;
+        // Compared over the same number of records for every period.
+        same = same * (sample - 1) / (sample - period);
+        best = same > best ? same : best;
+    }
+    return best * 5 >= (sample - 1) * 4;
+}
 
 } // namespace
 
@@ -108,32 +154,68 @@ void tpumoliste::replayRecords(const tbefehl* records, std::size_t n, TColor sym
     // they are set for the moves and, at the end, as the last record leaves them.
     farben(records[n - 1].farbe, hg, symbol);
     const tbefehl& last = records[n - 1];
-    TCanvas& canvas = Canvas();
-    const double halfWidth = Width() / 2;
-    const double halfHeight = Height() / 2;
-    tvektor at = pos;
+    MoveCursor cursor { Canvas(), static_cast<double>(Width() / 2),
+                        static_cast<double>(Height() / 2), pos };
+    for (std::size_t first = 0; first < n; first += kPiece) {
+        const std::size_t count = n - first < kPiece ? n - first : kPiece;
+        if (followsAPattern(records + first, count))
+            replayBranching(records + first, count, cursor, afterMove);
+        else
+            replayBranchFree(records + first, count, cursor, afterMove);
+    }
+    pos = cursor.at;
+    cursor.canvas.Pen.Color = last.farbe;
+    stift_ab = last.stift;
+}
+
+template<class AfterMove>
+void tpumoliste::replayBranching(const tbefehl* records, std::size_t n, MoveCursor& cursor,
+                                 AfterMove& afterMove)
+{
+    tvektor axes[3] = { richtung, links, oben };
     for (const tbefehl* b = records; b != records + n; ++b) {
         const ReplayStep& step = kReplaySteps[b->befehl];
-        const double w
-            = std::bit_cast<double>(std::bit_cast<std::uint64_t>(b->wert) ^ step.signFlip);
-        if (step.kind == ReplayStep::move) {
-            canvas.Pen.Color = b->farbe;
-            const tvektor from = at;
-            at = addieren(at, multiplizieren(richtung, w));
-            const int x = turtle_detail::pictureColumn(at, halfWidth);
-            const int y = turtle_detail::pictureRow(at, halfHeight);
-            if (b->stift)
-                canvas.LineTo(x, y);
-            else
-                canvas.MoveTo(x, y);
-            afterMove(from, at, *b);
-        } else if (step.kind == ReplayStep::turn) {
-            drehen(this->*step.turned, this->*step.towards, w);
-        }
+        const double w = signedValue(*b, step);
+        if (step.kind == ReplayStep::move)
+            move(axes[0], w, *b, cursor, afterMove);
+        else if (step.kind == ReplayStep::turn)
+            drehen(axes[step.turned], axes[step.towards], w);
     }
-    pos = at;
-    canvas.Pen.Color = last.farbe;
-    stift_ab = last.stift;
+    richtung = axes[0];
+    links = axes[1];
+    oben = axes[2];
+}
+
+// Every record turns (a record that is not a turn turns the scratch axis) and notes richtung as
+// a pending move, which only a move keeps; then the piece's moves are made. The turns wait on
+// each other through memory anyway; without a branch between moves and turns they no longer
+// wait for mispredicted ones as well.
+template<class AfterMove>
+void tpumoliste::replayBranchFree(const tbefehl* records, std::size_t n, MoveCursor& cursor,
+                                  AfterMove& afterMove)
+{
+    struct PendingMove
+    {
+        tvektor direction;
+        double w;
+        const tbefehl* record;
+    };
+    PendingMove pending[kPiece + 1];
+    std::size_t moves = 0;
+    tvektor axes[4] = { richtung, links, oben, {} };
+    for (const tbefehl* b = records; b != records + n; ++b) {
+        const ReplayStep& step = kReplaySteps[b->befehl];
+        const double w = signedValue(*b, step);
+        drehen(axes[step.turned], axes[step.towards],
+               sinCosIfTurn(w, step.kind == ReplayStep::turn));
+        pending[moves] = { axes[0], w, b };
+        moves += step.kind == ReplayStep::move ? 1 : 0;
+    }
+    richtung = axes[0];
+    links = axes[1];
+    oben = axes[2];
+    for (std::size_t i = 0; i < moves; ++i)
+        move(pending[i].direction, pending[i].w, *pending[i].record, cursor, afterMove);
 }
 
 void tpumoliste::replayRange(std::size_t first, std::size_t last)

@@ -8,6 +8,7 @@
 #include "turtle/Pumo_U.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // The turtle that remembers: keeps every executed command, oldest first, replays them onto its
@@ -66,10 +67,42 @@ public:
     const CommandStore& records() const { return liste_; }
 
 private:
+    // Where the moves of a replay go: the position is kept here while records run.
+    struct MoveCursor
+    {
+        TCanvas& canvas;
+        double halfWidth;
+        double halfHeight;
+        tvektor at;
+    };
+
     template<class AfterMove> void replay(AfterMove afterMove);
 
     template<class AfterMove>
     void replayRecords(const tbefehl* records, std::size_t n, TColor symbol, AfterMove& afterMove);
+    template<class AfterMove>
+    void replayBranching(const tbefehl* records, std::size_t n, MoveCursor& cursor,
+                         AfterMove& afterMove);
+    template<class AfterMove>
+    void replayBranchFree(const tbefehl* records, std::size_t n, MoveCursor& cursor,
+                          AfterMove& afterMove);
+
+    // Moves w along direction from the cursor, drawing as record b says, then tells afterMove.
+    template<class AfterMove>
+    static void move(const tvektor& direction, double w, const tbefehl& b, MoveCursor& cursor,
+                     AfterMove& afterMove)
+    {
+        cursor.canvas.Pen.Color = b.farbe;
+        const tvektor from = cursor.at;
+        cursor.at = addieren(from, multiplizieren(direction, w));
+        const int x = turtle_detail::pictureColumn(cursor.at, cursor.halfWidth);
+        const int y = turtle_detail::pictureRow(cursor.at, cursor.halfHeight);
+        if (b.stift)
+            cursor.canvas.LineTo(x, y);
+        else
+            cursor.canvas.MoveTo(x, y);
+        afterMove(from, cursor.at, b);
+    }
 
     CommandStore liste_;
     KeptPicture kept_;

@@ -125,7 +125,7 @@ const tpumo::SinCos& tpumo::uncachedSinCos(double w, std::size_t tapePosition)
         return tape_[tapePosition].value;
     }
     const double r = w * kPi / 180;
-    CacheEntry& slot = cache_[(bits * 0x9E3779B97F4A7C15u) >> (64 - kCacheBits)];
+    CacheEntry& slot = cache_[cacheSlot(bits)];
     slot = { bits, { std::cos(r), std::sin(r) } };
     if (taping_) {
         if (tapePosition >= tape_.size()) {

@@ -156,10 +156,15 @@ public:
     static void zdrehen(tvektor& v, double w);
 
 protected:
-    // Turns the pair of axes a, b by w degrees in their plane: a towards b.
-    void drehen(tvektor& a, tvektor& b, double w)
+    struct SinCos
     {
-        const SinCos& cs = sinCos(w);
+        double c, s;
+    };
+
+    // Turns the pair of axes a, b by w degrees in their plane: a towards b.
+    void drehen(tvektor& a, tvektor& b, double w) { drehen(a, b, sinCos(w)); }
+    static void drehen(tvektor& a, tvektor& b, const SinCos& cs)
+    {
         const double c = cs.c;
         const double s = cs.s;
         const tvektor p1 = multiplizieren(a, c);
@@ -170,16 +175,36 @@ protected:
         b = addieren(p3, p4);
     }
 
-private:
-    struct SinCos
+    // For a replay that runs every record through the same steps, without a branch on what it
+    // is: for a turn, sinCos(w); for anything else the turn by 0 degrees, with the tape left
+    // alone.
+    const SinCos& sinCosIfTurn(double w, bool turns)
     {
-        double c, s;
-    };
+        const std::uint64_t bits
+            = std::bit_cast<std::uint64_t>(w) & (0 - static_cast<std::uint64_t>(turns));
+        // Anything else takes the entry past the cache, found without a branch on what it is.
+        const CacheEntry* entry
+            = &cache_[cacheSlot(bits) | (static_cast<std::size_t>(!turns) << kCacheBits)];
+        const std::size_t position = tapePosition_;
+        tapePosition_ += static_cast<std::size_t>(taping_ & turns);
+        if (entry->bits == bits) [[likely]] {
+            return entry->value;
+        }
+        return uncachedSinCos(w, position);
+    }
+
+private:
     struct CacheEntry
     {
         std::uint64_t bits = 0; // the angle 0.0, whose cosine and sine are exactly 1 and 0
         SinCos value { 1, 0 };
     };
+
+    // Fibonacci hashing spreads the few distinct angles of a drawing (and their negatives).
+    static std::size_t cacheSlot(std::uint64_t bits)
+    {
+        return (bits * 0x9E3779B97F4A7C15u) >> (64 - kCacheBits);
+    }
 
     // Cosine and sine of w degrees, identical to computing them (w * pi / 180, then cos and
     // sin). Handed out by reference to the kept entry: copying the pair through a return value
@@ -187,8 +212,7 @@ private:
     const SinCos& sinCos(double w)
     {
         const auto bits = std::bit_cast<std::uint64_t>(w);
-        // Fibonacci hashing spreads the few distinct angles of a drawing (and their negatives).
-        const CacheEntry& entry = cache_[(bits * 0x9E3779B97F4A7C15u) >> (64 - kCacheBits)];
+        const CacheEntry& entry = cache_[cacheSlot(bits)];
         const std::size_t position = tapePosition_;
         tapePosition_ += taping_ ? 1 : 0;
         if (entry.bits == bits) [[likely]] {
@@ -202,7 +226,8 @@ private:
     // one, and a turn that misses goes to the tape, which lies far away in memory.
     static constexpr int kCacheBits = 12;
     static constexpr int kCacheSize = 1 << kCacheBits;
-    CacheEntry cache_[kCacheSize];
+    // One more entry at the end, never written: the turn by 0 degrees (see sinCosIfTurn).
+    CacheEntry cache_[kCacheSize + 1];
 
     std::vector<CacheEntry, HugePageAllocator<CacheEntry>> tape_;
     std::size_t tapePosition_ = 0;

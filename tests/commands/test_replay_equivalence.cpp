@@ -10,6 +10,7 @@
 #include <cstring>
 #include <numbers>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -72,47 +73,99 @@ void expectSameBits(const tvektor& a, const tvektor& b)
     EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
 }
 
-TEST(ReplayEquivalence, HundredThousandCommandsGiveTheSamePixelsAsAPlainReplay)
+// Random commands, including codes that do nothing.
+void addRandom(tpumoliste& liste, std::mt19937& random, int n)
 {
-    constexpr double kAngles[] = { 30, 45, 60, 72, 90, 120, 144, 10, 0.5, 359.25 };
-    std::mt19937 random(4711);
-    tpumoliste fast;
-    fast.SetSize(378, 436);
-    fast.hg = clSilver;
-    for (int i = 0; i < 100'000; ++i) {
+    constexpr double kAngles[] = { 30, 45, 60, 72, 90, 120, 144, 10, 0.5, 359.25, 1e300 };
+    for (int i = 0; i < n; ++i) {
         tbefehl b {};
         b.befehl = static_cast<std::uint8_t>(random() % 10); // 0 and 9 do nothing
         b.wert = b.befehl <= 2 ? static_cast<double>(random() % 400) - 100
                                : kAngles[random() % std::size(kAngles)];
         b.farbe = static_cast<TColor>(random() & 0xFFFFFF);
         b.stift = random() % 10 != 0;
-        fast.anfuegen(b);
+        liste.anfuegen(b);
     }
-    tpumoliste plain = fast;
+}
 
-    tpumo view;
-    view.xrotieren(30);
-    view.yrotieren(20);
-    view.zrotieren(10);
-    for (tpumoliste* liste : { &fast, &plain }) {
-        liste->farben(clBlack, liste->hg, tpumoliste::inversfarbe(liste->hg));
-        liste->clearscreen();
-        liste->aufkurs(view);
+// A figure drawn over and over: sides and corners in a fixed order, now and then a roll.
+void addFigures(tpumoliste& liste, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        const bool roll = i % 23 == 22;
+        liste.anfuegen({ static_cast<std::uint8_t>(roll             ? 7
+                                                       : i % 2 == 0 ? 1
+                                                                    : 4),
+                         roll             ? 10.0
+                             : i % 2 == 0 ? 35.0
+                                          : 72.0,
+                         clNavy, i % 50 != 49 });
     }
-    fast.bildzeichnen();
-    replayPlainly(plain);
+}
 
-    ASSERT_EQ(fast.Width(), plain.Width());
-    ASSERT_EQ(fast.Height(), plain.Height());
-    const std::size_t words = static_cast<std::size_t>(fast.Width()) * fast.Height();
-    EXPECT_EQ(std::memcmp(fast.Bits(), plain.Bits(), words * 4), 0);
-    expectSameBits(fast.richtung, plain.richtung);
-    expectSameBits(fast.links, plain.links);
-    expectSameBits(fast.oben, plain.oben);
-    expectSameBits(fast.pos, plain.pos);
-    EXPECT_EQ(fast.Canvas().Pen.Color, plain.Canvas().Pen.Color);
-    EXPECT_EQ(fast.stift_ab, plain.stift_ab);
-    EXPECT_TRUE(fast.startpos());
+struct EquivalenceCase
+{
+    const char* name;
+    void (*fill)(tpumoliste& liste, std::mt19937& random);
+};
+
+// The replay runs a piece of records with or without branches, as suits it; a drawing that
+// changes its kind midway crosses from one to the other.
+const EquivalenceCase kEquivalenceCases[] = {
+    { "random", [](tpumoliste& l, std::mt19937& r) { addRandom(l, r, 100'000); } },
+    { "figures", [](tpumoliste& l, std::mt19937&) { addFigures(l, 100'000); } },
+    { "alternating",
+      [](tpumoliste& l, std::mt19937& r) {
+          for (int i = 0; i < 40; ++i) {
+              addFigures(l, 700 + i);
+              addRandom(l, r, 900 - i);
+          }
+      } },
+};
+
+TEST(ReplayEquivalence, HundredThousandCommandsGiveTheSamePixelsAsAPlainReplay)
+{
+    for (const EquivalenceCase& c : kEquivalenceCases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 random(4711);
+        tpumoliste fast;
+        fast.SetSize(378, 436);
+        fast.hg = clSilver;
+        c.fill(fast, random);
+        tpumoliste plain = fast;
+
+        tpumo view;
+        view.xrotieren(30);
+        view.yrotieren(20);
+        view.zrotieren(10);
+        for (tpumoliste* liste : { &fast, &plain }) {
+            liste->farben(clBlack, liste->hg, tpumoliste::inversfarbe(liste->hg));
+            liste->clearscreen();
+            liste->aufkurs(view);
+        }
+        fast.bildzeichnen();
+        replayPlainly(plain);
+
+        ASSERT_EQ(fast.Width(), plain.Width());
+        ASSERT_EQ(fast.Height(), plain.Height());
+        const std::size_t words = static_cast<std::size_t>(fast.Width()) * fast.Height();
+        EXPECT_EQ(std::memcmp(fast.Bits(), plain.Bits(), words * 4), 0);
+        expectSameBits(fast.richtung, plain.richtung);
+        expectSameBits(fast.links, plain.links);
+        expectSameBits(fast.oben, plain.oben);
+        expectSameBits(fast.pos, plain.pos);
+        EXPECT_EQ(fast.Canvas().Pen.Color, plain.Canvas().Pen.Color);
+        EXPECT_EQ(fast.stift_ab, plain.stift_ab);
+        EXPECT_TRUE(fast.startpos());
+
+        // Again, with the turns taken from the tape the first replay kept.
+        const std::vector<std::uint32_t> first(fast.Bits(), fast.Bits() + words);
+        fast.clearscreen();
+        fast.aufkurs(view);
+        fast.bildzeichnen();
+        EXPECT_EQ(std::memcmp(fast.Bits(), first.data(), words * 4), 0);
+        expectSameBits(fast.pos, plain.pos);
+    }
 }
 
 } // namespace
