@@ -133,46 +133,56 @@ std::string inputFailure(const std::string& input, const EInOutError& e)
     return shownName(input) + ": Datei nicht vorhanden oder falsches Dateiformat!";
 }
 
-// Draws the input straight from its file, none of its records kept.
-std::string writeStreamed(const RenderOptions& options, const std::string& input,
-                          const std::string& output)
+// The run's status after writing the output: failure is the reason it could not be written,
+// empty on success.
+int outputStatus(const std::string& failure, const std::string& output, std::ostream& err)
 {
-    // Opened first, so that a missing or unreadable input is reported before any output.
-    CommandFileReader reader(inputPathFor(input));
-    return writeOutput(recordsOf(reader), options, output);
+    if (failure.empty())
+        return kExitSuccess;
+    err << shownName(output) << ": cannot be written: " << failure << '\n';
+    return kExitFileError;
+}
+
+// Draws the input straight from its file, none of its records kept.
+int renderStreamed(const RenderOptions& options, const std::string& input,
+                   const std::string& output, std::ostream& err)
+{
+    std::string failure;
+    try {
+        // Opened first, so that a missing or unreadable input is reported before any output.
+        CommandFileReader reader(inputPathFor(input));
+        failure = writeOutput(recordsOf(reader), options, output);
+    } catch (const EInOutError& e) {
+        err << inputFailure(input, e) << '\n';
+        return kExitFileError;
+    } catch (const InputFault& fault) {
+        err << inputFailure(input, fault.error) << '\n';
+        return kExitFileError;
+    }
+    return outputStatus(failure, output, err);
+}
+
+// Reads the whole input into a list first, then draws it.
+int renderFromList(const RenderOptions& options, const std::string& input,
+                   const std::string& output, std::ostream& err)
+{
+    tpumoliste liste;
+    const std::string error = loadCommandFile(input, liste);
+    if (!error.empty()) {
+        err << error << '\n';
+        return kExitFileError;
+    }
+    if (options.format == OutputFormat::obj || options.format == OutputFormat::stl) {
+        return saveMesh(liste, options, output, err);
+    }
+    return outputStatus(writeOutput(recordsOf(liste), options, output), output, err);
 }
 
 int renderOne(const RenderOptions& options, const std::string& input, const std::string& output,
               std::ostream& err)
 {
-    std::string failure;
-    if (streams(options, input, output)) {
-        try {
-            failure = writeStreamed(options, input, output);
-        } catch (const EInOutError& e) {
-            err << inputFailure(input, e) << '\n';
-            return kExitFileError;
-        } catch (const InputFault& fault) {
-            err << inputFailure(input, fault.error) << '\n';
-            return kExitFileError;
-        }
-    } else {
-        tpumoliste liste;
-        const std::string error = loadCommandFile(input, liste);
-        if (!error.empty()) {
-            err << error << '\n';
-            return kExitFileError;
-        }
-        if (options.format == OutputFormat::obj || options.format == OutputFormat::stl) {
-            return saveMesh(liste, options, output, err);
-        }
-        failure = writeOutput(recordsOf(liste), options, output);
-    }
-    if (!failure.empty()) {
-        err << shownName(output) << ": cannot be written: " << failure << '\n';
-        return kExitFileError;
-    }
-    return kExitSuccess;
+    return streams(options, input, output) ? renderStreamed(options, input, output, err)
+                                           : renderFromList(options, input, output, err);
 }
 
 int renderAll(const RenderOptions& options, std::ostream& err)
