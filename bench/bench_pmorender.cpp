@@ -138,6 +138,7 @@ void BM_PmoRenderPhases(benchmark::State& state)
     PhaseClock svgClock;
     PhaseClock listClock;
     std::size_t pngBytes = 0;
+    std::size_t svgBytes = 0;
     for (auto _ : state) {
         readClock.run([&] {
             records([](const tbefehl* piece, std::size_t) { benchmark::DoNotOptimize(piece); });
@@ -157,6 +158,7 @@ void BM_PmoRenderPhases(benchmark::State& state)
             tpumoliste svgListe;
             drawStreamedPicture(svgListe, options, records, RedrawObservers { &svg, nullptr });
             svg.finish();
+            svgBytes = discard.count();
         });
         listClock.run([&] { drawPicture(loaded, options); });
     }
@@ -170,6 +172,7 @@ void BM_PmoRenderPhases(benchmark::State& state)
     state.counters["svg_draw_cpu_ms"] = benchmark::Counter(svgClock.milliseconds(), perIteration);
     state.counters["list_draw_cpu_ms"] = benchmark::Counter(listClock.milliseconds(), perIteration);
     state.counters["png_bytes"] = static_cast<double>(pngBytes);
+    state.counters["svg_bytes"] = static_cast<double>(svgBytes);
 }
 
 // The block size of a streamed read: the PNG's drawing straight from the file (reading,
