@@ -114,3 +114,13 @@ if blocks:
         print(f"  {b['block_kib']:7.0f} KiB  reading {b['read_decode_cpu_ms']:6.2f} "
               f"({b['read_decode_ratio']:.2f} x)  drawing {b['streamed_draw_cpu_ms']:6.2f} "
               f"({b['draw_ratio']:.2f} x)")
+
+# The floor under a PNG of the walk: its turns alone, each waiting for the one before, against
+# the plain read in the same run. Drawing from the file reads it and makes these turns, so a PNG
+# costs at least (1 + this ratio) times the read.
+chain = "BM_TurnChainVsRead/n:1000000"
+if chain in medians:
+    ratio = counter(chain, "chain_ratio")
+    print()
+    print(f"pmo-render floor, 10^6: the walk's {counter(chain, 'turns'):.0f} turns in a chain take "
+          f"{ratio:.2f} x the plain read; a PNG takes at least {1 + ratio:.2f} x")
