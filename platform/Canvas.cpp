@@ -362,7 +362,14 @@ void copyScaled(PixelView<uint32_t> target, TRect dest, PixelView<const uint32_t
 
 } // namespace
 
-[[gnu::flatten]] void TCanvas::drawLineTo(int x, int y)
+[[gnu::flatten]] void TCanvas::SetLineObserver(LineObserver* observer)
+{
+    lineObserver_.observer = observer;
+    lineObserver_.seesLinesBeside
+        = observer != nullptr && observer->reach() == LineObserver::Reach::everyLine;
+}
+
+void TCanvas::drawLineTo(int x, int y)
 {
     if (lineObserver_.observer != nullptr)
         lineObserver_.observer->lineDrawn(penPos_, { x, y }, Pen.Color);

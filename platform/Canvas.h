@@ -64,14 +64,15 @@ public:
     TCopyMode CopyMode = SRCCOPY;
 
     TPoint PenPos() const { return penPos_; }
-    // Tells observer about every line LineTo draws from now on; nullptr stops it. A copy of the
-    // canvas starts without one, so it never reports to an observer that has gone.
-    void SetLineObserver(LineObserver* observer) { lineObserver_.observer = observer; }
+    // Tells observer about the lines LineTo draws from now on (every line, or those touching the
+    // picture, as the observer's reach says); nullptr stops it. A copy of the canvas starts
+    // without one, so it never reports to an observer that has gone.
+    void SetLineObserver(LineObserver* observer);
     void MoveTo(int x, int y) { penPos_ = { x, y }; }
     // Inline, so that the many lines of a replay that miss the picture cost no call.
     void LineTo(int x, int y)
     {
-        if (lineObserver_.observer == nullptr && missesPicture(penPos_, { x, y })) {
+        if (!lineObserver_.seesLinesBeside && missesPicture(penPos_, { x, y })) {
             penPos_ = { x, y };
             return;
         }
@@ -121,6 +122,8 @@ private:
     struct ObserverLink
     {
         LineObserver* observer = nullptr;
+        // Whether the observer is told about lines beside the picture too.
+        bool seesLinesBeside = false;
         ObserverLink() = default;
         ObserverLink(const ObserverLink&) { }
         ObserverLink& operator=(const ObserverLink&) { return *this; }

@@ -3,17 +3,27 @@
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
 
-// Told about every line a canvas draws with LineTo, in drawing order: from the drawing position
-// to the target, in the pen colour. It sees the line whether or not any of it lies inside the
-// picture.
+// Told about the lines a canvas draws with LineTo, in drawing order: from the drawing position
+// to the target, in the pen colour. An observer of every line sees each whether or not any of it
+// lies inside the picture; one of the lines touching the picture is not told about a line whose
+// end points' box lies wholly beside it, which sets no pixel.
 class LineObserver
 {
 public:
+    enum class Reach { everyLine, linesTouchingThePicture };
+
+    Reach reach() const { return reach_; }
     virtual void lineDrawn(TPoint from, TPoint to, TColor colour) = 0;
 
 protected:
-    LineObserver() = default;
+    explicit LineObserver(Reach reach = Reach::everyLine)
+        : reach_(reach)
+    {
+    }
     LineObserver(const LineObserver&) = default;
     LineObserver& operator=(const LineObserver&) = default;
     ~LineObserver() = default;
+
+private:
+    Reach reach_;
 };

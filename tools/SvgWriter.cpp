@@ -40,8 +40,11 @@ std::string svgColour(TColor colour)
     return text;
 }
 
+// Lines beside the picture never reach the SVG (see lineDrawn), so the canvas need not report
+// them: that spares a call for each of the many lines a far-wandering drawing has out there.
 SvgWriter::SvgWriter(std::ostream& out, int width, int height, TColor background)
-    : out_(out)
+    : LineObserver(Reach::linesTouchingThePicture)
+    , out_(out)
     , width_(width)
     , height_(height)
 {

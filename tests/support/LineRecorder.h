@@ -18,6 +18,11 @@ class LineRecorder : public LineObserver
 public:
     std::vector<RecordedLine> lines;
 
+    explicit LineRecorder(Reach reach = Reach::everyLine)
+        : LineObserver(reach)
+    {
+    }
+
     void lineDrawn(TPoint from, TPoint to, TColor colour) override
     {
         lines.push_back(RecordedLine { from, to, colour });
