@@ -25,9 +25,34 @@ CommandTableModel::CommandTableModel(const tpumoliste& liste, QObject* parent)
 
 void CommandTableModel::showCommands(std::size_t n)
 {
-    beginResetModel();
-    shown_ = n;
-    endResetModel();
+    const int before = rowsShowing(shown_);
+    const int after = rowsShowing(n);
+    // One command more or less, as "Ausführen" and "Rückgängig" make, is one row more or less:
+    // telling the view just that spares its header a pass over a million rows, which a reset
+    // costs.
+    if (shown_ > 0 && n == shown_ + 1 && after == before + 1) {
+        beginInsertRows({}, before, before);
+        shown_ = n;
+        endInsertRows();
+    } else if (n > 0 && n + 1 == shown_ && after + 1 == before) {
+        beginRemoveRows({}, after, after);
+        shown_ = n;
+        endRemoveRows();
+    } else {
+        beginResetModel();
+        shown_ = n;
+        endResetModel();
+        return;
+    }
+    // The rows kept may stand for other commands now (a list replaced by one a command longer).
+    emit dataChanged(index(0, 0), index(after - 1, kColumns - 1));
+}
+
+int CommandTableModel::rowsShowing(std::size_t n)
+{
+    // A view counts rows in int; a list longer than that shows its first INT_MAX commands.
+    constexpr std::size_t kMaxRows = INT_MAX;
+    return static_cast<int>(std::max<std::size_t>(1, std::min(n, kMaxRows)));
 }
 
 void CommandTableModel::setDecimalSeparator(char separator)
@@ -39,11 +64,7 @@ void CommandTableModel::setDecimalSeparator(char separator)
 
 int CommandTableModel::rowCount(const QModelIndex& parent) const
 {
-    if (parent.isValid())
-        return 0;
-    // A view counts rows in int; a list longer than that shows its first INT_MAX commands.
-    constexpr std::size_t kMaxRows = INT_MAX;
-    return static_cast<int>(std::max<std::size_t>(1, std::min(shown_, kMaxRows)));
+    return parent.isValid() ? 0 : rowsShowing(shown_);
 }
 
 int CommandTableModel::columnCount(const QModelIndex& parent) const

@@ -30,6 +30,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
+    // The rows that show n commands: at least the one empty row.
+    static int rowsShowing(std::size_t n);
     QString cellText(std::size_t row, int column) const;
 
     const tpumoliste& liste_;

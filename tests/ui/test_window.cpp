@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <QWheelEvent>
@@ -109,6 +110,7 @@ private slots:
     void rejectedValuesChangeNothing();
 
     void undoDownToEmptyAndBeyond();
+    void tableFollowsTheListRowByRow();
     void tableShowsColourAndPen();
     void tableRowNumbers();
     void tableOfAMillionCommands();
@@ -485,6 +487,51 @@ void TestWindow::undoDownToEmptyAndBeyond()
     QCOMPARE(rowTexts(form, 0), QStringList({ "   1", "", "", "" }));
     QVERIFY(pixels(form.pumoliste) == emptyPicture);
     QVERIFY(f.dialogs->messages.empty());
+}
+
+// "Ausführen" and "Rückgängig" change the table by one row, which the view is told as such (a
+// reset would make its header pass over every row of a long list); any other change resets it.
+// Whatever way the view is told, every row reads as the list stands.
+void TestWindow::tableFollowsTheListRowByRow()
+{
+    tpumoliste liste;
+    CommandTableModel model(liste);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    struct Step
+    {
+        std::vector<double> steps; // the list afterwards: "vw" commands of these lengths
+        int inserts, removes, resets; // what the view is told
+    };
+    const std::vector<Step> table = {
+        { { 10 }, 0, 0, 1 }, // from the empty row to one command: the same one row
+        { { 10, 20 }, 1, 0, 0 },
+        { { 10, 20, 30 }, 1, 0, 0 },
+        { { 10, 20 }, 0, 1, 0 },
+        { { 10, 20, 30, 40 }, 0, 0, 1 }, // two more at once
+        { { 50, 60, 70, 80, 90 }, 1, 0, 0 }, // another list, one longer
+        { { 50, 60, 70, 80 }, 0, 1, 0 },
+        { {}, 0, 0, 1 },
+    };
+    for (const Step& step : table) {
+        inserted.clear();
+        removed.clear();
+        reset.clear();
+        liste.loeschen();
+        for (const double w : step.steps)
+            liste.anfuegen({ 1, w, clBlack, true });
+        model.showCommands(liste.count());
+        QCOMPARE(inserted.count(), step.inserts);
+        QCOMPARE(removed.count(), step.removes);
+        QCOMPARE(reset.count(), step.resets);
+        QCOMPARE(model.rowCount(), std::max<int>(1, static_cast<int>(step.steps.size())));
+        for (std::size_t row = 0; row < step.steps.size(); ++row)
+            QCOMPARE(model.index(static_cast<int>(row), 1).data().toString(),
+                     QStringLiteral("vw %1").arg(step.steps[row]));
+        if (step.steps.empty())
+            QCOMPARE(model.index(0, 1).data().toString(), QString());
+    }
 }
 
 void TestWindow::tableShowsColourAndPen()
