@@ -2,6 +2,7 @@
 
 #include "commands/CommandSet.h"
 #include "platform/LayoutShift.h"
+#include "platform/VectorState.h"
 
 #include <array>
 #include <bit>
@@ -150,6 +151,8 @@ void tpumoliste::replayRecords(const tbefehl* records, std::size_t n, TColor sym
 {
     if (n == 0)
         return;
+    // A redraw follows whatever ran before it, Qt's drawing too.
+    clearUpperVectorState();
     // Every record sets the colours and the pen as it is replayed; only a move uses them, so
     // they are set for the moves and, at the end, as the last record leaves them.
     farben(records[n - 1].farbe, hg, symbol);
@@ -173,14 +176,16 @@ void tpumoliste::replayBranching(const tbefehl* records, std::size_t n, MoveCurs
                                  AfterMove& afterMove)
 {
     tvektor axes[3] = { richtung, links, oben };
+    std::size_t tape = turnTapePosition();
     for (const tbefehl* b = records; b != records + n; ++b) {
         const ReplayStep& step = kReplaySteps[b->befehl];
         const double w = signedValue(*b, step);
         if (step.kind == ReplayStep::move)
             move(axes[0], w, *b, cursor, afterMove);
         else if (step.kind == ReplayStep::turn)
-            drehen(axes[step.turned], axes[step.towards], w);
+            drehen(axes[step.turned], axes[step.towards], w, tape);
     }
+    keepTapePosition(tape);
     richtung = axes[0];
     links = axes[1];
     oben = axes[2];
@@ -203,14 +208,16 @@ void tpumoliste::replayBranchFree(const tbefehl* records, std::size_t n, MoveCur
     PendingMove pending[kPiece + 1];
     std::size_t moves = 0;
     tvektor axes[4] = { richtung, links, oben, {} };
+    std::size_t tape = turnTapePosition();
     for (const tbefehl* b = records; b != records + n; ++b) {
         const ReplayStep& step = kReplaySteps[b->befehl];
         const double w = signedValue(*b, step);
         drehen(axes[step.turned], axes[step.towards],
-               sinCosIfTurn(w, step.kind == ReplayStep::turn));
+               sinCosIfTurn(w, step.kind == ReplayStep::turn, tape));
         pending[moves] = { axes[0], w, b };
         moves += step.kind == ReplayStep::move ? 1 : 0;
     }
+    keepTapePosition(tape);
     richtung = axes[0];
     links = axes[1];
     oben = axes[2];

@@ -162,7 +162,15 @@ protected:
     };
 
     // Turns the pair of axes a, b by w degrees in their plane: a towards b.
-    void drehen(tvektor& a, tvektor& b, double w) { drehen(a, b, sinCos(w)); }
+    void drehen(tvektor& a, tvektor& b, double w) { drehen(a, b, sinCos(w, tapePosition_)); }
+    // The same with the tape position kept by the caller: a replay keeps it in a register while
+    // it runs (see keepTapePosition), so that no turn waits for the last one's store of it.
+    void drehen(tvektor& a, tvektor& b, double w, std::size_t& tapePosition)
+    {
+        drehen(a, b, sinCos(w, tapePosition));
+    }
+    // Where the caller's tape position goes back when its replay ends.
+    void keepTapePosition(std::size_t tapePosition) { tapePosition_ = tapePosition; }
     static void drehen(tvektor& a, tvektor& b, const SinCos& cs)
     {
         const double c = cs.c;
@@ -178,15 +186,15 @@ protected:
     // For a replay that runs every record through the same steps, without a branch on what it
     // is: for a turn, sinCos(w); for anything else the turn by 0 degrees, with the tape left
     // alone.
-    const SinCos& sinCosIfTurn(double w, bool turns)
+    const SinCos& sinCosIfTurn(double w, bool turns, std::size_t& tapePosition)
     {
         const std::uint64_t bits
             = std::bit_cast<std::uint64_t>(w) & (0 - static_cast<std::uint64_t>(turns));
         // Anything else takes the entry past the cache, found without a branch on what it is.
         const CacheEntry* entry
             = &cache_[cacheSlot(bits) | (static_cast<std::size_t>(!turns) << kCacheBits)];
-        const std::size_t position = tapePosition_;
-        tapePosition_ += static_cast<std::size_t>(taping_ & turns);
+        const std::size_t position = tapePosition;
+        tapePosition += static_cast<std::size_t>(taping_ & turns);
         if (entry->bits == bits) [[likely]] {
             return entry->value;
         }
@@ -209,12 +217,12 @@ private:
     // Cosine and sine of w degrees, identical to computing them (w * pi / 180, then cos and
     // sin). Handed out by reference to the kept entry: copying the pair through a return value
     // made every turn wait for a store to reach a wider load.
-    const SinCos& sinCos(double w)
+    const SinCos& sinCos(double w, std::size_t& tapePosition)
     {
         const auto bits = std::bit_cast<std::uint64_t>(w);
         const CacheEntry& entry = cache_[cacheSlot(bits)];
-        const std::size_t position = tapePosition_;
-        tapePosition_ += taping_ ? 1 : 0;
+        const std::size_t position = tapePosition;
+        tapePosition += taping_ ? 1 : 0;
         if (entry.bits == bits) [[likely]] {
             return entry.value;
         }
