@@ -2,10 +2,9 @@
 #include "platform/Bitmap.h"
 #include "tools/PngStream.h"
 
-#include <gtest/gtest.h>
+#include "PngPixels.h"
 
-#include <QByteArray>
-#include <QImage>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <random>
@@ -19,19 +18,6 @@ std::vector<std::uint32_t> pixelsOf(const TBitmap& picture)
 {
     const std::uint32_t* bits = picture.Bits();
     return { bits, bits + static_cast<std::size_t>(picture.Width()) * picture.Height() };
-}
-
-std::vector<std::uint32_t> decoded(const std::string& png)
-{
-    const QImage image
-        = QImage::fromData(QByteArray(png.data(), static_cast<int>(png.size())), "PNG")
-              .convertToFormat(QImage::Format_RGB32);
-    std::vector<std::uint32_t> pixels;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
-        pixels.insert(pixels.end(), line, line + image.width());
-    }
-    return pixels;
 }
 
 std::string pngOf(const TBitmap& picture)
@@ -93,7 +79,7 @@ TEST(PngStream, DecodesToThePicturesPixels)
         EXPECT_EQ(image.width(), c.width);
         EXPECT_EQ(image.height(), c.height);
         EXPECT_FALSE(image.hasAlphaChannel());
-        EXPECT_TRUE(decoded(png) == pixelsOf(picture));
+        EXPECT_TRUE(decodedPngPixels(png.data(), png.size()) == pixelsOf(picture));
     }
 }
 

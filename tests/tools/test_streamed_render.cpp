@@ -14,8 +14,8 @@
 #include "tools/RenderOptions.h"
 #include "tools/SvgWriter.h"
 
-#include <QByteArray>
-#include <QImage>
+#include "PngPixels.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -103,20 +103,6 @@ Expected listOutputs(const std::vector<tbefehl>& records, const RenderOptions& o
     writeLogo(logo, storeOf(records));
     expected.logo = logo.str();
     return expected;
-}
-
-std::vector<std::uint32_t> pngPixels(const Bytes& png)
-{
-    const QImage image = QImage::fromData(QByteArray(reinterpret_cast<const char*>(png.data()),
-                                                     static_cast<int>(png.size())),
-                                          "PNG")
-                             .convertToFormat(QImage::Format_RGB32);
-    std::vector<std::uint32_t> pixels;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
-        pixels.insert(pixels.end(), line, line + image.width());
-    }
-    return pixels;
 }
 
 std::string textOf(const Bytes& bytes)
@@ -212,7 +198,7 @@ TEST_F(StreamedRender, OutputsAreThoseOfTheWholeList)
             const std::optional<Bytes> written = readBytes(output);
             ASSERT_TRUE(written);
             if (f.format == OutputFormat::png)
-                EXPECT_TRUE(expected.pixels == pngPixels(*written));
+                EXPECT_TRUE(expected.pixels == decodedPngPixels(written->data(), written->size()));
             else if (f.format == OutputFormat::svg)
                 EXPECT_EQ(expected.svg, textOf(*written));
             else
