@@ -108,6 +108,17 @@ constexpr std::array<ReplayStep, 256> kReplaySteps = [] {
 
 static_assert(axisNumber(&tpumo::oben) == 2 && kReplaySteps[commandCode("nre")].turned == 1);
 
+// What the plain replay does after a move: nothing.
+constexpr auto kNothingAfterMove = [](const tvektor&, const tvektor&, const tbefehl&) {};
+
+// What a replay that tells an observer does after a move.
+auto tellingAfterMove(MoveObserver& observer)
+{
+    return [&observer](const tvektor& from, const tvektor& to, const tbefehl& b) {
+        observer.moved(TurtleMove { from, to, b.farbe, b.stift });
+    };
+}
+
 // Records per piece: a piece's pending moves stay in the first-level cache.
 constexpr std::size_t kPiece = 512;
 
@@ -228,7 +239,7 @@ void tpumoliste::replayBranchFree(const tbefehl* records, std::size_t n, MoveCur
 void tpumoliste::replayRange(std::size_t first, std::size_t last)
 {
     const TColor symbol = glyphColour();
-    auto nothing = [](const tvektor&, const tvektor&, const tbefehl&) {};
+    auto nothing = kNothingAfterMove;
     liste_.forEachBlockIn(first, last,
                           [this, symbol, &nothing](const tbefehl* records, std::size_t n) {
                               replayRecords(records, n, symbol, nothing);
@@ -238,26 +249,22 @@ void tpumoliste::replayRange(std::size_t first, std::size_t last)
 
 void tpumoliste::replayStreamed(const tbefehl* records, std::size_t n)
 {
-    auto nothing = [](const tvektor&, const tvektor&, const tbefehl&) {};
+    auto nothing = kNothingAfterMove;
     replayRecords(records, n, glyphColour(), nothing);
 }
 
 void tpumoliste::replayStreamed(const tbefehl* records, std::size_t n, MoveObserver& observer)
 {
-    auto tell = [&observer](const tvektor& from, const tvektor& to, const tbefehl& b) {
-        observer.moved(TurtleMove { from, to, b.farbe, b.stift });
-    };
+    auto tell = tellingAfterMove(observer);
     replayRecords(records, n, glyphColour(), tell);
 }
 
 void tpumoliste::bildzeichnen()
 {
-    replay([](const tvektor&, const tvektor&, const tbefehl&) {});
+    replay(kNothingAfterMove);
 }
 
 void tpumoliste::bildzeichnen(MoveObserver& observer)
 {
-    replay([&observer](const tvektor& from, const tvektor& to, const tbefehl& b) {
-        observer.moved(TurtleMove { from, to, b.farbe, b.stift });
-    });
+    replay(tellingAfterMove(observer));
 }

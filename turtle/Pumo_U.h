@@ -162,7 +162,7 @@ protected:
     };
 
     // Turns the pair of axes a, b by w degrees in their plane: a towards b.
-    void drehen(tvektor& a, tvektor& b, double w) { drehen(a, b, sinCos(w, tapePosition_)); }
+    void drehen(tvektor& a, tvektor& b, double w) { drehen(a, b, w, tapePosition_); }
     // The same with the tape position kept by the caller: a replay keeps it in a register while
     // it runs (see keepTapePosition), so that no turn waits for the last one's store of it.
     void drehen(tvektor& a, tvektor& b, double w, std::size_t& tapePosition)
@@ -219,14 +219,7 @@ private:
     // made every turn wait for a store to reach a wider load.
     const SinCos& sinCos(double w, std::size_t& tapePosition)
     {
-        const auto bits = std::bit_cast<std::uint64_t>(w);
-        const CacheEntry& entry = cache_[cacheSlot(bits)];
-        const std::size_t position = tapePosition;
-        tapePosition += taping_ ? 1 : 0;
-        if (entry.bits == bits) [[likely]] {
-            return entry.value;
-        }
-        return uncachedSinCos(w, position);
+        return sinCosIfTurn(w, true, tapePosition);
     }
     const SinCos& uncachedSinCos(double w, std::size_t tapePosition);
 
