@@ -6,11 +6,11 @@
 #include "bench/RawRead.h"
 #include "commands/CommandFileReader.h"
 #include "commands/Pumoliste_U.h"
-#include "tools/DrawPicture.h"
+#include "writers/DrawPicture.h"
 #include "tools/PmoRender.h"
-#include "tools/PngStream.h"
+#include "writers/PngStream.h"
 #include "tools/RenderOptions.h"
-#include "tools/SvgWriter.h"
+#include "writers/SvgWriter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,14 +10,14 @@
 #include "commands/Pumoliste_U.h"
 #include "fuzz/ScratchFile.h"
 #include "tools/CommandListing.h"
-#include "tools/DrawPicture.h"
-#include "tools/LogoWriter.h"
-#include "tools/MeshExport.h"
 #include "tools/MessageText.h"
 #include "tools/OutputNames.h"
 #include "tools/RenderOptions.h"
-#include "tools/StlWriter.h"
-#include "tools/SvgWriter.h"
+#include "writers/DrawPicture.h"
+#include "writers/LogoWriter.h"
+#include "writers/MeshExport.h"
+#include "writers/StlWriter.h"
+#include "writers/SvgWriter.h"
 
 #include <cmath>
 #include <cstddef>
@@ -154,10 +154,10 @@ void writeModels(tpumoliste& liste, const RenderOptions& options)
     writeObjPath(liste, options, obj, "x.mtl");
     checkObj(obj.str());
 
-    const StlPlan plan = planStl(liste, options);
+    const StlPlan plan = planStl(liste, options, options);
     if (plan.facets <= kMaxFuzzFacets) {
         std::ostringstream stl;
-        require(writeStlModel(liste, options, plan, stl) == plan.facets);
+        require(writeStlModel(liste, options, options, plan, stl) == plan.facets);
         require(stl.str().size() == kStlHeaderBytes + kStlFacetBytes * plan.facets);
     }
 }

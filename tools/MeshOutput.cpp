@@ -1,12 +1,12 @@
 #include "tools/MeshOutput.h"
 
-#include "tools/MeshExport.h"
 #include "tools/MessageText.h"
-#include "tools/ObjWriter.h"
-#include "tools/OutputFile.h"
 #include "tools/PmoRender.h"
 #include "tools/RenderOptions.h"
-#include "tools/TubePath.h"
+#include "writers/MeshExport.h"
+#include "writers/ObjWriter.h"
+#include "writers/OutputFile.h"
+#include "writers/TubePath.h"
 
 #include <filesystem>
 #include <sstream>
@@ -40,7 +40,7 @@ int saveObj(tpumoliste& liste, const RenderOptions& options, const std::string& 
 int saveStl(tpumoliste& liste, const RenderOptions& options, const std::string& path,
             std::ostream& err, std::uint64_t maxFacets)
 {
-    const StlPlan plan = planStl(liste, options);
+    const StlPlan plan = planStl(liste, options, options);
     if (plan.facets > maxFacets) {
         err << shownName(path) << ": not written: the model would have " << plan.facets
             << " facets, more than " << maxFacets
@@ -55,7 +55,7 @@ int saveStl(tpumoliste& liste, const RenderOptions& options, const std::string& 
     }
     const std::uint64_t size = kStlHeaderBytes + kStlFacetBytes * plan.facets;
     const std::string failure = writeStreamedOutputFile(
-        path, size, [&](std::ostream& out) { writeStlModel(liste, options, plan, out); });
+        path, size, [&](std::ostream& out) { writeStlModel(liste, options, options, plan, out); });
     return failure.empty() ? kExitSuccess : cannotWrite(path, failure, err);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "commands/Pumoliste_U.h"
-#include "tools/StlWriter.h"
+#include "writers/StlWriter.h"
 
 #include <cstdint>
 #include <ostream>

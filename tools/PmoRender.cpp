@@ -4,16 +4,16 @@
 #include "commands/EInOutError.h"
 #include "commands/FileErrors.h"
 #include "tools/CommandListing.h"
-#include "tools/DrawPicture.h"
+#include "writers/DrawPicture.h"
 #include "tools/InputFiles.h"
-#include "tools/LogoWriter.h"
+#include "writers/LogoWriter.h"
 #include "tools/MeshOutput.h"
 #include "tools/MessageText.h"
-#include "tools/OutputFile.h"
+#include "writers/OutputFile.h"
 #include "tools/OutputNames.h"
-#include "tools/PngStream.h"
+#include "writers/PngStream.h"
 #include "tools/StandardStreams.h"
-#include "tools/SvgWriter.h"
+#include "writers/SvgWriter.h"
 
 #include <algorithm>
 #include <filesystem>

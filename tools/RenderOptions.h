@@ -1,7 +1,7 @@
 #pragma once
 
-#include "commands/Redraw.h"
-#include "platform/Colors.h"
+#include "writers/PictureSettings.h"
+#include "writers/TubeSettings.h"
 
 #include <optional>
 #include <string>
@@ -10,8 +10,9 @@
 
 enum class OutputFormat { png, svg, logo, obj, stl };
 
-// What one run of pmo-render is asked to do, as read from its command line.
-struct RenderOptions
+// What one run of pmo-render is asked to do, as read from its command line; the picture and
+// tube settings go to the writers as they are.
+struct RenderOptions : PictureSettings, TubeSettings
 {
     enum class Mode { render, list, help };
 
@@ -19,16 +20,7 @@ struct RenderOptions
     std::vector<std::string> inputs;
     std::string output; // a file, or a folder when it ends with "/"
     OutputFormat format = OutputFormat::png; // resolved from --format or the output's extension
-    int width = kPictureWidth;
-    int height = kPictureHeight;
-    double viewX = 0;
-    double viewY = 0;
-    double viewZ = 0;
-    TColor background = clWhite;
-    bool glyph = true;
     char decimalSeparator = ',';
-    double scale = 0.25; // STL: millimetres per turtle unit
-    double tube = 2; // STL: the tube's diameter in millimetres
 
     bool outputIsFolder() const { return !output.empty() && output.back() == '/'; }
 };

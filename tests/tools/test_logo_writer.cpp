@@ -1,4 +1,4 @@
-#include "tools/LogoWriter.h"
+#include "writers/LogoWriter.h"
 
 #include "tests/support/RecordTestSupport.h"
 #include "turtle/Pumo_U.h"

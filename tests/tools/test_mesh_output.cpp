@@ -1,7 +1,7 @@
 // The STL's size limit, tried on a small model with a small limit.
 #include "tests/support/TempDir.h"
 #include "tools/MeshOutput.h"
-#include "tools/OutputFile.h"
+#include "writers/OutputFile.h"
 #include "tools/PmoRender.h"
 
 #include <gtest/gtest.h>

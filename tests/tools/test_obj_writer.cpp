@@ -1,5 +1,5 @@
 // OBJ text of the pen-down path: vertices shared along runs, a material per colour.
-#include "tools/ObjWriter.h"
+#include "writers/ObjWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The PNG writer against Qt's PNG reader: the file must decode to exactly the picture's pixels.
 #include "platform/Bitmap.h"
-#include "tools/PngStream.h"
+#include "writers/PngStream.h"
 
 #include "PngPixels.h"
 

@@ -8,11 +8,11 @@
 #include "tests/support/PipeWriter.h"
 #include "tests/support/RecordTestSupport.h"
 #include "tests/support/TempDirTest.h"
-#include "tools/DrawPicture.h"
-#include "tools/LogoWriter.h"
+#include "writers/DrawPicture.h"
+#include "writers/LogoWriter.h"
 #include "tools/PmoRender.h"
 #include "tools/RenderOptions.h"
-#include "tools/SvgWriter.h"
+#include "writers/SvgWriter.h"
 
 #include "PngPixels.h"
 

@@ -1,6 +1,6 @@
-#include "tools/DrawPicture.h"
+#include "writers/DrawPicture.h"
 #include "tools/RenderOptions.h"
-#include "tools/SvgWriter.h"
+#include "writers/SvgWriter.h"
 
 #include "commands/Pumoliste_U.h"
 #include "platform/Canvas.h"

@@ -1,7 +1,7 @@
 // Shells for printing: each must be closed, consistently turned and facing outwards, and the
 // joints must cover the tube ends that meet in them.
-#include "tools/TubeMesh.h"
-#include "tools/TubePath.h"
+#include "writers/TubeMesh.h"
+#include "writers/TubePath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "tools/OutputFile.h"
+#include "writers/OutputFile.h"
 
 #include "commands/EInOutError.h"
 #include "commands/FileReplacement.h"
-#include "tools/SinkBuffer.h"
+#include "writers/SinkBuffer.h"
 
 namespace {
 

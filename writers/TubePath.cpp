@@ -1,6 +1,6 @@
-#include "tools/TubePath.h"
+#include "writers/TubePath.h"
 
-#include "tools/PathClosing.h"
+#include "writers/PathClosing.h"
 
 #include <cmath>
 #include <utility>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/TubeMesh.h"
+#include "writers/TubeMesh.h"
 
 #include <cstdint>
 #include <ostream>

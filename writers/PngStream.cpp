@@ -1,4 +1,4 @@
-#include "tools/PngStream.h"
+#include "writers/PngStream.h"
 
 #include "commands/FileErrors.h"
 

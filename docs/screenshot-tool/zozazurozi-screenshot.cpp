@@ -1,6 +1,6 @@
 // Builds the main window with a drawing in it and saves what the window shows, for the user
 // guide. Run it on a real display or under xvfb-run; scripts/screenshot does both.
-#include "tools/ScreenshotDrawing.h"
+#include "docs/screenshot-tool/ScreenshotDrawing.h"
 #include "ui/TApplication.h"
 #include "ui/Vezodoziri3_U.h"
 

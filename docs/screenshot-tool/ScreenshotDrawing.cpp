@@ -1,4 +1,4 @@
-#include "tools/ScreenshotDrawing.h"
+#include "docs/screenshot-tool/ScreenshotDrawing.h"
 
 #include "commands/CommandSet.h"
 #include "platform/Colors.h"

@@ -1,4 +1,4 @@
-#include "tools/TubeMesh.h"
+#include "writers/TubeMesh.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,4 +1,4 @@
-#include "tools/LogoWriter.h"
+#include "writers/LogoWriter.h"
 
 #include "commands/CommandSet.h"
 #include "commands/NumberFormat.h"

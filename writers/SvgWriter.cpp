@@ -1,4 +1,4 @@
-#include "tools/SvgWriter.h"
+#include "writers/SvgWriter.h"
 
 #include <algorithm>
 #include <charconv>

@@ -2,18 +2,17 @@
 
 #include "commands/Pumoliste_U.h"
 #include "commands/Redraw.h"
-
-struct RenderOptions;
+#include "writers/PictureSettings.h"
 
 // Draws the list's picture as the window would show it after opening the list: the window's
-// set-up with the options' size and background (foreground black, glyph shown or not), then
-// the one redraw from a fresh view turned by the options' angles. The observers, if any, are
+// set-up with the settings' size and background (foreground black, glyph shown or not), then
+// the one redraw from a fresh view turned by the settings' angles. The observers, if any, are
 // told what the redraw draws.
-void drawPicture(tpumoliste& liste, const RenderOptions& options,
+void drawPicture(tpumoliste& liste, const PictureSettings& settings,
                  const RedrawObservers& observers = {});
 
 // The same picture from records that the source hands out piece by piece, each drawn as it
 // comes and none kept: for a file drawn straight from its blocks. The list's own records are
 // not drawn.
-void drawStreamedPicture(tpumoliste& liste, const RenderOptions& options,
+void drawStreamedPicture(tpumoliste& liste, const PictureSettings& settings,
                          const RecordSource& source, const RedrawObservers& observers = {});

@@ -1,4 +1,4 @@
-#include "tools/StlWriter.h"
+#include "writers/StlWriter.h"
 
 #include <array>
 #include <bit>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "commands/MoveObserver.h"
-#include "tools/TubeMesh.h"
 #include "turtle/Vektor.h"
+#include "writers/TubeMesh.h"
 
 #include <cstdint>
 #include <functional>

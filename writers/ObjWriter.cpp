@@ -1,7 +1,7 @@
-#include "tools/ObjWriter.h"
+#include "writers/ObjWriter.h"
 
 #include "commands/ColourNames.h"
-#include "tools/PathClosing.h"
+#include "writers/PathClosing.h"
 
 #include <array>
 #include <charconv>

@@ -1,0 +1,33 @@
+#include "writers/DrawPicture.h"
+
+namespace {
+
+// The window's set-up with the settings' size, background and glyph.
+void setUp(tpumoliste& liste, const PictureSettings& settings)
+{
+    setUpPicture(liste, settings.width, settings.height, clBlack, settings.background);
+    // Drawn once: keeping the turns for another replay would only cost memory.
+    liste.keepTurns = false;
+    if (settings.glyph)
+        liste.zeigen();
+    else
+        liste.verstecken();
+}
+
+} // namespace
+
+void drawPicture(tpumoliste& liste, const PictureSettings& settings,
+                 const RedrawObservers& observers)
+{
+    setUp(liste, settings);
+    tpumo view;
+    redraw(view, liste, settings.viewX, settings.viewY, settings.viewZ, observers);
+}
+
+void drawStreamedPicture(tpumoliste& liste, const PictureSettings& settings,
+                         const RecordSource& source, const RedrawObservers& observers)
+{
+    setUp(liste, settings);
+    tpumo view;
+    redrawStreamed(view, liste, settings.viewX, settings.viewY, settings.viewZ, source, observers);
+}
