@@ -200,27 +200,30 @@ TEST_F(CommandFileReading, AFifoIsReadToItsEnd)
 {
     const std::string path = dir.file("fifo.pmo");
     ASSERT_EQ(0, ::mkfifo(path.c_str(), 0600));
+    tpumoliste liste;
+    liste.dateiname = path;
+    EXPECT_TRUE(liste.vorhanden());
+    // The test holds a reader from before the writer starts until the end, so that the writer's
+    // open never waits and its write never meets a FIFO without readers; waiting for the writer
+    // to finish leaves the whole content in the pipe, and nothing here can block.
+    const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
     std::fflush(nullptr);
     const pid_t writer = ::fork();
     ASSERT_GE(writer, 0);
     if (writer == 0) {
-        const int fd = ::open(path.c_str(), O_WRONLY);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
         const Bytes& content = threeRecords();
         const bool done = fd >= 0
             && ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
         ::_exit(done ? 0 : 1);
     }
-    tpumoliste liste;
-    liste.dateiname = path;
-    EXPECT_TRUE(liste.vorhanden());
-    // The writer may not have opened its end yet: the reader waits for it like any reader.
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    liste.dateiname = "/proc/self/fd/" + std::to_string(fd);
-    EXPECT_NO_THROW(liste.oeffnen());
-    ::close(fd);
     int status = 0;
     ASSERT_EQ(writer, ::waitpid(writer, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    liste.dateiname = "/proc/self/fd/" + std::to_string(reader);
+    EXPECT_NO_THROW(liste.oeffnen());
+    ::close(reader);
     EXPECT_EQ(3u, liste.count());
 }
 

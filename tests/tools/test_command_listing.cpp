@@ -1,5 +1,6 @@
 // The command listing against rows written out by hand.
 #include "commands/CommandStore.h"
+#include "tests/support/TextComparison.h"
 #include "tools/CommandListing.h"
 
 #include <gtest/gtest.h>
@@ -95,8 +96,7 @@ TEST(CommandListing, ALongListingIsWholeAndInOrder)
         expected += rowNumber(i + 1) + '\t' + r.comma + '\n';
     }
     const std::string text = listing(store, ',');
-    ASSERT_EQ(text.size(), expected.size());
-    EXPECT_TRUE(text == expected);
+    EXPECT_TRUE(sameText(expected, text));
     EXPECT_EQ(text.substr(text.rfind('\n', text.size() - 2) + 1, 7), "150000\t");
 }
 

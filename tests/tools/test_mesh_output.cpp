@@ -1,8 +1,9 @@
 // The STL's size limit, tried on a small model with a small limit.
 #include "tests/support/TempDir.h"
+#include "tests/support/TextComparison.h"
 #include "tools/MeshOutput.h"
-#include "writers/OutputFile.h"
 #include "tools/PmoRender.h"
+#include "writers/OutputFile.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +92,7 @@ TEST(StreamedOutput, AStreamRunsOnceIntoANewOrReplacingFile)
     const std::string path = dir.file("out.txt");
     LineWriter fresh;
     EXPECT_EQ(writeStreamedOutputFile(path, std::ref(fresh)), "");
-    EXPECT_EQ(fileText(path), fresh.expected);
+    EXPECT_TRUE(sameText(fresh.expected, fileText(path)));
     EXPECT_EQ(fresh.runs, 1);
 
     const std::string old = fresh.expected;
@@ -119,14 +120,14 @@ TEST(StreamedOutput, AFileWithTwoNamesIsRewrittenInPlaceAfterTheStreamIsCounted)
     LineWriter writer;
     EXPECT_EQ(writeStreamedOutputFile(path, std::ref(writer)), "");
     EXPECT_EQ(writer.runs, 2);
-    EXPECT_EQ(fileText(path), writer.expected);
-    EXPECT_EQ(fileText(other), writer.expected);
+    EXPECT_TRUE(sameText(writer.expected, fileText(path)));
+    EXPECT_TRUE(sameText(writer.expected, fileText(other)));
 
     // A writer that gives more the second time must not leave a cut or mixed file behind.
     int runs = 0;
     const std::string failure = writeStreamedOutputFile(
         path, [&runs](std::ostream& out) { out << std::string(++runs * 1000, 'y'); });
     EXPECT_NE(failure, "");
-    EXPECT_EQ(fileText(path), writer.expected);
-    EXPECT_EQ(fileText(other), writer.expected);
+    EXPECT_TRUE(sameText(writer.expected, fileText(path)));
+    EXPECT_TRUE(sameText(writer.expected, fileText(other)));
 }

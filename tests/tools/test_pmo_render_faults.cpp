@@ -5,6 +5,7 @@
 #include "commands/Befehl.h"
 #include "tests/support/FileTestSupport.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TextComparison.h"
 
 #include <gtest/gtest.h>
 
@@ -274,7 +275,7 @@ TEST_F(PmoRenderFaults, StandardInputIsReadToItsEnd)
         launch.stdinFromPipe = c.pipe;
         const Result result = pmoRender(launch, scratch);
         EXPECT_EQ(0, result.status) << result.err;
-        EXPECT_EQ(expected, result.out);
+        EXPECT_TRUE(sameText(expected, result.out));
     }
 
     // A pipe that ends inside a record is no empty drawing.

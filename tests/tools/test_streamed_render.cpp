@@ -8,10 +8,11 @@
 #include "tests/support/PipeWriter.h"
 #include "tests/support/RecordTestSupport.h"
 #include "tests/support/TempDirTest.h"
-#include "writers/DrawPicture.h"
-#include "writers/LogoWriter.h"
+#include "tests/support/TextComparison.h"
 #include "tools/PmoRender.h"
 #include "tools/RenderOptions.h"
+#include "writers/DrawPicture.h"
+#include "writers/LogoWriter.h"
 #include "writers/SvgWriter.h"
 
 #include "PngPixels.h"
@@ -200,9 +201,9 @@ TEST_F(StreamedRender, OutputsAreThoseOfTheWholeList)
             if (f.format == OutputFormat::png)
                 EXPECT_TRUE(expected.pixels == decodedPngPixels(written->data(), written->size()));
             else if (f.format == OutputFormat::svg)
-                EXPECT_EQ(expected.svg, textOf(*written));
+                EXPECT_TRUE(sameText(expected.svg, textOf(*written)));
             else
-                EXPECT_EQ(expected.logo, textOf(*written));
+                EXPECT_TRUE(sameText(expected.logo, textOf(*written)));
         }
     }
 }
@@ -275,8 +276,8 @@ TEST_F(StreamedRender, AnOutputRewrittenInPlaceGetsTheWholeDrawingOrNothing)
     const Rendered rendered = render(pictureOptions(), file, output, OutputFormat::svg);
     ASSERT_EQ(0, rendered.status) << rendered.err;
     const std::string expected = listOutputs(records, pictureOptions()).svg;
-    EXPECT_EQ(expected, textOf(*readBytes(output)));
-    EXPECT_EQ(expected, textOf(*readBytes(otherName)));
+    EXPECT_TRUE(sameText(expected, textOf(*readBytes(output))));
+    EXPECT_TRUE(sameText(expected, textOf(*readBytes(otherName))));
 }
 
 // A pipe takes every byte as it is written, so nothing may go into it before the whole input
@@ -317,7 +318,7 @@ TEST_F(StreamedRender, APipeAsOutputGetsNothingFromAnInputThatFailsLate)
     ASSERT_EQ(0, rendered.status) << rendered.err;
     const std::string expected = listOutputs(records, pictureOptions()).svg;
     EXPECT_GT(expected.size(), 3u * 65536);
-    EXPECT_EQ(expected, drain());
+    EXPECT_TRUE(sameText(expected, drain()));
     ::close(readEnd);
 }
 
