@@ -114,16 +114,26 @@ void TForm1::Button2Click()
 
 void TForm1::RadioButtonClick(int n)
 {
-    focusAndSelect(edits()[static_cast<std::size_t>(n - 1)]);
+    QLineEdit* const edit = edits()[static_cast<std::size_t>(n - 1)];
+    // Typing into an edit runs this while the focus is already there: the text stays as typed,
+    // only a focus that moves here selects the whole text.
+    if (focusWidget() == edit)
+        return;
+    focusAndSelect(edit);
+}
+
+void TForm1::chooseCommandOf(int n)
+{
+    QRadioButton* const radio = radioButtons()[static_cast<std::size_t>(n - 1)];
+    if (radio->isChecked())
+        return;
+    radio->setChecked(true);
+    RadioButtonClick(n);
 }
 
 void TForm1::EditKeyPress(int n, QChar& key)
 {
-    QRadioButton* const radio = radioButtons()[static_cast<std::size_t>(n - 1)];
-    if (!radio->isChecked()) {
-        radio->setChecked(true);
-        RadioButtonClick(n);
-    }
+    chooseCommandOf(n);
     if (key == kEnter) {
         Button1->setFocus(Qt::OtherFocusReason);
         Button1Click();

@@ -318,6 +318,9 @@ void TForm1::connectHandlers()
         const int n = static_cast<int>(i) + 1;
         connect(radios[i], &QRadioButton::clicked, this,
                 guarded([this, n] { RadioButtonClick(n); }));
+        // Text pasted or dropped into an edit chooses its command, as typing does.
+        connect(edits()[i], &QLineEdit::textEdited, this,
+                guarded([this, n] { chooseCommandOf(n); }));
     }
     connect(CheckBox2, &QCheckBox::clicked, this, guarded([this] { CheckBox2Click(); }));
     connect(ColorGrid1, &TColorGrid::Change, this, guarded([this] { ColorGrid1Change(); }));

@@ -202,6 +202,8 @@ private:
 
     std::array<QRadioButton*, 8> radioButtons() const;
     std::array<QLineEdit*, 8> edits() const;
+    // Checks radio button n, if it is not checked yet, and runs its click handler.
+    void chooseCommandOf(int n);
     void focusAndSelect(QLineEdit* edit);
 
     // Runs a handler so that an exception leaving it is shown in the error box instead of
