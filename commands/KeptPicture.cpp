@@ -22,6 +22,7 @@ KeptPicture::Settings KeptPicture::settingsOf(const tpumo& view, const tpumolist
     s.pos = view.pos;
     s.width = liste.Width();
     s.height = liste.Height();
+    s.zoom = liste.zoom;
     s.vg = liste.vg;
     s.hg = liste.hg;
     s.groesse = liste.groesse;
@@ -35,9 +36,9 @@ bool KeptPicture::sameBits(const Settings& a, const Settings& b)
     const auto same
         = [](const tvektor& u, const tvektor& v) { return std::memcmp(&u, &v, sizeof u) == 0; };
     return same(a.richtung, b.richtung) && same(a.links, b.links) && same(a.oben, b.oben)
-        && same(a.pos, b.pos) && a.width == b.width && a.height == b.height && a.vg == b.vg
-        && a.hg == b.hg && std::memcmp(&a.groesse, &b.groesse, sizeof a.groesse) == 0
-        && a.sichtbar == b.sichtbar;
+        && same(a.pos, b.pos) && a.width == b.width && a.height == b.height
+        && std::memcmp(&a.zoom, &b.zoom, sizeof a.zoom) == 0 && a.vg == b.vg && a.hg == b.hg
+        && std::memcmp(&a.groesse, &b.groesse, sizeof a.groesse) == 0 && a.sichtbar == b.sichtbar;
 }
 
 KeptPicture::TurtleState KeptPicture::stateOf(const tpumoliste& liste)

@@ -4,6 +4,7 @@
 #include "platform/Colors.h"
 #include "platform/HugePageAllocator.h"
 #include "turtle/Vektor.h"
+#include "turtle/ViewZoom.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -56,6 +57,7 @@ private:
     {
         tvektor richtung, links, oben, pos;
         int width, height;
+        ViewZoom zoom;
         TColor vg, hg;
         double groesse;
         bool sichtbar;

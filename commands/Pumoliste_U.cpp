@@ -168,8 +168,7 @@ void tpumoliste::replayRecords(const tbefehl* records, std::size_t n, TColor sym
     // they are set for the moves and, at the end, as the last record leaves them.
     farben(records[n - 1].farbe, hg, symbol);
     const tbefehl& last = records[n - 1];
-    MoveCursor cursor { Canvas(), static_cast<double>(Width() / 2),
-                        static_cast<double>(Height() / 2), pos };
+    MoveCursor cursor { Canvas(), originColumn(), originRow(), zoom.scale, pos };
     for (std::size_t first = 0; first < n; first += kPiece) {
         const std::size_t count = n - first < kPiece ? n - first : kPiece;
         if (followsAPattern(records + first, count))

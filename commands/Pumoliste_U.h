@@ -71,8 +71,9 @@ private:
     struct MoveCursor
     {
         TCanvas& canvas;
-        double halfWidth;
-        double halfHeight;
+        double originColumn;
+        double originRow;
+        double scale;
         tvektor at;
     };
 
@@ -95,8 +96,8 @@ private:
         cursor.canvas.Pen.Color = b.farbe;
         const tvektor from = cursor.at;
         cursor.at = addieren(from, multiplizieren(direction, w));
-        const int x = turtle_detail::pictureColumn(cursor.at, cursor.halfWidth);
-        const int y = turtle_detail::pictureRow(cursor.at, cursor.halfHeight);
+        const int x = turtle_detail::pictureColumn(cursor.at, cursor.originColumn, cursor.scale);
+        const int y = turtle_detail::pictureRow(cursor.at, cursor.originRow, cursor.scale);
         if (b.stift)
             cursor.canvas.LineTo(x, y);
         else

@@ -218,14 +218,16 @@ void tpumo::darstellen()
     stift_ab = true;
     Canvas().Pen.Color = symbolfarbe;
 
+    // The glyph keeps its size on the picture whatever the view's scale.
+    const double size = groesse / zoom.scale;
     re(90);
-    vw(groesse / 2);
+    vw(size / 2);
     li(120);
-    vw(groesse);
+    vw(size);
     li(120);
-    vw(groesse);
+    vw(size);
     li(120);
-    vw(groesse / 2);
+    vw(size / 2);
     li(90);
 
     Canvas().Pen.Color = penColour;

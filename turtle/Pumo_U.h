@@ -3,6 +3,7 @@
 #include "platform/Bitmap.h"
 #include "platform/HugePageAllocator.h"
 #include "turtle/Vektor.h"
+#include "turtle/ViewZoom.h"
 
 #include <bit>
 #include <cmath>
@@ -49,15 +50,16 @@ inline int toPictureCoordinate(double v)
 #endif
 }
 
-// Picture column and row of the projection of v, for a picture whose half width and half height
-// (rounded down) are given.
-inline int pictureColumn(const tvektor& v, double halfWidth)
+// Picture column and row of the projection of v, enlarged by scale about the picture point
+// where the origin shows (the picture's half width and half height, rounded down, plus the
+// view's shift). Scale 1 multiplies exactly, so an unzoomed view keeps every pixel.
+inline int pictureColumn(const tvektor& v, double originColumn, double scale)
 {
-    return toPictureCoordinate(halfWidth + (v.x - kCos45 * (v.z / 2)));
+    return toPictureCoordinate(originColumn + scale * (v.x - kCos45 * (v.z / 2)));
 }
-inline int pictureRow(const tvektor& v, double halfHeight)
+inline int pictureRow(const tvektor& v, double originRow, double scale)
 {
-    return toPictureCoordinate(halfHeight - (v.y - kSin45 * (v.z / 2)));
+    return toPictureCoordinate(originRow - scale * (v.y - kSin45 * (v.z / 2)));
 }
 
 } // namespace turtle_detail
@@ -75,6 +77,8 @@ public:
     tvektor pos { 0, 0, 0 };
     bool stift_ab = true;
     bool sichtbar = true;
+    // Enlarges and moves what the turtle draws, not the glyph (see ViewZoom).
+    ViewZoom zoom;
 
     tpumo() = default;
 
@@ -130,8 +134,17 @@ public:
 
     // Picture column and row of the projection of v. Values beyond the picture's reach are
     // clamped to +-2^30 before they become integers; a NaN coordinate maps to -2^30.
-    int bildx(const tvektor& v) const { return turtle_detail::pictureColumn(v, Width() / 2); }
-    int bildy(const tvektor& v) const { return turtle_detail::pictureRow(v, Height() / 2); }
+    int bildx(const tvektor& v) const
+    {
+        return turtle_detail::pictureColumn(v, originColumn(), zoom.scale);
+    }
+    int bildy(const tvektor& v) const
+    {
+        return turtle_detail::pictureRow(v, originRow(), zoom.scale);
+    }
+    // Where the origin shows on the picture, as a double for the projection.
+    double originColumn() const { return static_cast<double>(Width() / 2) + zoom.shiftX; }
+    double originRow() const { return static_cast<double>(Height() / 2) + zoom.shiftY; }
 
     // Cosine and sine of every turn's angle come from a small cache keyed by the angle's exact
     // bits. A replay that runs the same turns again can also keep them on a tape, in the order of

@@ -59,6 +59,7 @@ protected:
         tpumoliste fresh;
         setUpPicture(fresh, liste.Width(), liste.Height(), liste.vg, liste.hg);
         fresh.sichtbar = liste.sichtbar;
+        fresh.zoom = liste.zoom;
         liste.records().forEachBlock([&fresh](const tbefehl* records, std::size_t n) {
             for (std::size_t i = 0; i < n; ++i)
                 fresh.anfuegen(records[i]);
@@ -133,8 +134,16 @@ TEST_F(KeptPictureSession, ShowsWhatAFullRedrawShowsAfterEveryStep)
             name = "clear all";
             liste.loeschen();
             redrawFully(0, 0, 0);
-        } else {
+        } else if (action < 99) {
             name = "nothing changed";
+            redrawEdited();
+        } else {
+            // A new zoom must not be served from a picture kept at the old one.
+            static constexpr std::array<ViewZoom, 4> kZooms
+                = { ViewZoom { 1, 0, 0 }, ViewZoom { 2, 5, -3 }, ViewZoom { 0.5, 0, 0 },
+                    ViewZoom { 1, 0.5, 0 } };
+            name = "zoom";
+            liste.zoom = kZooms[pick(kZooms.size())];
             redrawEdited();
         }
         expectSameAsFullRedraw("step " + std::to_string(step) + ": " + name + ", "

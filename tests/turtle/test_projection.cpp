@@ -1,7 +1,10 @@
 #include "TurtleTestSupport.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -37,6 +40,63 @@ TEST(Projection, CabinetProjectionCases)
         EXPECT_EQ(t.bildx(c.point), c.column);
         EXPECT_EQ(t.bildy(c.point), c.row);
     }
+}
+
+struct ZoomedCase
+{
+    const char* name;
+    int width, height;
+    ViewZoom zoom;
+    tvektor point;
+    int column, row;
+};
+
+// Hand-computed: column = W div 2 + shiftX + scale * (x - z * cos45 / 2), row likewise.
+constexpr ZoomedCase kZoomedCases[] = {
+    { "scale 2 and a shift", 378, 436, { 2, 10, -20 }, { 100, 0, 0 }, 399, 198 },
+    { "scale 2 upwards", 378, 436, { 2, 0, 0 }, { 0, 100, 0 }, 189, 18 },
+    // 0.5 * 100 * 0.70711 / 2 = 17.68
+    { "half scale z", 378, 436, { 0.5, 0, 0 }, { 0, 0, 100 }, 171, 236 },
+    { "scale 3 rounds the half to even", 5, 5, { 3, 0, 0 }, { 0.5, 0, 0 }, 4, 2 },
+    { "fractional shift rounds with the point", 5, 5, { 1, 0.5, 0.25 }, { 1, 0, 0 }, 4, 2 },
+    { "scale 1 and no shift is the plain projection",
+      378,
+      436,
+      { 1, 0, 0 },
+      { 0, 0, 100 },
+      154,
+      253 },
+};
+
+TEST(Projection, ZoomedCases)
+{
+    for (const auto& c : kZoomedCases) {
+        SCOPED_TRACE(c.name);
+        tpumo t;
+        t.SetSize(c.width, c.height);
+        t.zoom = c.zoom;
+        EXPECT_EQ(t.bildx(c.point), c.column);
+        EXPECT_EQ(t.bildy(c.point), c.row);
+    }
+}
+
+TEST(Projection, GlyphKeepsItsSizeAtAnyScale)
+{
+    // Powers of two scale exactly, so the glyph at the origin covers the same pixels.
+    const auto glyphPixels = [](double scale) {
+        tpumo t;
+        t.SetSize(60, 60);
+        t.farben(clBlack, clWhite, clBlack);
+        t.clearscreen();
+        t.zoom.scale = scale;
+        t.darstellen();
+        std::vector<std::uint32_t> pixels(t.Bits(), t.Bits() + 60 * 60);
+        return pixels;
+    };
+    const auto plain = glyphPixels(1);
+    ASSERT_NE(std::count(plain.begin(), plain.end(), plain.front()), 60 * 60) << "no glyph";
+    EXPECT_EQ(glyphPixels(4), plain);
+    EXPECT_EQ(glyphPixels(0.25), plain);
 }
 
 TEST(Projection, FollowsPictureSizeAtEveryCall)
