@@ -9,6 +9,7 @@
 #include "commands/FileReplacement.h"
 #include "commands/MemoryBudget.h"
 #include "commands/RecordImage.h"
+#include "commands/SaveBackup.h"
 
 #include <algorithm>
 #include <array>
@@ -103,7 +104,11 @@ struct OpenedFile
     std::uint64_t length() const { return static_cast<std::uint64_t>(st.st_size); }
 };
 
-OpenedFile openForReading(const std::string& path)
+// Opens a command file for reading. Unless only its format is checked, a file whose save was
+// interrupted is refused with a message that says where its earlier content is.
+enum class LeftoverCheck { skip, report };
+
+OpenedFile openForReading(const std::string& path, LeftoverCheck leftover = LeftoverCheck::report)
 {
     // Not blocking, so that a FIFO without a writer cannot hang the open.
     OpenedFile opened { FileDescriptor::open(path.c_str(), O_RDONLY | O_NONBLOCK) };
@@ -113,6 +118,8 @@ OpenedFile openForReading(const std::string& path)
         throw errnoError(errno);
     if (S_ISDIR(opened.st.st_mode))
         throw errnoError(EISDIR);
+    if (S_ISREG(opened.st.st_mode) && leftover == LeftoverCheck::report)
+        checkForLeftoverBackup(path);
     // From here a pipe or device waits for its data like any reader.
     if (!S_ISREG(opened.st.st_mode)) {
         const int flags = ::fcntl(opened.file.get(), F_GETFL);
@@ -215,7 +222,7 @@ void writeImages(const CommandStore& records, const ContentSink& write)
 bool tpumoliste::vorhanden() const
 {
     try {
-        const OpenedFile opened = openForReading(dateiname);
+        const OpenedFile opened = openForReading(dateiname, LeftoverCheck::skip);
         if (opened.lengthKnown() && opened.length() % kRecordSize != 0)
             return false;
         // A pipe or device can be read only once; oeffnen reports what it holds. A file too

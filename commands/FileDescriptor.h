@@ -1,5 +1,7 @@
 #pragma once
 
+#include "commands/SystemCalls.h"
+
 #include <cerrno>
 #include <cstddef>
 #include <utility>
@@ -39,7 +41,7 @@ public:
     // Closes and reports the result: some file systems only report a failed write here.
     int close()
     {
-        const int result = ::close(std::exchange(fd_, -1));
+        const int result = systemCalls().close(std::exchange(fd_, -1));
         return result == 0 ? 0 : errno;
     }
 
@@ -48,7 +50,7 @@ public:
     {
         int fd;
         do {
-            fd = ::open(path, flags | O_CLOEXEC, mode);
+            fd = systemCalls().open(path, flags | O_CLOEXEC, mode);
         } while (fd < 0 && errno == EINTR);
         return FileDescriptor(fd);
     }

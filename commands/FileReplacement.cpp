@@ -1,14 +1,18 @@
-// Saving without ever losing the old file: a complete new file replaces it in one step, or,
-// where that is impossible, the old file is rewritten with its old bytes kept to put back.
+// Saving without ever losing the old file: a complete, synced new file replaces it in one step,
+// or, where that is impossible, the old file is rewritten in place with its old content kept in
+// a synced backup to put back.
 
 #include "commands/FileReplacement.h"
 
 #include "commands/FileDescriptor.h"
 #include "commands/FileErrors.h"
+#include "commands/SaveBackup.h"
+#include "commands/SystemCalls.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <new>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,10 +24,15 @@
 
 namespace {
 
+SystemCalls& sys()
+{
+    return systemCalls();
+}
+
 void writeFully(int fd, const unsigned char* data, std::size_t size)
 {
     while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
+        const ssize_t n = sys().write(fd, data, size);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -59,12 +68,10 @@ std::uint64_t countContent(const ContentSource& source)
     return count;
 }
 
-int syncAndClose(FileDescriptor& file)
+// EINVAL: a device or pipe that has nothing to flush.
+int syncFile(int fd)
 {
-    // EINVAL: a device or pipe that has nothing to flush.
-    if (::fsync(file.get()) != 0 && errno != EINVAL)
-        return errno;
-    return file.close();
+    return sys().fsync(fd) != 0 && errno != EINVAL ? errno : 0;
 }
 
 // Makes a finished rename survive a crash. The file already stands under its name, so a
@@ -73,7 +80,19 @@ void syncFolder(const std::string& folder)
 {
     const FileDescriptor dir = FileDescriptor::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
     if (dir.valid())
-        static_cast<void>(::fsync(dir.get()));
+        static_cast<void>(sys().fsync(dir.get()));
+}
+
+// Whether the kernel would follow the link st in folder: in a sticky folder that others may
+// write into, only a link of the user's own or of the folder's owner is followed, so that no
+// one can plant a link there that turns a save against another file.
+bool followedAsTheKernelWould(const std::string& link, const struct stat& st)
+{
+    struct stat folder = {};
+    if (::stat(parentFolder(link).c_str(), &folder) != 0)
+        return true; // the opening that follows reports what is wrong with the folder
+    const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+    return !shared || st.st_uid == ::geteuid() || st.st_uid == folder.st_uid;
 }
 
 // Follows symbolic links from path to the file they finally name, which may not exist yet.
@@ -83,6 +102,8 @@ std::string resolveLinks(std::string path)
         struct stat st = {};
         if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
             return path;
+        if (!followedAsTheKernelWould(path, st))
+            throw errorWithCode(kAccessDenied);
         std::vector<char> target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
         const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
         if (n < 0 || static_cast<std::size_t>(n) >= target.size())
@@ -103,6 +124,28 @@ bool forbidsNewFile(int err)
     return err == EACCES || err == EPERM;
 }
 
+// Errors of replacing that writing in place does not share: a bind-mounted file that cannot be
+// renamed over, a file system without owners or permission bits.
+bool refusesReplacing(int err)
+{
+    return forbidsNewFile(err) || err == EBUSY || err == ENOSYS || err == EOPNOTSUPP;
+}
+
+// Opens the file that was checked as st, by a name whose links are already resolved, and
+// makes sure that it is still that file.
+FileDescriptor openChecked(const std::string& target, int flags, const struct stat& st)
+{
+    FileDescriptor file = FileDescriptor::open(target.c_str(), flags | O_NOFOLLOW);
+    if (!file.valid())
+        throw pathError(target, errno);
+    struct stat now = {};
+    if (sys().fstat(file.get(), &now) != 0)
+        throw errnoError(errno);
+    if (now.st_dev != st.st_dev || now.st_ino != st.st_ino)
+        throw errnoError(EAGAIN); // the name was given to another file meanwhile
+    return file;
+}
+
 // A name beside the target for the new file while it is put in place; short enough to fit
 // whatever the length of the target's name.
 std::string temporaryName(const std::string& target)
@@ -119,9 +162,43 @@ std::string temporaryName(const std::string& target)
     return name + "." + suffix;
 }
 
-// The new content, first in a file without a name where the system offers one (so that a
-// crash leaves nothing behind), then under a temporary name for the moment of the rename.
-// Whatever has a name and was not renamed is removed.
+// Copies every extended attribute (ACLs among them) of from to to; false when one cannot be
+// read or given.
+bool copyAttributes(int from, int to)
+{
+    const ssize_t listed = sys().flistxattr(from, nullptr, 0);
+    if (listed < 0)
+        return errno == ENOTSUP;
+    std::vector<char> names(static_cast<std::size_t>(listed) + 1);
+    const ssize_t got = sys().flistxattr(from, names.data(), names.size());
+    if (got < 0)
+        return false;
+    std::vector<char> value;
+    for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
+        const char* name = names.data() + at;
+        at += std::strlen(name) + 1;
+        const ssize_t size = sys().fgetxattr(from, name, nullptr, 0);
+        if (size < 0)
+            return false;
+        value.resize(static_cast<std::size_t>(size) + 1);
+        const ssize_t n = sys().fgetxattr(from, name, value.data(), value.size());
+        if (n < 0)
+            return false;
+        // One the new file has already (a security label the system gives every file) is
+        // left as it is.
+        std::vector<char> own(value.size());
+        if (::fgetxattr(to, name, own.data(), own.size()) == n
+            && std::equal(value.begin(), value.begin() + n, own.begin()))
+            continue;
+        if (sys().fsetxattr(to, name, value.data(), static_cast<std::size_t>(n), 0) != 0)
+            return false;
+    }
+    return true;
+}
+
+// The new content, first in a file without a name where the system offers one, so that a
+// crash leaves nothing behind; it gets a temporary name beside the target only when complete
+// and synced, for the moment of the rename. Whatever has a name and was not renamed is removed.
 class NewFile
 {
 public:
@@ -132,7 +209,7 @@ public:
     {
         file_ = FileDescriptor();
         if (!name_.empty())
-            static_cast<void>(::unlink(name_.c_str()));
+            static_cast<void>(sys().unlink(name_.c_str()));
     }
 
     // Returns 0 or the error number when the folder takes no new file.
@@ -161,31 +238,33 @@ public:
 
     int fd() const { return file_.get(); }
 
-    // Gives the file the old one's owner, group and permission bits; false when owner or group
-    // cannot be given.
-    bool takeOver(const struct stat& old)
+    // Gives the file the old one's owner, group, permission bits (without set-user-ID and
+    // set-group-ID) and extended attributes; 0, or the error number of one that cannot be given.
+    int takeOver(const struct stat& old, int oldFile)
     {
         struct stat own = {};
-        if (::fstat(fd(), &own) != 0)
-            throw errnoError(errno);
+        if (sys().fstat(fd(), &own) != 0)
+            return errno;
         if ((own.st_uid != old.st_uid || own.st_gid != old.st_gid)
-            && ::fchown(fd(), old.st_uid, old.st_gid) != 0)
-            return false;
-        if (::fchmod(fd(), old.st_mode & 07777 & ~mode_t { S_ISUID | S_ISGID }) != 0)
-            throw errnoError(errno);
-        return true;
+            && sys().fchown(fd(), old.st_uid, old.st_gid) != 0)
+            return errno;
+        if (sys().fchmod(fd(), old.st_mode & 07777 & ~mode_t { S_ISUID | S_ISGID }) != 0)
+            return errno;
+        return copyAttributes(oldFile, fd()) ? 0 : EOPNOTSUPP;
     }
 
-    // Puts the file in the target's place; returns 0 or the error number.
+    // Puts the synced file in the target's place; returns 0 or the error number.
     int replace(const std::string& target)
     {
+        if (syncFile(fd()) != 0)
+            return errno;
         if (name_.empty()) {
             if (const int err = link(target); err != 0)
                 return err;
         }
-        if (const int err = syncAndClose(file_); err != 0)
-            return err;
-        if (::rename(name_.c_str(), target.c_str()) != 0)
+        // The content is synced: what close reports no longer concerns it.
+        static_cast<void>(file_.close());
+        if (sys().rename(name_.c_str(), target.c_str()) != 0)
             return errno;
         name_.clear();
         return 0;
@@ -199,7 +278,8 @@ private:
         int err = EEXIST;
         for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
             std::string name = temporaryName(target);
-            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            if (sys().linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW)
+                == 0) {
                 name_ = std::move(name);
                 return 0;
             }
@@ -212,8 +292,15 @@ private:
     std::string name_;
 };
 
+// What is known of the old file that a save replaces.
+struct OldFile
+{
+    struct stat st = {};
+    int fd = -1; // open for writing, to read its extended attributes
+};
+
 // Saves through a new file; false when the old file has to be rewritten in place instead.
-bool saveAsNewFile(const std::string& target, const struct stat* old, AnnouncedSize size,
+bool saveAsNewFile(const std::string& target, const OldFile* old, AnnouncedSize size,
                    const ContentSource& source)
 {
     NewFile file;
@@ -222,34 +309,23 @@ bool saveAsNewFile(const std::string& target, const struct stat* old, AnnouncedS
             return false;
         throw pathError(target, err);
     }
-    if (old && !file.takeOver(*old))
-        return false;
+    if (old) {
+        if (const int err = file.takeOver(old->st, old->fd); err != 0) {
+            if (refusesReplacing(err))
+                return false;
+            throw errnoError(err);
+        }
+    }
     writeContent(file.fd(), size, source);
     if (beforeReplacingHook)
         beforeReplacingHook();
     if (const int err = file.replace(target); err != 0) {
-        if (old && forbidsNewFile(err))
+        if (old && refusesReplacing(err))
             return false;
         throw pathError(target, err);
     }
     syncFolder(parentFolder(target));
     return true;
-}
-
-void readOldBytes(int fd, std::vector<unsigned char>& bytes)
-{
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n
-            = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throw errnoError(errno);
-        if (n == 0)
-            throw errorWithCode(kReadBeyondEnd);
-        got += static_cast<std::size_t>(n);
-    }
 }
 
 // Refuses a length beyond the process's file-size limit before anything is written.
@@ -269,81 +345,76 @@ void reserveSpace(int fd, std::uint64_t oldSize, std::uint64_t size)
         return;
     int err = 0;
     do {
-        err = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(oldSize),
-                          static_cast<off_t>(size - oldSize))
+        err = sys().fallocate(fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(oldSize),
+                              static_cast<off_t>(size - oldSize))
                 == 0
             ? 0
             : errno;
     } while (err == EINTR);
     if (err == 0 || err == EOPNOTSUPP || err == ENOSYS)
         return;
-    static_cast<void>(::ftruncate(fd, static_cast<off_t>(oldSize)));
     throw errnoError(err);
 }
 
-// Puts the old bytes back after a failed rewrite; the first error is the one reported.
-void restore(int fd, const std::vector<unsigned char>& old)
+// The error of a failed rewrite whose old content could not be put back: it stays in the
+// backup, which the message names.
+EInOutError backupKeptError(int code, const std::string& reason, const SaveBackup& backup)
 {
-    std::size_t done = 0;
-    while (done < old.size()) {
-        const ssize_t n
-            = ::pwrite(fd, old.data() + done, old.size() - done, static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    static_cast<void>(::ftruncate(fd, static_cast<off_t>(old.size())));
-    static_cast<void>(::fsync(fd));
+    return EInOutError(code, reason + "; der frühere Inhalt steht in " + backup.path());
 }
 
 // Rewrites a regular file that cannot be replaced. Every check that can fail comes before the
-// first byte of the old content is touched; a write that fails still has the old bytes put back.
-// Content of unknown size is counted first, for those checks.
-void rewriteInPlace(const std::string& target, AnnouncedSize announced, const ContentSource& source)
+// first byte of the old content is touched, and the old content is on disk in a synced backup
+// by then; a failure puts it back from there. Content of unknown size is counted first.
+void rewriteInPlace(const std::string& target, const struct stat& checked, AnnouncedSize announced,
+                    const ContentSource& source)
 {
     const std::uint64_t size = announced ? *announced : countContent(source);
-    FileDescriptor file = FileDescriptor::open(target.c_str(), O_RDWR);
-    if (!file.valid())
-        throw pathError(target, errno);
+    FileDescriptor file = openChecked(target, O_RDWR, checked);
     struct stat st = {};
-    if (::fstat(file.get(), &st) != 0)
+    if (sys().fstat(file.get(), &st) != 0)
         throw errnoError(errno);
     const auto oldSize = static_cast<std::uint64_t>(st.st_size);
     checkSizeLimit(size);
-    std::vector<unsigned char> old;
+    SaveBackup backup(target, file.get(), oldSize);
     try {
-        old.resize(static_cast<std::size_t>(oldSize));
-    } catch (const std::bad_alloc&) {
-        throw errorWithCode(kOutOfMemory);
-    }
-    readOldBytes(file.get(), old);
-    reserveSpace(file.get(), oldSize, size);
-    try {
-        if (::lseek(file.get(), 0, SEEK_SET) != 0)
+        // A rewritten program must not keep running as its owner or group.
+        if ((st.st_mode & (S_ISUID | S_ISGID))
+            && sys().fchmod(file.get(), st.st_mode & 07777 & ~mode_t { S_ISUID | S_ISGID }) != 0)
+            throw errnoError(errno);
+        reserveSpace(file.get(), oldSize, size);
+        if (sys().lseek(file.get(), 0, SEEK_SET) != 0)
             throw errnoError(errno);
         writeContent(file.get(), size, source);
-        if (::ftruncate(file.get(), static_cast<off_t>(size)) != 0)
+        if (sys().ftruncate(file.get(), static_cast<off_t>(size)) != 0)
             throw errnoError(errno);
-        if (::fsync(file.get()) != 0)
+        if (sys().fsync(file.get()) != 0)
             throw errnoError(errno);
+    } catch (const EInOutError& e) {
+        if (!backup.restoreInto(file.get()))
+            throw backupKeptError(e.ErrorCode, e.what(), backup);
+        backup.discard();
+        throw;
     } catch (...) {
-        restore(file.get(), old);
+        if (!backup.restoreInto(file.get()))
+            throw backupKeptError(EIO, errnoError(EIO).what(), backup);
+        backup.discard();
         throw;
     }
-    if (const int err = file.close(); err != 0)
-        throw errnoError(err);
+    backup.discard();
+    // The new content is synced: what close reports no longer concerns it.
+    static_cast<void>(file.close());
 }
 
 // Devices and pipes are written to, never replaced by a plain file.
-void writeDevice(const std::string& target, AnnouncedSize size, const ContentSource& source)
+void writeDevice(const std::string& target, const struct stat& checked, AnnouncedSize size,
+                 const ContentSource& source)
 {
-    FileDescriptor file = FileDescriptor::open(target.c_str(), O_WRONLY | O_TRUNC);
-    if (!file.valid())
-        throw pathError(target, errno);
+    FileDescriptor file = openChecked(target, O_WRONLY | O_TRUNC, checked);
     writeContent(file.get(), size, source);
-    if (const int err = syncAndClose(file); err != 0)
+    if (const int err = syncFile(file.get()); err != 0)
+        throw errnoError(err);
+    if (const int err = file.close(); err != 0)
         throw errnoError(err);
 }
 
@@ -351,7 +422,7 @@ void replaceContent(const std::string& path, AnnouncedSize size, const ContentSo
 {
     const std::string target = resolveLinks(path);
     struct stat st = {};
-    const bool exists = ::stat(target.c_str(), &st) == 0;
+    const bool exists = ::lstat(target.c_str(), &st) == 0;
     if (!exists && errno != ENOENT)
         throw pathError(target, errno);
     if (!exists && (target.empty() || !isFolder(parentFolder(target))))
@@ -362,19 +433,20 @@ void replaceContent(const std::string& path, AnnouncedSize size, const ContentSo
     }
     if (S_ISDIR(st.st_mode))
         throw errnoError(EISDIR);
-    {
-        // The rename would replace a file that may not be written; refuse it first.
-        const FileDescriptor probe = FileDescriptor::open(target.c_str(), O_WRONLY | O_NONBLOCK);
-        if (!probe.valid())
-            throw pathError(target, errno);
-    }
+    if (S_ISLNK(st.st_mode))
+        throw errnoError(ELOOP); // a link put in after the links were followed
+    if (S_ISREG(st.st_mode))
+        checkForLeftoverBackup(target);
+    // The rename would replace a file that may not be written; refuse it first.
+    const FileDescriptor probe = openChecked(target, O_WRONLY | O_NONBLOCK, st);
     if (!S_ISREG(st.st_mode)) {
-        writeDevice(target, size, source);
+        writeDevice(target, st, size, source);
         return;
     }
     // Renaming would cut the other names of the file off from the new content.
-    if (st.st_nlink > 1 || !saveAsNewFile(target, &st, size, source))
-        rewriteInPlace(target, size, source);
+    const OldFile old { st, probe.get() };
+    if (st.st_nlink > 1 || !saveAsNewFile(target, &old, size, source))
+        rewriteInPlace(target, st, size, source);
 }
 
 } // namespace

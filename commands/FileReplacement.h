@@ -10,13 +10,18 @@ using ContentSink = std::function<void(const unsigned char* data, std::size_t si
 // Hands the whole new content, in order, to the sink.
 using ContentSource = std::function<void(const ContentSink& write)>;
 
-// Gives the file at path (through symbolic links) the new content of exactly size bytes, such
-// that no failure loses the old content or leaves a partly written file or a temporary file:
-// the content goes into a new file that replaces the old one in one step. Where the old file
-// cannot be replaced (a folder that forbids new files or renaming, an owner or group that a new
-// file cannot be given, more than one hard link), it is rewritten in place with its old bytes
-// kept to put back. A new file keeps the old one's owner, group and permission bits, without
-// set-user-ID and set-group-ID. Devices and pipes are written to directly. Throws EInOutError.
+// Gives the file at path the new content of exactly size bytes, such that no failure and no
+// crash loses the old content or leaves a partly written file: the content goes into a new file
+// that is synced and then replaces the old one in one step. Where the old file cannot be
+// replaced (a folder that forbids new files or renaming, an owner, group, permission bits or
+// extended attributes that a new file cannot be given, more than one hard link, a bind-mounted
+// file), it is rewritten in place, after its old content has been copied into a synced backup
+// (see SaveBackup) that any failure restores it from. A new file keeps the old one's owner,
+// group, permission bits and extended attributes (ACLs among them); set-user-ID and
+// set-group-ID go in both ways. Symbolic links are followed only where the kernel would follow
+// them; the file found is used by descriptor and checked to be the one found. Devices and pipes
+// are written to directly. Success is reported only once the new content is synced. Throws
+// EInOutError; one whose old content stayed in the backup names the backup.
 void replaceFileContent(const std::string& path, std::uint64_t size, const ContentSource& source);
 
 // The same for content whose size is not known beforehand: the source runs once and its bytes go

@@ -3,6 +3,7 @@
 #include "commands/CommandFileReader.h"
 #include "commands/EInOutError.h"
 #include "commands/FileErrors.h"
+#include "commands/SaveBackup.h"
 #include "tools/CommandListing.h"
 #include "writers/DrawPicture.h"
 #include "tools/InputFiles.h"
@@ -124,7 +125,7 @@ std::string inputFailure(const std::string& input, const EInOutError& e)
     const auto status = std::filesystem::status(path, ec);
     const bool special = !ec && std::filesystem::exists(status)
         && !std::filesystem::is_regular_file(status) && !std::filesystem::is_directory(status);
-    if (e.ErrorCode == kOutOfMemory || special) {
+    if (e.ErrorCode == kOutOfMemory || e.ErrorCode == kEarlierContentKept || special) {
         return shownName(input) + ": E/A-Fehler " + std::to_string(e.ErrorCode) + ": " + e.what();
     }
     if (readingForbidden(path)) {

@@ -216,7 +216,16 @@ public:
             path_.clear();
         if (forNobody)
             giveToNobody(path_);
+        // The user's own state folder, where backups go that the folder cannot take.
+        state_ = base_.file("state");
+        if (::mkdir(state_.c_str(), 0700) != 0)
+            path_.clear();
+        giveToNobody(state_);
     }
+
+    // Makes the state folder the one the saving child uses.
+    void useStateFolder() const { ::setenv("XDG_STATE_HOME", state_.c_str(), 1); }
+    std::set<std::string> stateEntries() const { return folderEntries(state_ + "/zozazurozi"); }
 
     bool valid() const { return !path_.empty(); }
     const std::string& path() const { return path_; }
@@ -232,6 +241,7 @@ public:
 private:
     TempDir base_;
     std::string path_;
+    std::string state_;
 };
 
 // In a child: gives up root, so that permission bits apply.
@@ -315,6 +325,7 @@ TEST(CommandFilePermissions, WritableFileThatCannotBeReplacedIsWrittenInPlace)
         ASSERT_EQ(0, ::chmod(folder.path().c_str(), c.folderMode));
 
         const int status = runInChild([&] {
+            folder.useStateFolder();
             if (!dropRoot())
                 return childFailure(1, "cannot drop root");
             tpumoliste liste;
@@ -333,6 +344,7 @@ TEST(CommandFilePermissions, WritableFileThatCannotBeReplacedIsWrittenInPlace)
         ASSERT_EQ(0, ::stat(path.c_str(), &st));
         EXPECT_EQ(0606u, st.st_mode & 07777);
         EXPECT_EQ(std::set<std::string> { "x.pmo" }, folderEntries(folder.path()));
+        EXPECT_EQ(std::set<std::string> {}, folder.stateEntries());
     }
 }
 

@@ -1,0 +1,270 @@
+#include "commands/SaveBackup.h"
+
+#include "commands/FileDescriptor.h"
+#include "commands/FileErrors.h"
+#include "commands/SystemCalls.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t kCopyBlock = 1 << 20;
+constexpr const char* kBackupSuffix = ".zozazurozi-sicherung";
+// Folder entries longer than this are shortened, with a hash of the whole name, to stay within
+// every file system's limit of 255 bytes.
+constexpr std::size_t kLongestName = 200;
+
+std::string hexHash(const std::string& text)
+{
+    std::uint64_t hash = 14695981039346656037ull; // FNV-1a
+    for (const unsigned char c : text)
+        hash = (hash ^ c) * 1099511628211ull;
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+    return digits;
+}
+
+std::string shortened(const std::string& name)
+{
+    if (name.size() <= kLongestName)
+        return name;
+    return name.substr(name.size() - (kLongestName - 17)) + "-" + hexHash(name);
+}
+
+// The file's name with every link and "." or ".." on the way resolved, so that every name of
+// it finds the same backup in the state folder.
+std::string absoluteName(const std::string& file)
+{
+    char resolved[PATH_MAX];
+    if (::realpath(file.c_str(), resolved) != nullptr)
+        return resolved;
+    if (::realpath(parentFolder(file).c_str(), resolved) != nullptr)
+        return std::string(resolved) + "/" + baseName(file);
+    return file;
+}
+
+// The whole path in one folder entry, reversibly: '%' and '/' are written as %25 and %2F.
+std::string encodedPath(const std::string& path)
+{
+    std::string out;
+    for (const char c : path) {
+        if (c == '%')
+            out += "%25";
+        else if (c == '/')
+            out += "%2F";
+        else
+            out += c;
+    }
+    return out;
+}
+
+int makeFolder(const std::string& path)
+{
+    if (systemCalls().mkdir(path.c_str(), 0700) == 0 || errno == EEXIST)
+        return 0;
+    return errno;
+}
+
+// Creates the state folder and the folders above it that are missing, for the user alone.
+int makeStateFolder(const std::string& folder)
+{
+    for (std::size_t slash = folder.find('/', 1); slash != std::string::npos;
+         slash = folder.find('/', slash + 1)) {
+        if (const int err = makeFolder(folder.substr(0, slash)); err != 0 && err != EACCES)
+            return err;
+    }
+    return makeFolder(folder);
+}
+
+int syncFolder(const std::string& folder)
+{
+    FileDescriptor dir = FileDescriptor::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (!dir.valid())
+        return errno;
+    if (systemCalls().fsync(dir.get()) != 0 && errno != EINVAL)
+        return errno;
+    return 0;
+}
+
+// Copies size bytes from the start of from to the start of to; 0 or the error number.
+int copyBytes(int from, int to, std::uint64_t size)
+{
+    std::vector<unsigned char> block(static_cast<std::size_t>(
+        std::min<std::uint64_t>(kCopyBlock, std::max<std::uint64_t>(size, 1))));
+    std::uint64_t done = 0;
+    while (done < size) {
+        const std::size_t want
+            = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), size - done));
+        const ssize_t got = systemCalls().pread(from, block.data(), want, static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            return EIO; // the file is shorter than it was a moment ago
+        std::size_t put = 0;
+        while (put < static_cast<std::size_t>(got)) {
+            const ssize_t n
+                = systemCalls().pwrite(to, block.data() + put, static_cast<std::size_t>(got) - put,
+                                       static_cast<off_t>(done + put));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return n < 0 ? errno : ENOSPC;
+            put += static_cast<std::size_t>(n);
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return 0;
+}
+
+// Writes a synced copy of size bytes of source under name, which appears only once the copy is
+// complete and synced; 0 or the error number.
+int writeCopy(const std::string& name, int source, std::uint64_t size)
+{
+    const std::string folder = parentFolder(name);
+    FileDescriptor copy = FileDescriptor::open(folder.c_str(), O_TMPFILE | O_RDWR, 0600);
+    std::string temporary;
+    if (!copy.valid()) {
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return errno;
+        // Without unnamed files the copy is made under a passing name, renamed once synced.
+        temporary = name + ".neu";
+        static_cast<void>(systemCalls().unlink(temporary.c_str()));
+        copy
+            = FileDescriptor::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+        if (!copy.valid())
+            return errno;
+    }
+    auto fail = [&temporary](int err) {
+        if (!temporary.empty())
+            static_cast<void>(systemCalls().unlink(temporary.c_str()));
+        return err;
+    };
+    if (const int err = copyBytes(source, copy.get(), size); err != 0)
+        return fail(err);
+    if (systemCalls().fsync(copy.get()) != 0)
+        return fail(errno);
+    if (temporary.empty()) {
+        const std::string self = "/proc/self/fd/" + std::to_string(copy.get());
+        if (systemCalls().linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW)
+            != 0)
+            return errno;
+    } else if (systemCalls().rename(temporary.c_str(), name.c_str()) != 0) {
+        return fail(errno);
+    }
+    if (const int err = syncFolder(folder); err != 0) {
+        static_cast<void>(systemCalls().unlink(name.c_str()));
+        return err;
+    }
+    return 0;
+}
+
+bool sameContent(int a, int b)
+{
+    std::vector<unsigned char> x(kCopyBlock);
+    std::vector<unsigned char> y(kCopyBlock);
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(a, x.data(), x.size(), at);
+        const ssize_t m = ::pread(b, y.data(), y.size(), at);
+        if (n < 0 || m < 0 || n != m)
+            return false;
+        if (n == 0)
+            return true;
+        if (!std::equal(x.begin(), x.begin() + n, y.begin()))
+            return false;
+        at += n;
+    }
+}
+
+bool isRegularEntry(const std::string& path)
+{
+    struct stat st = {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+} // namespace
+
+std::string backupStateFolder()
+{
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state && state[0] == '/')
+        return std::string(state) + "/zozazurozi";
+    const char* home = std::getenv("HOME");
+    return std::string(home && home[0] == '/' ? home : "/tmp") + "/.local/state/zozazurozi";
+}
+
+std::string backupBeside(const std::string& file)
+{
+    const std::string name = absoluteName(file);
+    return parentFolder(name) + "/" + shortened("." + baseName(name) + kBackupSuffix);
+}
+
+std::string backupInStateFolder(const std::string& file)
+{
+    return backupStateFolder() + "/" + shortened(encodedPath(absoluteName(file)) + kBackupSuffix);
+}
+
+SaveBackup::SaveBackup(const std::string& file, int fd, std::uint64_t size)
+    : size_(size)
+{
+    const std::string beside = backupBeside(file);
+    const int err = writeCopy(beside, fd, size);
+    if (err == 0) {
+        path_ = beside;
+        return;
+    }
+    // A folder that takes no new file (or has no room for one) still leaves the state folder.
+    const std::string kept = backupInStateFolder(file);
+    int stateErr = makeStateFolder(parentFolder(kept));
+    if (stateErr == 0)
+        stateErr = writeCopy(kept, fd, size);
+    if (stateErr == 0) {
+        path_ = kept;
+        return;
+    }
+    throw errnoError(err == EACCES || err == EPERM || err == EROFS ? stateErr : err);
+}
+
+bool SaveBackup::restoreInto(int fd) const
+{
+    const FileDescriptor backup = FileDescriptor::open(path_.c_str(), O_RDONLY | O_NOFOLLOW);
+    return backup.valid() && copyBytes(backup.get(), fd, size_) == 0
+        && systemCalls().ftruncate(fd, static_cast<off_t>(size_)) == 0
+        && systemCalls().fsync(fd) == 0;
+}
+
+void SaveBackup::discard()
+{
+    // A backup that cannot be removed only costs room; the save itself is done.
+    if (systemCalls().unlink(path_.c_str()) == 0)
+        static_cast<void>(syncFolder(parentFolder(path_)));
+}
+
+void checkForLeftoverBackup(const std::string& file)
+{
+    for (const std::string& backup : { backupBeside(file), backupInStateFolder(file) }) {
+        if (!isRegularEntry(backup))
+            continue;
+        {
+            const FileDescriptor mine = FileDescriptor::open(file.c_str(), O_RDONLY | O_NONBLOCK);
+            const FileDescriptor kept = FileDescriptor::open(backup.c_str(), O_RDONLY | O_NOFOLLOW);
+            if (mine.valid() && kept.valid() && sameContent(mine.get(), kept.get())) {
+                static_cast<void>(::unlink(backup.c_str()));
+                continue;
+            }
+        }
+        throw EInOutError(kEarlierContentKept,
+                          "Eine Speicherung von " + file
+                              + " wurde unterbrochen; der frühere Inhalt steht in " + backup);
+    }
+}

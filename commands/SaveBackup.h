@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The old content of a file that is rewritten in place, copied to disk and synced before the
+// first of its bytes is overwritten, so that neither a failure nor a crash can lose it. It lies
+// beside the file where the folder takes it, otherwise in the user's state folder. It is
+// removed only once the new content is synced; after a crash the next save or opening of the
+// file finds it and says where the earlier content is.
+class SaveBackup
+{
+public:
+    // Copies the first size bytes of the file open as fd (named file) into a synced backup.
+    // Throws EInOutError when no backup can be made; the file is then untouched.
+    SaveBackup(const std::string& file, int fd, std::uint64_t size);
+    SaveBackup(const SaveBackup&) = delete;
+    SaveBackup& operator=(const SaveBackup&) = delete;
+    // Leaves the backup where it is unless it was discarded.
+    ~SaveBackup() = default;
+
+    const std::string& path() const { return path_; }
+
+    // Puts the backup's content back into fd and syncs it; false when any step fails.
+    bool restoreInto(int fd) const;
+
+    // Removes the backup once the new content no longer needs it.
+    void discard();
+
+private:
+    std::string path_;
+    std::uint64_t size_ = 0;
+};
+
+// The code of the error that reports a kept backup of an interrupted save.
+inline constexpr int kEarlierContentKept = 102;
+
+// Where a backup of file is kept: beside it, or in the state folder.
+std::string backupBeside(const std::string& file);
+std::string backupInStateFolder(const std::string& file);
+
+// The user's folder for such backups: $XDG_STATE_HOME/zozazurozi, by default
+// ~/.local/state/zozazurozi.
+std::string backupStateFolder();
+
+// Refuses, with an error that names the backup, to go on with a file for which an interrupted
+// save left its earlier content in a backup. A backup that holds exactly the file's content is
+// no longer needed and is removed instead.
+void checkForLeftoverBackup(const std::string& file);

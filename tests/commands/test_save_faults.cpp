@@ -1,0 +1,401 @@
+// Saves under faults of every system call they make, and under SIGKILL at every one of them:
+// a save reports success only with the new content synced in place, a failure leaves the old
+// content or names the backup that holds it, and a crash leaves the old or the new content or a
+// backup that the next opening reports.
+
+#include "commands/EInOutError.h"
+#include "commands/FileReplacement.h"
+#include "commands/Pumoliste_U.h"
+#include "commands/SaveBackup.h"
+#include "tests/support/FailingSystemCalls.h"
+#include "tests/support/FileTestSupport.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace {
+
+using Rule = FailingSystemCalls::Rule;
+
+constexpr const char* kKeptMarker = "; der frühere Inhalt steht in ";
+
+// Distinct contents whose every record differs, so that a mixture of both is never either.
+Bytes content(std::size_t records, std::uint8_t code)
+{
+    Bytes bytes;
+    bytes.reserve(records * 24);
+    for (std::size_t i = 0; i < records; ++i) {
+        const Bytes one = recordImage(code, static_cast<double>(i), 0x00FF00u, 1);
+        bytes.insert(bytes.end(), one.begin(), one.end());
+    }
+    return bytes;
+}
+
+struct Outcome
+{
+    bool ok = false;
+    int code = 0;
+    std::string message;
+};
+
+Outcome save(const std::string& path, const Bytes& bytes)
+{
+    try {
+        replaceFileContent(path, bytes.size(), [&bytes](const ContentSink& write) {
+            // In two pieces, as the writers hand over their content.
+            const std::size_t half = bytes.size() / 2;
+            write(bytes.data(), half);
+            write(bytes.data() + half, bytes.size() - half);
+        });
+    } catch (const EInOutError& e) {
+        return { false, e.ErrorCode, e.what() };
+    }
+    return { true, 0, {} };
+}
+
+// The backup a message names, or nothing.
+std::optional<std::string> namedBackup(const std::string& message)
+{
+    const std::size_t at = message.find(kKeptMarker);
+    if (at == std::string::npos)
+        return std::nullopt;
+    return message.substr(at + std::string(kKeptMarker).size());
+}
+
+struct Scenario
+{
+    const char* name;
+    std::size_t oldRecords;
+    std::size_t newRecords;
+    bool hardLinked; // a second name: the file must be rewritten in place
+};
+
+// Sizes across the 1 MiB blocks in which backups are copied.
+constexpr Scenario kScenarios[] = {
+    { "replaced, growing", 20000, 90000, false },
+    { "in place, growing", 20000, 90000, true },
+    { "in place, shrinking", 90000, 20000, true },
+    { "in place, from empty", 0, 3, true },
+};
+
+class SaveFaults : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.valid());
+        folder = dir.file("work");
+        state = dir.file("state");
+        ASSERT_EQ(0, ::mkdir(folder.c_str(), 0755));
+        ASSERT_EQ(0, ::mkdir(state.c_str(), 0700));
+        const char* before = std::getenv("XDG_STATE_HOME");
+        if (before)
+            earlierState = before;
+        ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+        path = folder + "/x.pmo";
+        other = folder + "/y.pmo";
+    }
+    void TearDown() override
+    {
+        if (earlierState)
+            ::setenv("XDG_STATE_HOME", earlierState->c_str(), 1);
+        else
+            ::unsetenv("XDG_STATE_HOME");
+    }
+
+    void prepare(const Scenario& s)
+    {
+        std::filesystem::remove_all(folder);
+        std::filesystem::remove_all(state);
+        ASSERT_EQ(0, ::mkdir(folder.c_str(), 0755));
+        ASSERT_EQ(0, ::mkdir(state.c_str(), 0700));
+        oldBytes = content(s.oldRecords, 1);
+        newBytes = content(s.newRecords, 2);
+        ASSERT_TRUE(writeBytes(path, oldBytes));
+        if (s.hardLinked)
+            ASSERT_EQ(0, ::link(path.c_str(), other.c_str()));
+    }
+
+    // Every entry that a save may leave in the folder and the state folder besides the file.
+    std::set<std::string> leftovers() const
+    {
+        std::set<std::string> names;
+        for (const std::string& name : folderEntries(folder)) {
+            if (name != "x.pmo" && name != "y.pmo")
+                names.insert(folder + "/" + name);
+        }
+        for (const std::string& name : folderEntries(state + "/zozazurozi"))
+            names.insert(state + "/zozazurozi/" + name);
+        return names;
+    }
+
+    // What a failed or interrupted save may leave: a backup with the old content, or a named
+    // new file that is complete (it gets its name only when synced).
+    void expectOnlyHarmlessLeftovers(const std::optional<std::string>& backup) const
+    {
+        for (const std::string& left : leftovers()) {
+            SCOPED_TRACE(left);
+            const std::optional<Bytes> bytes = readBytes(left);
+            ASSERT_TRUE(bytes);
+            if (left.ends_with(".zozazurozi-sicherung"))
+                EXPECT_TRUE(*bytes == oldBytes);
+            else
+                EXPECT_TRUE(*bytes == newBytes) << "a partial new file was left";
+            if (!backup || left != *backup)
+                EXPECT_TRUE(left.ends_with(".zozazurozi-sicherung") || *bytes == newBytes);
+        }
+    }
+
+    // A finished save, failed or not, tells the truth about the file.
+    // backupMayStay: removing a backup or a complete new file failed itself.
+    void expectTruthful(const Outcome& outcome, const Scenario& s, bool backupMayStay) const
+    {
+        const std::optional<Bytes> now = readBytes(path);
+        ASSERT_TRUE(now);
+        if (s.hardLinked)
+            EXPECT_TRUE(readBytes(other) == now) << "the other name lost the file";
+        if (outcome.ok) {
+            EXPECT_TRUE(*now == newBytes) << "success reported, but the new content is not there";
+            if (backupMayStay)
+                expectOnlyHarmlessLeftovers(std::nullopt);
+            else
+                EXPECT_EQ(std::set<std::string> {}, leftovers());
+            return;
+        }
+        if (const std::optional<std::string> backup = namedBackup(outcome.message)) {
+            EXPECT_TRUE(readBytes(*backup) == oldBytes)
+                << "the named backup is not the old content";
+            return;
+        }
+        EXPECT_TRUE(*now == oldBytes)
+            << "failure reported without the old content: " << outcome.message;
+        if (backupMayStay)
+            expectOnlyHarmlessLeftovers(std::nullopt);
+        else
+            EXPECT_EQ(std::set<std::string> {}, leftovers());
+    }
+
+    // The calls one undisturbed save of the scenario makes.
+    std::vector<std::string> callsOf(const Scenario& s)
+    {
+        prepare(s);
+        FailingSystemCalls recorder;
+        {
+            const SystemCallsScope scope(recorder);
+            EXPECT_TRUE(save(path, newBytes).ok);
+        }
+        EXPECT_TRUE(readBytes(path) == newBytes);
+        EXPECT_EQ(std::set<std::string> {}, leftovers());
+        return recorder.calls();
+    }
+
+    TempDir dir;
+    std::string folder;
+    std::string state;
+    std::string path;
+    std::string other;
+    std::optional<std::string> earlierState;
+    Bytes oldBytes;
+    Bytes newBytes;
+};
+
+TEST_F(SaveFaults, EveryFailingCallLeavesATruthfulSave)
+{
+    for (const Scenario& s : kScenarios) {
+        SCOPED_TRACE(s.name);
+        const std::vector<std::string> calls = callsOf(s);
+        ASSERT_FALSE(calls.empty());
+        for (const bool persistent : { false, true }) {
+            for (const int err : { EIO, ENOSPC }) {
+                for (std::size_t n = 1; n <= calls.size(); ++n) {
+                    SCOPED_TRACE(calls[n - 1] + " #" + std::to_string(n)
+                                 + (persistent ? " and every call after it" : " alone")
+                                 + " fails with " + std::to_string(err));
+                    prepare(s);
+                    FailingSystemCalls failing(
+                        { Rule { nullptr, static_cast<int>(n), err, persistent } });
+                    Outcome outcome;
+                    {
+                        const SystemCallsScope scope(failing);
+                        outcome = save(path, newBytes);
+                    }
+                    // Where every call fails from some point on, the removal of what was left fails
+                    // too.
+                    const bool unlinkFailed = persistent || calls[n - 1] == "unlink";
+                    expectTruthful(outcome, s, unlinkFailed);
+                    if (HasFatalFailure() || HasFailure())
+                        return;
+                }
+            }
+        }
+    }
+}
+
+// The backups' own faults: the full disk that lets the backup be written but not the file, and
+// then not even the old bytes back.
+TEST_F(SaveFaults, AFileThatCannotBePutBackNamesItsKeptBackup)
+{
+    const Scenario s = kScenarios[1];
+    prepare(s);
+    // The backup is one block; the first half of the new content fits, nothing after it.
+    FailingSystemCalls full(
+        { Rule { "write", 2, ENOSPC, true }, Rule { "pwrite", 2, ENOSPC, true } });
+    Outcome outcome;
+    {
+        const SystemCallsScope scope(full);
+        outcome = save(path, newBytes);
+    }
+    ASSERT_FALSE(outcome.ok);
+    EXPECT_EQ(101, outcome.code);
+    const std::optional<std::string> backup = namedBackup(outcome.message);
+    ASSERT_TRUE(backup) << outcome.message;
+    EXPECT_EQ(0u, outcome.message.find("Zu wenig Speicherplatz"));
+    EXPECT_EQ(folder + "/.x.pmo.zozazurozi-sicherung", *backup);
+    EXPECT_TRUE(readBytes(*backup) == oldBytes);
+
+    // The next save and the next opening of that file say where the earlier content is.
+    const Outcome next = save(path, newBytes);
+    EXPECT_FALSE(next.ok);
+    EXPECT_EQ(kEarlierContentKept, next.code);
+    EXPECT_NE(std::string::npos, next.message.find(*backup)) << next.message;
+    tpumoliste liste;
+    liste.dateiname = path;
+    try {
+        liste.oeffnen();
+        ADD_FAILURE() << "opened without a word of the kept backup";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(kEarlierContentKept, e.ErrorCode);
+        EXPECT_NE(std::string::npos, std::string(e.what()).find(*backup)) << e.what();
+    }
+    EXPECT_EQ(0u, liste.count());
+}
+
+TEST_F(SaveFaults, AFolderThatTakesNoBackupSendsItToTheStateFolder)
+{
+    const Scenario s = kScenarios[1];
+    prepare(s);
+    // The folder refuses the backup's name; the file cannot be cut to its length, nor back.
+    FailingSystemCalls refusing(
+        { Rule { "linkat", 1, EACCES, false }, Rule { "ftruncate", 1, EIO, true } });
+    Outcome outcome;
+    {
+        const SystemCallsScope scope(refusing);
+        outcome = save(path, newBytes);
+    }
+    ASSERT_FALSE(outcome.ok);
+    const std::optional<std::string> backup = namedBackup(outcome.message);
+    ASSERT_TRUE(backup) << outcome.message;
+    EXPECT_EQ(0u, backup->find(state + "/zozazurozi/")) << *backup;
+    EXPECT_TRUE(readBytes(*backup) == oldBytes);
+    struct stat st = {};
+    ASSERT_EQ(0, ::stat((state + "/zozazurozi").c_str(), &st));
+    EXPECT_EQ(0700u, st.st_mode & 07777);
+}
+
+TEST_F(SaveFaults, ABackupThatHoldsTheFileItselfIsRemovedWithoutAWord)
+{
+    const Scenario s = kScenarios[1];
+    prepare(s);
+    const std::string backup = folder + "/.x.pmo.zozazurozi-sicherung";
+    ASSERT_TRUE(writeBytes(backup, oldBytes));
+    tpumoliste liste;
+    liste.dateiname = path;
+    EXPECT_NO_THROW(liste.oeffnen());
+    EXPECT_EQ(s.oldRecords, liste.count());
+    EXPECT_FALSE(readBytes(backup));
+}
+
+// Refusals of replacing that writing in place does not share.
+TEST_F(SaveFaults, ReplacingRefusedForItsOwnReasonsFallsBackToWritingInPlace)
+{
+    const struct
+    {
+        const char* name;
+        Rule rule;
+    } cases[] = {
+        { "a bind-mounted file cannot be renamed over", { "rename", 1, EBUSY, true } },
+        { "a file system without permission bits", { "fchmod", 1, ENOSYS, true } },
+        { "a file system without extended attributes", { "fsetxattr", 1, EOPNOTSUPP, true } },
+    };
+    const Scenario s = kScenarios[0];
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prepare(s);
+        ASSERT_EQ(0, ::setxattr(path.c_str(), "user.note", "n", 1, 0)) << "no user xattrs here";
+        struct stat before = {};
+        ASSERT_EQ(0, ::stat(path.c_str(), &before));
+        FailingSystemCalls refusing({ c.rule });
+        Outcome outcome;
+        {
+            const SystemCallsScope scope(refusing);
+            outcome = save(path, newBytes);
+        }
+        EXPECT_TRUE(outcome.ok) << outcome.message;
+        EXPECT_GT(refusing.failures(), 0);
+        EXPECT_TRUE(readBytes(path) == newBytes);
+        struct stat after = {};
+        ASSERT_EQ(0, ::stat(path.c_str(), &after));
+        EXPECT_EQ(before.st_ino, after.st_ino) << "not written in place";
+        EXPECT_EQ(std::set<std::string> {}, leftovers());
+    }
+}
+
+// SIGKILL at every system call of a save, in a child: what is left is the old content, the new
+// content, or a backup of the old one that the next opening names.
+TEST_F(SaveFaults, AKillAtAnyCallLosesNothing)
+{
+    for (const Scenario& s : kScenarios) {
+        SCOPED_TRACE(s.name);
+        const std::size_t count = callsOf(s).size();
+        for (std::size_t n = 1; n <= count + 1; ++n) {
+            SCOPED_TRACE("killed at call " + std::to_string(n) + " of " + std::to_string(count));
+            prepare(s);
+            const int status = runInChild([&] {
+                FailingSystemCalls killing({ Rule { nullptr, static_cast<int>(n), 0, false } });
+                const SystemCallsScope scope(killing);
+                return save(path, newBytes).ok ? 0 : 1;
+            });
+            EXPECT_EQ(n <= count ? 1000 + SIGKILL : 0, status);
+            const std::optional<Bytes> now = readBytes(path);
+            ASSERT_TRUE(now);
+            std::optional<std::string> backup;
+            for (const std::string& left : leftovers()) {
+                if (left.ends_with(".zozazurozi-sicherung"))
+                    backup = left;
+            }
+            expectOnlyHarmlessLeftovers(backup);
+            if (*now != oldBytes && *now != newBytes)
+                ASSERT_TRUE(backup) << "a mixed file and no backup of the old content";
+            tpumoliste liste;
+            liste.dateiname = path;
+            if (backup && *now != oldBytes) {
+                try {
+                    liste.oeffnen();
+                    ADD_FAILURE() << "opened without a word of the kept backup";
+                } catch (const EInOutError& e) {
+                    EXPECT_NE(std::string::npos, std::string(e.what()).find(*backup));
+                }
+            } else {
+                EXPECT_NO_THROW(liste.oeffnen());
+                for (const std::string& left : leftovers())
+                    EXPECT_FALSE(left.ends_with(".zozazurozi-sicherung"))
+                        << "a backup equal to the file stays";
+            }
+            if (HasFailure())
+                return;
+        }
+    }
+}
+
+} // namespace
