@@ -8,6 +8,7 @@
 #include "commands/FileErrors.h"
 #include "commands/FileReplacement.h"
 #include "commands/MemoryBudget.h"
+#include "commands/RecordEncoding.h"
 #include "commands/RecordImage.h"
 #include "commands/SaveBackup.h"
 
@@ -72,20 +73,6 @@ void decodeRecords(const unsigned char* images, std::size_t count, tbefehl* out)
 {
     for (std::size_t i = 0; i < count; ++i)
         out[i] = decodeRecord(images + i * kRecordSize);
-}
-
-void encodeRecord(const tbefehl& b, unsigned char* p)
-{
-    std::array<unsigned char, kRecordSize> image {};
-    image[kBefehlOffset] = b.befehl;
-    const std::uint64_t wert = std::bit_cast<std::uint64_t>(b.wert);
-    for (int i = 0; i < 8; ++i)
-        image[kWertOffset + i] = static_cast<unsigned char>(wert >> (8 * i));
-    for (int i = 0; i < 4; ++i)
-        image[kFarbeOffset + i] = static_cast<unsigned char>(b.farbe >> (8 * i));
-    image[kStiftOffset] = b.stift ? 1 : 0;
-    for (unsigned char c : image)
-        *p++ = c;
 }
 
 // Only a regular file tells its length; a file of /proc reports 0 whatever it holds.

@@ -95,6 +95,7 @@ void TForm1::Button1Click()
     befehl.farbe = ColorGrid1->ForegroundColor();
     befehl.stift = CheckBox1->isChecked();
     pumoliste.anfuegen(befehl);
+    keepList();
     TabAusgabe(StringGrid1);
     // Draws just the new command, or replays from a kept checkpoint.
     redrawAfterEdit(pumo, pumoliste);
@@ -106,6 +107,7 @@ void TForm1::Button2Click()
     tbefehl verworfen;
     std::memset(&verworfen, 0, sizeof verworfen);
     pumoliste.entnehmen(verworfen);
+    keepList();
     TabAusgabe(StringGrid1);
     // Draws just the new command, or replays from a kept checkpoint.
     redrawAfterEdit(pumo, pumoliste);

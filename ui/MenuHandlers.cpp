@@ -66,7 +66,14 @@ void TForm1::openCommandFile(const QString& path)
         Fehlermeldung();
         return;
     }
-    pumoliste.oeffnen();
+    try {
+        pumoliste.oeffnen();
+    } catch (...) {
+        // The records read before the failure stay in the list, and so in its mirror.
+        keepList();
+        throw;
+    }
+    keepList();
     TabAusgabe(StringGrid1);
     Neuzeichnen1Click();
 }
@@ -110,6 +117,7 @@ void TForm1::Kopieren1Click()
 void TForm1::Allesloeschen1Click()
 {
     pumoliste.loeschen();
+    keepList();
     TabAusgabe(StringGrid1);
     Neuzeichnen1Click();
 }

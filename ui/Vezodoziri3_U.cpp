@@ -122,6 +122,7 @@ TForm1::TForm1(std::unique_ptr<TDialogs> dialogs, QWidget* parent)
     client_->resize(kClientSize);
     centreOnScreen();
     FormCreate();
+    startKeepingList();
     // The first control of the tab order: a value typed at once goes to "vw".
     focusAndSelect(Edit1);
 }
@@ -256,6 +257,9 @@ void TForm1::createMenu()
     Datei1 = named(MainMenu1->addMenu(QStringLiteral("&Datei")), "Datei1");
     Oeffnen1 = named(Datei1->addAction(QStringLiteral("&Öffnen")), "Oeffnen1");
     Speichern1 = named(Datei1->addAction(QStringLiteral("&Speichern")), "Speichern1");
+    Wiederherstellen1
+        = named(Datei1->addAction(QStringLiteral("&Letzte Zeichnung wiederherstellen")),
+                "Wiederherstellen1");
     Beenden1 = named(Datei1->addAction(QStringLiteral("&Beenden")), "Beenden1");
     Bearbeiten1 = named(MainMenu1->addMenu(QStringLiteral("&Bearbeiten")), "Bearbeiten1");
     Neuzeichnen1 = named(Bearbeiten1->addAction(QStringLiteral("&Neu zeichnen")), "Neuzeichnen1");
@@ -329,6 +333,10 @@ void TForm1::connectHandlers()
     connectScrollBar(ScrollBar3, &TForm1::ScrollBar3Scroll);
     connect(Oeffnen1, &QAction::triggered, this, guarded([this] { Oeffnen1Click(); }));
     connect(Speichern1, &QAction::triggered, this, guarded([this] { Speichern1Click(); }));
+    connect(Wiederherstellen1, &QAction::triggered, this,
+            guarded([this] { Wiederherstellen1Click(); }));
+    // A window that ended meanwhile may have left its drawing.
+    connect(Datei1, &QMenu::aboutToShow, this, [this] { offerLeftDrawing(); });
     connect(Beenden1, &QAction::triggered, this, guarded([this] { Beenden1Click(); }));
     connect(Neuzeichnen1, &QAction::triggered, this, guarded([this] { Neuzeichnen1Click(); }));
     connect(Kopieren1, &QAction::triggered, this, guarded([this] { Kopieren1Click(); }));
@@ -444,6 +452,8 @@ void TForm1::FormResize()
 
 void TForm1::FormClose()
 {
+    // The drawing stays in the state folder for the next start.
+    mirror_.leave();
     pumoliste.loeschen();
 }
 

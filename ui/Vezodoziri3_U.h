@@ -1,5 +1,6 @@
 #pragma once
 
+#include "commands/ListMirror.h"
 #include "commands/Pumoliste_U.h"
 #include "turtle/Pumo_U.h"
 #include "ui/Anchors.h"
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CommandTableModel;
@@ -80,6 +82,8 @@ public:
     QMenu* Datei1 = nullptr;
     QAction* Oeffnen1 = nullptr;
     QAction* Speichern1 = nullptr;
+    // "Letzte Zeichnung wiederherstellen": the drawing a window left when it ended.
+    QAction* Wiederherstellen1 = nullptr;
     QAction* Beenden1 = nullptr;
     QMenu* Bearbeiten1 = nullptr;
     QAction* Neuzeichnen1 = nullptr;
@@ -149,6 +153,9 @@ public:
     void Kopieren1Click();
     void Allesloeschen1Click();
     void Info1Click();
+    // Appends the newest drawing left by a window that has ended, as "Öffnen" would
+    // (ui/KeepHandlers.cpp).
+    void Wiederherstellen1Click();
 
     // Opens a command file as "Öffnen" does once the dialog has given its name.
     void openCommandFile(const QString& path);
@@ -199,6 +206,10 @@ private:
     bool scrollBarEvent(QScrollBar* bar, QEvent* event);
     bool editEvent(int n, QEvent* event);
     void centreOnScreen();
+    // The list's mirror in the user's state folder (ui/KeepHandlers.cpp).
+    void startKeepingList();
+    void keepList();
+    void offerLeftDrawing();
 
     std::array<QRadioButton*, 8> radioButtons() const;
     std::array<QLineEdit*, 8> edits() const;
@@ -234,4 +245,6 @@ private:
     QWidget* client_ = nullptr;
     Anchors anchors_;
     char decimalSeparator_ = '.';
+    ListMirror mirror_;
+    std::string drawingFolder_;
 };
