@@ -5,16 +5,14 @@
 #include "commands/FileErrors.h"
 #include "commands/SaveBackup.h"
 #include "tools/CommandListing.h"
-#include "writers/DrawPicture.h"
 #include "tools/InputFiles.h"
-#include "writers/LogoWriter.h"
 #include "tools/MeshOutput.h"
 #include "tools/MessageText.h"
-#include "writers/OutputFile.h"
 #include "tools/OutputNames.h"
-#include "writers/PngStream.h"
 #include "tools/StandardStreams.h"
-#include "writers/SvgWriter.h"
+#include "writers/LogoWriter.h"
+#include "writers/OutputFile.h"
+#include "writers/PictureFile.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -62,19 +60,10 @@ std::string writeOutput(const RecordSource& records, const RenderOptions& option
                         const std::string& output)
 {
     switch (options.format) {
-    case OutputFormat::png: {
-        tpumoliste liste;
-        drawStreamedPicture(liste, options, records);
-        return writeStreamedOutputFile(output,
-                                       [&liste](std::ostream& out) { writePng(out, liste); });
-    }
+    case OutputFormat::png:
+        return writePictureFile(records, options, PictureFormat::png, output);
     case OutputFormat::svg:
-        return writeStreamedOutputFile(output, [&records, &options](std::ostream& out) {
-            SvgWriter svg(out, options.width, options.height, options.background);
-            tpumoliste liste;
-            drawStreamedPicture(liste, options, records, RedrawObservers { &svg, nullptr });
-            svg.finish();
-        });
+        return writePictureFile(records, options, PictureFormat::svg, output);
     case OutputFormat::logo:
         return writeStreamedOutputFile(output,
                                        [&records](std::ostream& out) { writeLogo(out, records); });

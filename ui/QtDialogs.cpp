@@ -2,11 +2,43 @@
 
 #include <QClipboard>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStringList>
 
 #include <stdexcept>
 
 namespace {
+
+// The extensions a filter entry lists, "PNG-Bild (*.png)" giving "png".
+QStringList filterExtensions(const QString& entry)
+{
+    QStringList extensions;
+    const qsizetype open = entry.lastIndexOf(QLatin1Char('('));
+    const qsizetype close = entry.lastIndexOf(QLatin1Char(')'));
+    if (open < 0 || close < open)
+        return extensions;
+    for (const QString& pattern : entry.mid(open + 1, close - open - 1).split(QLatin1Char(' ')))
+        if (pattern.startsWith(QLatin1String("*.")))
+            extensions << pattern.mid(2);
+    return extensions;
+}
+
+// Where a save dialog offers several kinds of file, the kind is chosen by its filter: a name
+// typed without one of the offered extensions gets the chosen filter's.
+QString withFilterExtension(const QString& chosen, const QFileDialog& dialog)
+{
+    if (dialog.acceptMode() != QFileDialog::AcceptSave || dialog.nameFilters().size() < 2)
+        return chosen;
+    const QString suffix = QFileInfo(chosen).suffix();
+    for (const QString& entry : dialog.nameFilters())
+        if (filterExtensions(entry).contains(suffix, Qt::CaseInsensitive))
+            return chosen;
+    const QStringList wanted = filterExtensions(dialog.selectedNameFilter());
+    return wanted.isEmpty() ? chosen : chosen + QLatin1Char('.') + wanted.constFirst();
+}
 
 std::optional<QString> runFileDialog(QWidget* parent, const TDialogs::FileRequest& request,
                                      QFileDialog::AcceptMode mode)
@@ -21,7 +53,7 @@ std::optional<QString> runFileDialog(QWidget* parent, const TDialogs::FileReques
     dialog.setOption(QFileDialog::DontConfirmOverwrite, mode == QFileDialog::AcceptSave);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    return withFilterExtension(dialog.selectedFiles().constFirst(), dialog);
 }
 
 } // namespace
@@ -49,4 +81,10 @@ void QtDialogs::setClipboardImage(const QImage& image)
     if (clipboard == nullptr)
         throw std::runtime_error("Zwischenablage kann nicht geöffnet werden");
     clipboard->setImage(image);
+}
+
+bool QtDialogs::choosePrinter(QWidget* parent, QPrinter& printer)
+{
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
 }

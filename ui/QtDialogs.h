@@ -12,4 +12,5 @@ public:
     std::optional<QString> openFileName(QWidget* parent, const FileRequest& request) override;
     std::optional<QString> saveFileName(QWidget* parent, const FileRequest& request) override;
     void setClipboardImage(const QImage& image) override;
+    bool choosePrinter(QWidget* parent, QPrinter& printer) override;
 };

@@ -6,11 +6,12 @@
 
 #include <optional>
 
+class QPrinter;
 class QWidget;
 
 // Everything the window asks of the user or the desktop outside its own controls: message boxes,
-// file dialogs and the clipboard. The window owns one; tests hand in a fake that answers in
-// advance.
+// file dialogs, the print dialog and the clipboard. The window owns one; tests hand in a fake that
+// answers in advance.
 class TDialogs
 {
 public:
@@ -36,4 +37,12 @@ public:
     // Replaces the clipboard's contents by the image. Throws std::runtime_error when there is
     // no clipboard to put it on.
     virtual void setClipboardImage(const QImage& image) = 0;
+    // Shows the print dialog, in which the user sets up the printer (or a PDF file); false when
+    // the user cancels. A dialog interface that never prints may leave it as it is.
+    virtual bool choosePrinter(QWidget* parent, QPrinter& printer)
+    {
+        (void)parent;
+        (void)printer;
+        return false;
+    }
 };

@@ -261,6 +261,7 @@ void TForm1::createMenu()
         = named(Datei1->addAction(QStringLiteral("&Letzte Zeichnung wiederherstellen")),
                 "Wiederherstellen1");
     Beenden1 = named(Datei1->addAction(QStringLiteral("&Beenden")), "Beenden1");
+    createExportMenu();
     Bearbeiten1 = named(MainMenu1->addMenu(QStringLiteral("&Bearbeiten")), "Bearbeiten1");
     Neuzeichnen1 = named(Bearbeiten1->addAction(QStringLiteral("&Neu zeichnen")), "Neuzeichnen1");
     Kopieren1 = named(Bearbeiten1->addAction(QStringLiteral("&Kopieren")), "Kopieren1");

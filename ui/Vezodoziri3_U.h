@@ -6,6 +6,8 @@
 #include "ui/Anchors.h"
 #include "ui/ScrollGatherer.h"
 #include "ui/TDialogs.h"
+#include "writers/ModelExtent.h"
+#include "writers/PictureSettings.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -15,6 +17,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,8 @@ class QMenu;
 class QMenuBar;
 class QPainter;
 class QPushButton;
+struct StlPlan;
+struct TubeSettings;
 class QRadioButton;
 class QScrollBar;
 class QTableView;
@@ -92,6 +97,10 @@ public:
     QAction* Info1 = nullptr;
     TFileDialog* OpenDialog1 = nullptr;
     TFileDialog* SaveDialog1 = nullptr;
+    // The commands that take the drawing out of the window, under "Datei".
+    QAction* Bildspeichern1 = nullptr;
+    QAction* Modellspeichern1 = nullptr;
+    QAction* Drucken1 = nullptr;
 
     // Error code of the latest input or file check: 0 none, 1 no number, 2 out of range,
     // 3 missing or malformed command file, 4 inadmissible file name.
@@ -157,6 +166,13 @@ public:
     // (ui/KeepHandlers.cpp).
     void Wiederherstellen1Click();
 
+    // Export and printing (ui/ExportHandlers.cpp).
+    void Bildspeichern1Click();
+    void Modellspeichern1Click();
+    void Drucken1Click();
+    // How the picture is drawn as the window shows it now: every export and print takes it.
+    PictureSettings pictureSettings() const;
+
     // Opens a command file as "Öffnen" does once the dialog has given its name.
     void openCommandFile(const QString& path);
     // Opens each file in turn, as given on the command line or dropped on the window; a relative
@@ -197,6 +213,7 @@ private:
     void createButtons(QWidget* client);
     void createMenu();
     void createDialogs();
+    void createExportMenu();
     void setTabOrders();
     void recordAnchors();
     void connectHandlers();
@@ -210,6 +227,14 @@ private:
     void startKeepingList();
     void keepList();
     void offerLeftDrawing();
+    bool refuseEmptyDrawing(const QString& what);
+    std::optional<QString> askExportName(const QString& filters);
+    void showExportFailure(const QString& path, const std::string& failure);
+    bool saveObjModel(tpumoliste& model, const PictureSettings& picture, const QString& path);
+    bool saveStlModel(tpumoliste& model, const PictureSettings& picture, const TubeSettings& tubes,
+                      const StlPlan& plan, const QString& path);
+    void showModelSize(const QString& path, const std::optional<ModelExtent>& extent,
+                       std::uint64_t leftOut);
 
     std::array<QRadioButton*, 8> radioButtons() const;
     std::array<QLineEdit*, 8> edits() const;

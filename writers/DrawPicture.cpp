@@ -14,13 +14,24 @@ void setUp(tpumoliste& liste, const PictureSettings& settings)
         liste.verstecken();
 }
 
+// A view turtle with the settings' axes, ready to be turned by their angles.
+tpumo startView(const PictureSettings& settings)
+{
+    tpumo view;
+    view.richtung = settings.view.richtung;
+    view.links = settings.view.links;
+    view.oben = settings.view.oben;
+    view.pos = settings.view.pos;
+    return view;
+}
+
 } // namespace
 
 void drawPicture(tpumoliste& liste, const PictureSettings& settings,
                  const RedrawObservers& observers)
 {
     setUp(liste, settings);
-    tpumo view;
+    tpumo view = startView(settings);
     redraw(view, liste, settings.viewX, settings.viewY, settings.viewZ, observers);
 }
 
@@ -28,6 +39,6 @@ void drawStreamedPicture(tpumoliste& liste, const PictureSettings& settings,
                          const RecordSource& source, const RedrawObservers& observers)
 {
     setUp(liste, settings);
-    tpumo view;
+    tpumo view = startView(settings);
     redrawStreamed(view, liste, settings.viewX, settings.viewY, settings.viewZ, source, observers);
 }

@@ -4,10 +4,10 @@
 #include "commands/Redraw.h"
 #include "writers/PictureSettings.h"
 
-// Draws the list's picture as the window would show it after opening the list: the window's
-// set-up with the settings' size and background (foreground black, glyph shown or not), then
-// the one redraw from a fresh view turned by the settings' angles. The observers, if any, are
-// told what the redraw draws.
+// Draws the list's picture as the window shows it: the window's set-up with the settings' size
+// and background (foreground black, glyph shown or not), then the one redraw from a view with
+// the settings' axes (a fresh view's unless a window hands in its own) turned by the settings'
+// angles. The observers, if any, are told what the redraw draws.
 void drawPicture(tpumoliste& liste, const PictureSettings& settings,
                  const RedrawObservers& observers = {});
 

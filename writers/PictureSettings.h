@@ -2,6 +2,7 @@
 
 #include "commands/Redraw.h"
 #include "platform/Colors.h"
+#include "writers/ViewAxes.h"
 
 // How a picture of a drawing is made: its size, the view's turn and what is shown besides the
 // lines. The defaults are the window's picture right after opening a file.
@@ -9,6 +10,7 @@ struct PictureSettings
 {
     int width = kPictureWidth;
     int height = kPictureHeight;
+    ViewAxes view; // turned by the three angles below
     double viewX = 0;
     double viewY = 0;
     double viewZ = 0;

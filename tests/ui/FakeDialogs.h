@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QPrinter>
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +35,9 @@ public:
     QList<QImage> clipboard;
     std::function<void()> onOpen;
     std::function<void()> onClipboard;
+    // The print dialogs' answers: a PDF file to print into, or nothing for a cancelled dialog.
+    std::deque<std::optional<QString>> printAnswers;
+    int printDialogs = 0;
 
     void showMessage(QWidget*, const QString& caption, const QString& text,
                      QMessageBox::Icon icon) override
@@ -62,6 +66,18 @@ public:
             onClipboard();
         }
         clipboard.append(image);
+    }
+
+    bool choosePrinter(QWidget*, QPrinter& printer) override
+    {
+        ++printDialogs;
+        const std::optional<QString> answer = next(printAnswers);
+        if (!answer) {
+            return false;
+        }
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(*answer);
+        return true;
     }
 
 private:

@@ -1,0 +1,268 @@
+// The commands that take the drawing out of the window: its picture as PNG or SVG, its 3D path
+// as a model for printing, and a printed page. All of them draw with the writers that pmo-render
+// uses, from the window's records and view, and leave the picture on the screen as it is.
+
+#include "ui/Vezodoziri3_U.h"
+
+#include "commands/NumberFormat.h"
+#include "ui/PicturePrint.h"
+#include "ui/TFileDialog.h"
+#include "writers/MeshExport.h"
+#include "writers/ModelExtent.h"
+#include "writers/ObjWriter.h"
+#include "writers/OutputFile.h"
+#include "writers/PictureFile.h"
+#include "writers/StlWriter.h"
+
+#include <QAction>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPrinter>
+
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+const QString kPictureFilters = QStringLiteral("PNG-Bild (*.png);;SVG-Grafik (*.svg)");
+const QString kModelFilters = QStringLiteral("STL-Modell (*.stl);;OBJ-Modell (*.obj)");
+
+std::string toBytes(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+bool hasSuffix(const QString& path, const char* suffix)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String(suffix), Qt::CaseInsensitive) == 0;
+}
+
+// A name without one of the offered extensions is saved in the first kind offered.
+QString withExtension(const QString& path, const char* first, const char* second)
+{
+    if (hasSuffix(path, first) || hasSuffix(path, second))
+        return path;
+    return path + QLatin1Char('.') + QLatin1String(first);
+}
+
+// The records of the window's list, handed out block by block as pmo-render hands out a file's.
+RecordSource recordsOf(const tpumoliste& liste)
+{
+    return [&liste](const RecordSink& take) { liste.records().forEachBlock(take); };
+}
+
+// A list of its own with the window's records: the mesh writers draw into the list they are
+// given, and the window's picture must stay as it is.
+void copyRecords(const tpumoliste& from, tpumoliste& to)
+{
+    from.records().forEachBlock([&to](const tbefehl* records, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i)
+            to.anfuegen(records[i]);
+    });
+}
+
+// The OBJ's material file: the same name with the extension .mtl.
+QString materialPathFor(const QString& objPath)
+{
+    const QFileInfo info(objPath);
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral(".mtl"));
+}
+
+// The command file's name for the print's caption, when the list has been opened or saved.
+QString shownFileName(const std::string& dateiname)
+{
+    const QString path = QFile::decodeName(QByteArray::fromStdString(dateiname));
+    return QFileInfo(path).isAbsolute() ? QFileInfo(path).fileName() : QString();
+}
+
+} // namespace
+
+void TForm1::createExportMenu()
+{
+    const auto item = [this](const QString& caption, const char* name) {
+        auto* action = new QAction(caption, Datei1);
+        action->setObjectName(QString::fromLatin1(name));
+        Datei1->insertAction(Beenden1, action);
+        return action;
+    };
+    // Beside the command files and before quitting, where desktop programs keep them.
+    Datei1->insertSeparator(Beenden1);
+    Bildspeichern1 = item(QStringLiteral("B&ild speichern …"), "Bildspeichern1");
+    Modellspeichern1 = item(QStringLiteral("&3D-Modell speichern …"), "Modellspeichern1");
+    Datei1->insertSeparator(Beenden1);
+    Drucken1 = item(QStringLiteral("&Drucken …"), "Drucken1");
+    Datei1->insertSeparator(Beenden1);
+    connect(Bildspeichern1, &QAction::triggered, this, guarded([this] { Bildspeichern1Click(); }));
+    connect(Modellspeichern1, &QAction::triggered, this,
+            guarded([this] { Modellspeichern1Click(); }));
+    connect(Drucken1, &QAction::triggered, this, guarded([this] { Drucken1Click(); }));
+}
+
+PictureSettings TForm1::pictureSettings() const
+{
+    PictureSettings settings;
+    settings.width = pumoliste.Width();
+    settings.height = pumoliste.Height();
+    settings.view = ViewAxes { pumo.richtung, pumo.links, pumo.oben, pumo.pos };
+    settings.background = pumoliste.hg;
+    settings.glyph = pumoliste.sichtbar;
+    return settings;
+}
+
+bool TForm1::refuseEmptyDrawing(const QString& what)
+{
+    if (pumoliste.count() > 0)
+        return false;
+    dialogs().showMessage(this, QStringLiteral("Information"),
+                          QStringLiteral("Die Zeichnung ist leer: es gibt noch nichts zu %1.\n"
+                                         "Führe zuerst Befehle aus oder öffne eine Datei.")
+                              .arg(what),
+                          QMessageBox::Information);
+    return true;
+}
+
+std::optional<QString> TForm1::askExportName(const QString& filters)
+{
+    SaveDialog1->Filter = filters;
+    const std::optional<QString> chosen = SaveDialog1->Execute(dialogs(), this, fileFolder_);
+    if (chosen)
+        fileFolder_ = QFileInfo(QFileInfo(*chosen).absoluteFilePath()).absolutePath();
+    return chosen;
+}
+
+void TForm1::showExportFailure(const QString& path, const std::string& failure)
+{
+    showException(
+        std::runtime_error(QStringLiteral("%1 kann nicht gespeichert werden: %2")
+                               .arg(QFileInfo(path).fileName(), QString::fromStdString(failure))
+                               .toStdString()));
+}
+
+void TForm1::Bildspeichern1Click()
+{
+    if (refuseEmptyDrawing(QStringLiteral("speichern")))
+        return;
+    const std::optional<QString> chosen = askExportName(kPictureFilters);
+    if (!chosen)
+        return;
+    const QString path = withExtension(*chosen, "png", "svg");
+    const PictureFormat format = hasSuffix(path, "svg") ? PictureFormat::svg : PictureFormat::png;
+    const std::string failure
+        = writePictureFile(recordsOf(pumoliste), pictureSettings(), format, toBytes(path));
+    if (!failure.empty())
+        showExportFailure(path, failure);
+}
+
+void TForm1::Modellspeichern1Click()
+{
+    if (refuseEmptyDrawing(QStringLiteral("speichern")))
+        return;
+    const std::optional<QString> chosen = askExportName(kModelFilters);
+    if (!chosen)
+        return;
+    const QString path = withExtension(*chosen, "stl", "obj");
+    // pmo-render's defaults: the drawing as it was drawn, not as the view turns it.
+    const PictureSettings picture;
+    const TubeSettings tubes;
+    tpumoliste model;
+    copyRecords(pumoliste, model);
+    const StlPlan plan = planStl(model, picture, tubes);
+    if (plan.facets == 0) {
+        dialogs().showMessage(this, QStringLiteral("Information"),
+                              QStringLiteral("Die Zeichnung hat keine gezeichnete Linie, aus der "
+                                             "ein 3D-Modell werden kann."),
+                              QMessageBox::Information);
+        return;
+    }
+    std::optional<ModelExtent> extent;
+    if (hasSuffix(path, "obj")) {
+        if (!saveObjModel(model, picture, path))
+            return;
+        extent = objExtent(toBytes(path));
+    } else {
+        if (!saveStlModel(model, picture, tubes, plan, path))
+            return;
+        extent = binaryStlExtent(toBytes(path));
+    }
+    showModelSize(path, extent, plan.leftOut);
+}
+
+bool TForm1::saveObjModel(tpumoliste& model, const PictureSettings& picture, const QString& path)
+{
+    const QString materialPath = materialPathFor(path);
+    const std::string materialFile = toBytes(QFileInfo(materialPath).fileName());
+    std::vector<TColor> colours;
+    const std::string failure = writeStreamedOutputFile(toBytes(path), [&](std::ostream& out) {
+        colours = writeObjPath(model, picture, out, materialFile);
+    });
+    if (!failure.empty()) {
+        showExportFailure(path, failure);
+        return false;
+    }
+    std::ostringstream materials;
+    writeMtl(materials, colours);
+    const std::string materialFailure = writeOutputFile(toBytes(materialPath), materials.str());
+    if (!materialFailure.empty()) {
+        showExportFailure(materialPath, materialFailure);
+        return false;
+    }
+    return true;
+}
+
+bool TForm1::saveStlModel(tpumoliste& model, const PictureSettings& picture,
+                          const TubeSettings& tubes, const StlPlan& plan, const QString& path)
+{
+    if (plan.facets > kMaxStlFacets) {
+        showExportFailure(path,
+                          QStringLiteral("Das Modell hätte %1 Dreiecke, mehr als %2; "
+                                         "zeichne weniger oder kürzere Linien")
+                              .arg(plan.facets)
+                              .arg(kMaxStlFacets)
+                              .toStdString());
+        return false;
+    }
+    const std::uint64_t size = kStlHeaderBytes + kStlFacetBytes * plan.facets;
+    const std::string failure
+        = writeStreamedOutputFile(toBytes(path), size, [&](std::ostream& out) {
+              writeStlModel(model, picture, tubes, plan, out);
+          });
+    if (!failure.empty()) {
+        showExportFailure(path, failure);
+        return false;
+    }
+    return true;
+}
+
+void TForm1::showModelSize(const QString& path, const std::optional<ModelExtent>& extent,
+                           std::uint64_t leftOut)
+{
+    const auto mm = [this](double v) {
+        return QString::fromStdString(formatNumber(std::round(v * 10) / 10, decimalSeparator_));
+    };
+    QString text = QStringLiteral("%1 ist gespeichert.").arg(QFileInfo(path).fileName());
+    if (extent)
+        text += QStringLiteral("\nGröße: %1 × %2 × %3 mm (Breite × Tiefe × Höhe).")
+                    .arg(mm(extent->x), mm(extent->y), mm(extent->z));
+    if (leftOut > 0)
+        text += QStringLiteral("\n%1 Stücke der Zeichnung sind zu weit draußen oder zu klein und "
+                               "fehlen im Modell.")
+                    .arg(leftOut);
+    dialogs().showMessage(this, QStringLiteral("Information"), text, QMessageBox::Information);
+}
+
+void TForm1::Drucken1Click()
+{
+    if (refuseEmptyDrawing(QStringLiteral("drucken")))
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+    printer.setDocName(QStringLiteral("Zozazurozi"));
+    if (!dialogs().choosePrinter(this, printer))
+        return;
+    printPicture(
+        printer, recordsOf(pumoliste), pictureSettings(),
+        printCaption(shownFileName(pumoliste.dateiname), QDate::currentDate(), pumoliste.count()));
+}
