@@ -11,6 +11,7 @@
 #include "ui/TColorGrid.h"
 #include "ui/TFileDialog.h"
 #include "ui/TPaintBox.h"
+#include "ui/ViewCommands.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -113,6 +114,7 @@ TForm1::TForm1(std::unique_ptr<TDialogs> dialogs, QWidget* parent)
     setCentralWidget(client_);
     createControls(client_);
     createMenu();
+    viewCommands_ = new ViewCommands(*this);
     createDialogs();
     setTabOrders();
     recordAnchors();
@@ -440,6 +442,9 @@ void TForm1::Zeichnen(double dx, double dy, double dz)
 void TForm1::PaintBox1Paint(QPainter& painter)
 {
     if (pumoliste.Width() <= 0 || pumoliste.Height() <= 0)
+        return;
+    // A playback, or a screen with more pixels than the picture, shows a picture of its own.
+    if (viewCommands_->paint(painter))
         return;
     painter.drawImage(0, 0, pictureImage(pumoliste));
 }

@@ -39,6 +39,7 @@ class QTableView;
 class TColorGrid;
 class TFileDialog;
 class TPaintBox;
+class ViewCommands;
 
 // The program's only window: the command panel, the colour grid, the command table and the
 // drawing area with its three view scroll bars, and the menu.
@@ -268,6 +269,8 @@ private:
     QString fileFolder_;
     CommandTableModel* tableModel_ = nullptr;
     QWidget* client_ = nullptr;
+    // Zoom, playback and the sharp picture (ui/ViewCommands.cpp).
+    ViewCommands* viewCommands_ = nullptr;
     Anchors anchors_;
     char decimalSeparator_ = '.';
     ListMirror mirror_;

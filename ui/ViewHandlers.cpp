@@ -60,5 +60,7 @@ void TForm1::Neuzeichnen1Click()
     ScrollBar2->setValue(0);
     ScrollBar3->setValue(0);
     pumo.clearscreen();
+    // Back to 1:1 and the centre as well.
+    pumoliste.zoom = ViewZoom {};
     Zeichnen(0, 0, 0);
 }

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+#include <cstddef>
+#include <functional>
+
+// Plays the command list back one command at a time: which commands the picture shows while
+// playing or paused. It draws nothing itself; whoever shows the picture follows position().
+//
+// States: stopped (the whole drawing), playing (the position advances with the timer) and paused
+// (the position moves only by steps or by showUpTo). At the fastest speed any list plays within
+// kFastestSeconds: the position then advances by as many commands per tick as that needs.
+class Playback : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class State { stopped, playing, paused };
+    enum class Speed { slow, medium, fast };
+
+    static constexpr double kFastestSeconds = 18;
+
+    // listLength tells how many commands the list holds now.
+    explicit Playback(std::function<std::size_t()> listLength, QObject* parent = nullptr);
+
+    State state() const { return state_; }
+    Speed speed() const { return speed_; }
+    // Commands the picture shows; the whole list while stopped.
+    std::size_t position() const;
+
+    // Plays from the first command, or on from where it was paused.
+    void play();
+    void pause();
+    // Back to the whole drawing.
+    void stop();
+    // One command more or less; a playing playback pauses first, a stopped one pauses at its end.
+    void stepForward();
+    void stepBack();
+    // While paused: shows the first n commands.
+    void showUpTo(std::size_t n);
+    void setSpeed(Speed speed);
+
+signals:
+    void positionChanged(std::size_t position);
+    void stateChanged(Playback::State state);
+
+private:
+    void tick();
+    void moveTo(std::size_t position);
+    void setState(State state);
+    // Commands per second at the current speed for a list of n commands.
+    double rate(std::size_t n) const;
+    void restartClock();
+    void pauseAt(std::size_t position);
+
+    std::function<std::size_t()> listLength_;
+    QTimer timer_;
+    QElapsedTimer clock_;
+    State state_ = State::stopped;
+    Speed speed_ = Speed::medium;
+    std::size_t position_ = 0;
+    // Where the clock started, so that slow ticks do not slow the playback down.
+    std::size_t clockStart_ = 0;
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "commands/Pumoliste_U.h"
+#include "turtle/Pumo_U.h"
+
+#include <QImage>
+
+#include <cstddef>
+
+// The picture as the screen shows it when it is not the list's own picture: the first `count`
+// commands of the list (playback), at the screen's device pixel ratio (a sharp picture on a
+// high-density screen), through the same view, zoom and colours as the list's picture. At ratio
+// 1 and all commands it is the list's picture, pixel for pixel.
+//
+// Commands are drawn onto a kept picture as far as it reaches; asking for fewer commands than it
+// shows, or for other settings, starts it over. Whoever shortens the list must call restart().
+class ScreenPicture
+{
+public:
+    // The next picture starts from the first command.
+    void restart() { valid_ = false; }
+
+    // The picture of the list's first `count` commands with the glyph, of (width x height) *
+    // ratio pixels and that device pixel ratio. Valid until the next call.
+    const QImage& picture(const tpumo& view, const tpumoliste& liste, std::size_t count,
+                          double ratio);
+
+    // Commands drawn so far onto the kept picture.
+    std::size_t drawn() const { return drawn_; }
+
+private:
+    // Everything besides the commands that the picture depends on.
+    struct Settings
+    {
+        tvektor richtung, links, oben, pos;
+        int width, height;
+        ViewZoom zoom;
+        TColor vg, hg;
+        double groesse;
+        bool sichtbar;
+        double ratio;
+    };
+    // Bits, not values: a view with a NaN in it is the same view again.
+    static bool sameBits(const Settings& a, const Settings& b);
+    static Settings settingsOf(const tpumo& view, const tpumoliste& liste, double ratio);
+
+    void start(const Settings& s);
+    void drawUpTo(const tpumoliste& liste, std::size_t count);
+    void drawGlyph(const Settings& s);
+
+    bool valid_ = false;
+    Settings settings_ {};
+    std::size_t drawn_ = 0;
+    // Draws the commands; never holds any of its own.
+    tpumoliste canvas_;
+    // The drawn commands with the glyph on top, which must not disturb the kept turtle.
+    tpumo withGlyph_;
+    QImage image_;
+};

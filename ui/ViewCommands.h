@@ -1,0 +1,75 @@
+#pragma once
+
+#include "ui/Playback.h"
+#include "ui/ScreenPicture.h"
+
+#include <QList>
+#include <QObject>
+#include <QPoint>
+
+#include <cstddef>
+
+class QAction;
+class QActionGroup;
+class QEvent;
+class QImage;
+class QMenu;
+class QPainter;
+class QWidget;
+class TForm1;
+
+// The commands that change how the drawing is shown, not what it is: zoom and fit, moving the
+// picture with the mouse, playback step by step, and the sharp picture on high-density screens.
+// Appends its items to the window's "Bearbeiten" menu.
+class ViewCommands : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ViewCommands(TForm1& form);
+
+    // Paints what the drawing area shows when it is not the list's own picture (playback, or a
+    // device pixel ratio above 1); false when the list's picture is to be painted as it is.
+    bool paint(QPainter& painter);
+    // The picture the drawing area shows now, at its device pixel ratio.
+    QImage shownPicture();
+
+    Playback& playback() { return playback_; }
+
+    // Menu commands.
+    void fit();
+    void zoomIn();
+    void zoomOut();
+    void originalSize();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createMenu(QMenu* menu);
+    void connectWindow();
+    QAction* addItem(QMenu* menu, const QString& caption, const char* name);
+    void setZoom(const ViewZoom& zoom);
+    double deviceRatio() const;
+
+    bool pictureEvent(QEvent* event);
+    // Whether a click, key or wheel turn anywhere ends the playback.
+    bool endsPlayback(QObject* watched, QEvent* event) const;
+    bool inTable(QObject* watched) const;
+    void followPosition(std::size_t position);
+    void playbackStateChanged(Playback::State state);
+
+    TForm1& form_;
+    Playback playback_;
+    ScreenPicture screen_;
+    QAction* abspielen_ = nullptr;
+    QAction* anhalten_ = nullptr;
+    // The table's selection is being moved by the playback, not by the pupil.
+    bool following_ = false;
+    // The playback's own menu items, which do not end it.
+    QList<QAction*> playbackItems_;
+    // Watches the application's events while a playback runs or is paused.
+    QObject* watch_ = nullptr;
+    bool dragging_ = false;
+    QPoint dragFrom_;
+};
