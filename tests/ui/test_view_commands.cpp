@@ -101,12 +101,12 @@ QRect drawnPixels(const QImage& image)
 }
 
 // The test's own turtle for vw, li, re and kvo: the projected extent of the pen-down lines.
-struct ModelExtent
+struct LineExtent
 {
     double left = 0, right = 0, bottom = 0, top = 0;
 };
 
-ModelExtent modelExtent(const std::vector<tbefehl>& records)
+LineExtent lineExtent(const std::vector<tbefehl>& records)
 {
     struct V
     {
@@ -122,7 +122,7 @@ ModelExtent modelExtent(const std::vector<tbefehl>& records)
         a = na;
         b = nb;
     };
-    ModelExtent e;
+    LineExtent e;
     bool first = true;
     const auto add = [&](const V& v) {
         const double c = std::sqrt(0.5);
@@ -248,7 +248,7 @@ void TestViewCommands::fitShowsTheDrawingWholeAndCentred()
     f.hideGlyph();
     f.item("Einpassen1")->trigger();
 
-    const ModelExtent e = modelExtent(records);
+    const LineExtent e = lineExtent(records);
     const int w = f.form->pumoliste.Width();
     const int h = f.form->pumoliste.Height();
     const double margin = 10;
