@@ -107,6 +107,7 @@ PictureSettings TForm1::pictureSettings() const
     settings.width = pumoliste.Width();
     settings.height = pumoliste.Height();
     settings.view = ViewAxes { pumo.richtung, pumo.links, pumo.oben, pumo.pos };
+    settings.zoom = pumoliste.zoom;
     settings.background = pumoliste.hg;
     settings.glyph = pumoliste.sichtbar;
     return settings;

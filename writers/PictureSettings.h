@@ -2,6 +2,7 @@
 
 #include "commands/Redraw.h"
 #include "platform/Colors.h"
+#include "turtle/ViewZoom.h"
 #include "writers/ViewAxes.h"
 
 // How a picture of a drawing is made: its size, the view's turn and what is shown besides the
@@ -11,6 +12,7 @@ struct PictureSettings
     int width = kPictureWidth;
     int height = kPictureHeight;
     ViewAxes view; // turned by the three angles below
+    ViewZoom zoom; // how the view enlarges and moves the picture
     double viewX = 0;
     double viewY = 0;
     double viewZ = 0;

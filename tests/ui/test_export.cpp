@@ -100,6 +100,7 @@ struct Scene
     int background; // index in the colour grid
     bool glyph;
     QSize grow; // how much larger than at start the window is made
+    ViewZoom zoom {};
 };
 
 constexpr Scene kScenes[] = {
@@ -107,6 +108,7 @@ constexpr Scene kScenes[] = {
     { "turned view, yellow, glyph", 30, -45, 60, 11, true, { 0, 0 } },
     { "turned view, black, no glyph", -100, 20, 170, 0, false, { 0, 0 } },
     { "enlarged window, navy", 15, 0, -30, 4, true, { 130, 70 } },
+    { "zoomed in and moved", 10, 20, 0, 15, true, { 0, 0 }, { 2.5, 31, -17 } },
 };
 
 void setUpScene(Fixture& f, const Scene& scene)
@@ -116,6 +118,7 @@ void setUpScene(Fixture& f, const Scene& scene)
         QApplication::processEvents();
     }
     draw(*f.form, kDrawing);
+    f.form->pumoliste.zoom = scene.zoom;
     turnView(*f.form, scene.viewX, scene.viewY, scene.viewZ);
     setBackground(*f.form, scene.background);
     if (!scene.glyph)
@@ -153,6 +156,8 @@ TEST(ExportPicture, PngEqualsTheClipboardPicturePixelForPixel)
 TEST(ExportPicture, SvgEqualsPmoRendersSvgOfTheSavedList)
 {
     for (const Scene& scene : kScenes) {
+        if (scene.zoom.scale != 1)
+            continue; // pmo-render draws at full size only
         SCOPED_TRACE(scene.name);
         TempDir dir;
         const QString folder = QString::fromStdString(dir.path());
