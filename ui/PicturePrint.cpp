@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QPainter>
+#include <QPen>
 #include <QPrinter>
 
 #include <algorithm>
@@ -81,6 +82,9 @@ void printPicture(QPrinter& printer, const RecordSource& records, const PictureS
     drawStreamedPicture(liste, settings, records, RedrawObservers { &lines, nullptr });
     painter.restore();
 
+    // A hairline round the drawing area shows on white paper where the picture ends.
+    painter.setPen(QPen(QColor(0xc0, 0xc0, 0xc0), 0));
+    painter.drawRect(layout.picture);
     painter.setPen(Qt::black);
     painter.drawText(layout.caption, Qt::AlignHCenter | Qt::AlignBottom, caption);
     if (!painter.end())
