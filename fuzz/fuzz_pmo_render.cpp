@@ -35,7 +35,9 @@ constexpr std::size_t kMaxInputBytes = 4096;
 // Pictures beyond this are refused by nothing but memory; they add no new paths.
 constexpr long long kMaxPicturePixels = 1 << 20;
 // Larger models only take longer to write.
-constexpr std::uint64_t kMaxFuzzFacets = 20000;
+// Printable models are built only for short lists, with thick tubes on a small bed, so that
+// each run stays quick.
+constexpr std::size_t kMaxFuzzModelCommands = 16;
 
 void require(bool condition)
 {
@@ -154,11 +156,24 @@ void writeModels(tpumoliste& liste, const RenderOptions& options)
     writeObjPath(liste, options, obj, "x.mtl");
     checkObj(obj.str());
 
-    const StlPlan plan = planStl(liste, options, options);
-    if (plan.facets <= kMaxFuzzFacets) {
+    if (liste.count() <= kMaxFuzzModelCommands) {
+        TubeSettings tubes = options;
+        tubes.tube = 10;
+        tubes.bed = { 60, 60, 60 };
+        tubes.fixedScale = false;
+        const PrintModel model = buildPrintModel(liste, options, tubes, true);
         std::ostringstream stl;
-        require(writeStlModel(liste, options, options, plan, stl) == plan.facets);
-        require(stl.str().size() == kStlHeaderBytes + kStlFacetBytes * plan.facets);
+        writeStlModel(stl, model);
+        require(stl.str().size() == kStlHeaderBytes + kStlFacetBytes * model.triangleCount());
+        for (const SolidPart& part : model.parts) {
+            for (const auto& t : part.triangles) {
+                require(t[0] < part.vertices.size() && t[1] < part.vertices.size()
+                        && t[2] < part.vertices.size());
+            }
+            for (const auto& v : part.vertices) {
+                require(std::fabs(v[0]) <= 31 && std::fabs(v[1]) <= 31 && v[2] >= 0 && v[2] <= 61);
+            }
+        }
     }
 }
 

@@ -6,7 +6,8 @@
 #include "writers/MeshExport.h"
 #include "writers/ObjWriter.h"
 #include "writers/OutputFile.h"
-#include "writers/TubePath.h"
+#include "writers/PrintStrokes.h"
+#include "writers/ThreeMfWriter.h"
 
 #include <filesystem>
 #include <sstream>
@@ -37,25 +38,42 @@ int saveObj(tpumoliste& liste, const RenderOptions& options, const std::string& 
     return materialFailure.empty() ? kExitSuccess : cannotWrite(materialPath, materialFailure, err);
 }
 
-int saveStl(tpumoliste& liste, const RenderOptions& options, const std::string& path,
-            std::ostream& err, std::uint64_t maxFacets)
+int savePrintModel(tpumoliste& liste, const RenderOptions& options, const std::string& path,
+                   std::ostream& err, std::uint64_t maxFacets)
 {
-    const StlPlan plan = planStl(liste, options, options);
-    if (plan.facets > maxFacets) {
-        err << shownName(path) << ": not written: the model would have " << plan.facets
+    const bool threeMf = options.format == OutputFormat::threeMf;
+    const PrintModel model = buildPrintModel(liste, options, options, threeMf);
+    if (model.leftOut > 0) {
+        err << shownName(path) << ": warning: " << model.leftOut
+            << " moves left out: not finite or beyond " << static_cast<long>(kMaxModelCoordinate)
+            << " turtle units\n";
+    }
+    if (model.empty) {
+        err << shownName(path) << ": nothing to print: the drawing has no line\n";
+        return kExitFileError;
+    }
+    const std::uint64_t facets = model.triangleCount();
+    if (facets > maxFacets) {
+        err << shownName(path) << ": not written: the model would have " << facets
             << " facets, more than " << maxFacets
             << "; draw fewer or shorter strokes or split the drawing\n";
         return kExitUsage;
     }
-    if (plan.leftOut > 0) {
-        err << shownName(path) << ": warning: " << plan.leftOut
-            << " segments or joints left out: not finite, beyond "
-            << static_cast<long>(kMaxModelCoordinate)
-            << " mm, or too small to tell apart in single precision\n";
+    err << shownName(path) << ": " << describePrintModel(model, options) << '\n';
+    if (threeMf) {
+        // The package is made whole in memory anyway; its file is written in one go.
+        std::ostringstream package;
+        try {
+            write3mfModel(package, model);
+        } catch (const ThreeMfError& e) {
+            return cannotWrite(path, e.what(), err);
+        }
+        const std::string failure = writeOutputFile(path, package.str());
+        return failure.empty() ? kExitSuccess : cannotWrite(path, failure, err);
     }
-    const std::uint64_t size = kStlHeaderBytes + kStlFacetBytes * plan.facets;
+    const std::uint64_t size = kStlHeaderBytes + kStlFacetBytes * facets;
     const std::string failure = writeStreamedOutputFile(
-        path, size, [&](std::ostream& out) { writeStlModel(liste, options, options, plan, out); });
+        path, size, [&](std::ostream& out) { writeStlModel(out, model); });
     return failure.empty() ? kExitSuccess : cannotWrite(path, failure, err);
 }
 
@@ -67,5 +85,5 @@ int saveMesh(tpumoliste& liste, const RenderOptions& options, const std::string&
     if (options.format == OutputFormat::obj) {
         return saveObj(liste, options, path, err);
     }
-    return saveStl(liste, options, path, err, maxFacets);
+    return savePrintModel(liste, options, path, err, maxFacets);
 }

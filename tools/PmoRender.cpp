@@ -69,6 +69,7 @@ std::string writeOutput(const RecordSource& records, const RenderOptions& option
                                        [&records](std::ostream& out) { writeLogo(out, records); });
     case OutputFormat::obj:
     case OutputFormat::stl:
+    case OutputFormat::threeMf:
         break; // saveMesh writes these
     }
     return "nothing to write";
@@ -99,6 +100,7 @@ bool streams(const RenderOptions& options, const std::string& input, const std::
     }
     case OutputFormat::obj:
     case OutputFormat::stl:
+    case OutputFormat::threeMf:
         break; // the mesh is made from the whole list
     }
     return false;
@@ -162,7 +164,8 @@ int renderFromList(const RenderOptions& options, const std::string& input,
         err << error << '\n';
         return kExitFileError;
     }
-    if (options.format == OutputFormat::obj || options.format == OutputFormat::stl) {
+    if (options.format == OutputFormat::obj || options.format == OutputFormat::stl
+        || options.format == OutputFormat::threeMf) {
         return saveMesh(liste, options, output, err);
     }
     return outputStatus(writeOutput(recordsOf(liste), options, output), output, err);

@@ -17,12 +17,13 @@ struct FormatName
     OutputFormat format;
 };
 
-constexpr std::array<FormatName, 5> kFormatNames = { {
+constexpr std::array<FormatName, 6> kFormatNames = { {
     { "png", OutputFormat::png },
     { "svg", OutputFormat::svg },
     { "logo", OutputFormat::logo },
     { "obj", OutputFormat::obj },
     { "stl", OutputFormat::stl },
+    { "3mf", OutputFormat::threeMf },
 } };
 
 struct FormatExtension
@@ -32,19 +33,20 @@ struct FormatExtension
 };
 
 // Extensions recognised on the output file, compared without regard to case.
-constexpr std::array<FormatExtension, 6> kFormatExtensions = { {
+constexpr std::array<FormatExtension, 7> kFormatExtensions = { {
     { ".png", OutputFormat::png },
     { ".svg", OutputFormat::svg },
     { ".logo", OutputFormat::logo },
     { ".lgo", OutputFormat::logo },
     { ".obj", OutputFormat::obj },
     { ".stl", OutputFormat::stl },
+    { ".3mf", OutputFormat::threeMf },
 } };
 
 // Options that take a value; everything else starting with "-" is a flag or unknown.
-constexpr std::array<std::string_view, 8> kValueOptions = {
-    "-o",      "--size", "--view", "--background", "--format", "--decimal-separator",
-    "--scale", "--tube",
+constexpr std::array<std::string_view, 9> kValueOptions = {
+    "-o",      "--size", "--view",  "--background", "--format", "--decimal-separator",
+    "--scale", "--tube", "--bed",
 };
 
 bool takesValue(std::string_view option)
@@ -144,6 +146,35 @@ bool parseSize(std::string_view text, RenderOptions& options)
     return true;
 }
 
+// The printer's space: one side for a cube, or WIDTHxDEPTHxHEIGHT, each above the tube.
+bool parseBed(std::string_view text, RenderOptions& options)
+{
+    std::array<double, 3> sides {};
+    std::size_t count = 0;
+    while (count < sides.size()) {
+        const std::size_t x = text.find('x');
+        const std::optional<double> side = parseLength(text.substr(0, x), kMaxBedSide);
+        if (!side) {
+            return false;
+        }
+        sides[count++] = *side;
+        if (x == std::string_view::npos) {
+            break;
+        }
+        text = text.substr(x + 1);
+        if (count == sides.size()) {
+            return false;
+        }
+    }
+    if (count == 1) {
+        sides = { sides[0], sides[0], sides[0] };
+    } else if (count != 3) {
+        return false;
+    }
+    options.bed = sides;
+    return true;
+}
+
 bool parseView(std::string_view text, RenderOptions& options)
 {
     std::array<double, 3> angles {};
@@ -205,7 +236,8 @@ std::string applyValueOption(std::string_view name, std::string_view value, Rend
     } else if (name == "--format") {
         format = formatFromName(value);
         if (!format) {
-            return "--format wants png, svg, logo, obj or stl, not \"" + std::string(value) + "\"";
+            return "--format wants png, svg, logo, obj, stl or 3mf, not \"" + std::string(value)
+                + "\"";
         }
     } else if (name == "--scale") {
         const std::optional<double> scale = parseLength(value, std::numeric_limits<double>::max());
@@ -214,6 +246,14 @@ std::string applyValueOption(std::string_view name, std::string_view value, Rend
                 + "\"";
         }
         options.scale = *scale;
+        options.fixedScale = true;
+    } else if (name == "--bed") {
+        if (!parseBed(value, options)) {
+            return "--bed wants the printer's space in millimetres, SIDE or WIDTHxDEPTHxHEIGHT, "
+                   "each above 0 and at most "
+                + std::to_string(static_cast<int>(kMaxBedSide)) + ", not \"" + std::string(value)
+                + "\"";
+        }
     } else if (name == "--tube") {
         const std::optional<double> tube = parseLength(value, kMaxTubeDiameter);
         if (!tube) {
@@ -228,6 +268,22 @@ std::string applyValueOption(std::string_view name, std::string_view value, Rend
         }
     }
     return {};
+}
+
+constexpr std::string_view kTubeBeyondBed = "the bed must be wider than the tube (--bed, --tube)";
+
+// Whether a printable model's tube leaves room on the bed; other formats do not ask.
+bool tubeFitsBed(const RenderOptions& options)
+{
+    if (options.format != OutputFormat::stl && options.format != OutputFormat::threeMf) {
+        return true;
+    }
+    for (const double side : options.bed) {
+        if (side <= options.tube) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Checks the combination of options and settles the output format.
@@ -246,11 +302,12 @@ std::string finish(RenderOptions& options, std::optional<OutputFormat> format)
         return {};
     }
     if (options.output.empty()) {
-        return "no output given (-o OUT.png, OUT.svg, OUT.logo, OUT.obj, OUT.stl or FOLDER/)";
+        return "no output given (-o OUT.png, OUT.svg, OUT.logo, OUT.obj, OUT.stl, OUT.3mf or "
+               "FOLDER/)";
     }
     if (options.outputIsFolder()) {
         options.format = format.value_or(OutputFormat::png);
-        return {};
+        return tubeFitsBed(options) ? std::string() : std::string(kTubeBeyondBed);
     }
     if (options.inputs.size() > 1) {
         return "several command files need an output folder ending in \"/\"";
@@ -262,6 +319,9 @@ std::string finish(RenderOptions& options, std::optional<OutputFormat> format)
         return "cannot tell the format from \"" + options.output + "\"; use --format";
     }
     options.format = *format;
+    if (!tubeFitsBed(options)) {
+        return std::string(kTubeBeyondBed);
+    }
     if (options.format == OutputFormat::obj && materialPathFor(options.output) == options.output) {
         return "the OBJ output \"" + options.output
             + "\" would be its own material file; name it OUT.obj";
@@ -292,6 +352,8 @@ ParsedOptions parseRenderOptions(const std::vector<std::string_view>& args)
             }
         } else if (arg == "--no-glyph") {
             options.glyph = false;
+        } else if (arg == "--no-orient") {
+            options.orient = false;
         } else {
             std::optional<std::string_view> value;
             const std::size_t equals = arg.find('=');

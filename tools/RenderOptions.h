@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-enum class OutputFormat { png, svg, logo, obj, stl };
+enum class OutputFormat { png, svg, logo, obj, stl, threeMf };
 
 // What one run of pmo-render is asked to do, as read from its command line; the picture and
 // tube settings go to the writers as they are.
@@ -36,6 +36,8 @@ struct ParsedOptions
 inline constexpr int kMaxPictureSide = 16384;
 // The thickest tube accepted, in millimetres.
 inline constexpr double kMaxTubeDiameter = 1000;
+// The largest printer side accepted, in millimetres.
+inline constexpr double kMaxBedSide = 100000;
 
 ParsedOptions parseRenderOptions(const std::vector<std::string_view>& args);
 ParsedOptions parseRenderOptions(int argc, const char* const* argv);

@@ -3,10 +3,13 @@
 #include "commands/Pumoliste_U.h"
 #include "platform/Colors.h"
 #include "writers/PictureSettings.h"
+#include "writers/PrintLayout.h"
+#include "writers/PrintSolid.h"
 #include "writers/TubeSettings.h"
 
 #include <cstdint>
 #include <ostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,17 +18,28 @@
 std::vector<TColor> writeObjPath(tpumoliste& liste, const PictureSettings& picture,
                                  std::ostream& out, std::string_view materialFile);
 
-// What a printable model of the list would hold.
-struct StlPlan
+// A drawing made printable: one closed solid (or one per pen colour), flat on the bed.
+struct PrintModel
 {
-    std::uint64_t facets = 0;
-    std::uint64_t leftOut = 0; // segments and joints that cannot be printed
+    bool empty = true; // the drawing has no pen-down move of length: nothing to print
+    PrintLayout layout;
+    double voxel = 0; // the surface's sampling step in millimetres
+    std::uint64_t leftOut = 0; // moves not finite or too far out
+    std::vector<SolidPart> parts;
+
+    std::uint64_t triangleCount() const;
 };
 
-// Replays the list once without writing, to learn the model's size before the first byte.
-StlPlan planStl(tpumoliste& liste, const PictureSettings& picture, const TubeSettings& tubes);
+// Builds the model of the list's pen-down path seen under the picture's view: laid down,
+// fitted to the bed and cut flat as the tube settings say. With byColour one part per colour.
+PrintModel buildPrintModel(tpumoliste& liste, const PictureSettings& picture,
+                           const TubeSettings& tubes, bool byColour);
 
-// Writes the model that plan describes as binary STL (plan.facets at most kMaxStlFacets);
-// returns the number of facets written, which is plan.facets unless the list changed.
-std::uint64_t writeStlModel(tpumoliste& liste, const PictureSettings& picture,
-                            const TubeSettings& tubes, const StlPlan& plan, std::ostream& out);
+// One line for the user: the model's size in millimetres and how it was turned and scaled.
+std::string describePrintModel(const PrintModel& model, const TubeSettings& tubes);
+
+// The model as binary STL: all its parts in one file.
+void writeStlModel(std::ostream& out, const PrintModel& model);
+
+// The model as a 3MF package: one object per part, each with its pen colour.
+void write3mfModel(std::ostream& out, const PrintModel& model);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <cmath>
 #include <string_view>
 
 namespace {
@@ -52,15 +53,28 @@ void writeStlHeader(std::ostream& out, std::uint32_t facetCount)
     header.writeTo(out);
 }
 
-void writeStlFacets(std::ostream& out, std::span<const StlFacet> facets)
+void writeStlTriangles(std::ostream& out, const std::vector<std::array<float, 3>>& vertices,
+                       const std::vector<std::array<std::uint32_t, 3>>& triangles)
 {
-    for (const StlFacet& facet : facets) {
-        ByteBuffer<kStlFacetBytes> record;
-        for (const float f : facet.normal) {
-            record.putFloat(f);
+    for (const auto& t : triangles) {
+        const auto& a = vertices[t[0]];
+        const auto& b = vertices[t[1]];
+        const auto& c = vertices[t[2]];
+        const double ux = double(b[0]) - a[0], uy = double(b[1]) - a[1], uz = double(b[2]) - a[2];
+        const double vx = double(c[0]) - a[0], vy = double(c[1]) - a[1], vz = double(c[2]) - a[2];
+        double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+        const double n = std::sqrt(nx * nx + ny * ny + nz * nz);
+        if (n > 0) {
+            nx /= n;
+            ny /= n;
+            nz /= n;
         }
-        for (const auto& corner : facet.corners) {
-            for (const float f : corner) {
+        ByteBuffer<kStlFacetBytes> record;
+        record.putFloat(float(nx));
+        record.putFloat(float(ny));
+        record.putFloat(float(nz));
+        for (const auto* corner : { &a, &b, &c }) {
+            for (const float f : *corner) {
                 record.putFloat(f);
             }
         }

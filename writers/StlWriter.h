@@ -1,10 +1,9 @@
 #pragma once
 
-#include "writers/TubeMesh.h"
-
+#include <array>
 #include <cstdint>
 #include <ostream>
-#include <span>
+#include <vector>
 
 // The most facets a model may have; beyond it many slicers and viewers give up, and the count
 // no longer fits every reader's signed 32-bit integer.
@@ -18,5 +17,6 @@ inline constexpr std::size_t kStlFacetBytes = 50;
 // "solid", which would make some readers take the file for text.
 void writeStlHeader(std::ostream& out, std::uint32_t facetCount);
 
-// Facet records, little-endian, with a zero attribute word each.
-void writeStlFacets(std::ostream& out, std::span<const StlFacet> facets);
+// One facet record per triangle, little-endian, with its unit normal and a zero attribute word.
+void writeStlTriangles(std::ostream& out, const std::vector<std::array<float, 3>>& vertices,
+                       const std::vector<std::array<std::uint32_t, 3>>& triangles);

@@ -1,0 +1,283 @@
+#include "writers/PrintLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace {
+
+using Matrix = std::array<std::array<double, 3>, 3>;
+
+double dot(const tvektor& a, const tvektor& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+tvektor cross(const tvektor& a, const tvektor& b)
+{
+    return { a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x };
+}
+
+tvektor unit(const tvektor& v)
+{
+    const double n = std::sqrt(dot(v, v));
+    return { v.x / n, v.y / n, v.z / n };
+}
+
+// Calls f(a, b) for every segment of every stroke.
+template<typename F>
+void forEachSegment(const std::vector<tvektor>& points, const std::vector<PrintStroke>& strokes,
+                    F f)
+{
+    for (const PrintStroke& s : strokes) {
+        for (std::uint32_t i = 1; i < s.count; ++i) {
+            f(points[s.first + i - 1], points[s.first + i]);
+        }
+    }
+}
+
+template<typename F>
+void forEachPoint(const std::vector<tvektor>& points, const std::vector<PrintStroke>& strokes, F f)
+{
+    for (const PrintStroke& s : strokes) {
+        for (std::uint32_t i = 0; i < s.count; ++i) {
+            f(points[s.first + i]);
+        }
+    }
+}
+
+double component(const tvektor& v, int axis)
+{
+    return axis == 0 ? v.x : (axis == 1 ? v.y : v.z);
+}
+
+// The second moments of the path about its centre, every segment weighted by its length.
+Matrix covariance(const std::vector<tvektor>& points, const std::vector<PrintStroke>& strokes,
+                  tvektor& centre)
+{
+    double total = 0;
+    tvektor sum { 0, 0, 0 };
+    forEachSegment(points, strokes, [&](const tvektor& a, const tvektor& b) {
+        const double len = std::sqrt(dot({ b.x - a.x, b.y - a.y, b.z - a.z },
+                                         { b.x - a.x, b.y - a.y, b.z - a.z }));
+        total += len;
+        sum = { sum.x + len * (a.x + b.x) / 2, sum.y + len * (a.y + b.y) / 2,
+                sum.z + len * (a.z + b.z) / 2 };
+    });
+    centre = total > 0 ? tvektor { sum.x / total, sum.y / total, sum.z / total } : sum;
+    Matrix m {};
+    forEachSegment(points, strokes, [&](const tvektor& pa, const tvektor& pb) {
+        const tvektor a { pa.x - centre.x, pa.y - centre.y, pa.z - centre.z };
+        const tvektor b { pb.x - centre.x, pb.y - centre.y, pb.z - centre.z };
+        const double len = std::sqrt(dot({ b.x - a.x, b.y - a.y, b.z - a.z },
+                                         { b.x - a.x, b.y - a.y, b.z - a.z }));
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) {
+                const double ai = component(a, i), aj = component(a, j);
+                const double bi = component(b, i), bj = component(b, j);
+                // The integral of p_i p_j along the segment.
+                m[i][j] += len * ((ai * aj + bi * bj) / 3 + (ai * bj + bi * aj) / 6);
+            }
+        }
+    });
+    return m;
+}
+
+// The eigenvectors of a symmetric matrix, largest eigenvalue first (Jacobi rotations).
+std::array<tvektor, 3> principalAxes(Matrix a)
+{
+    Matrix v { { { 1, 0, 0 }, { 0, 1, 0 }, { 0, 0, 1 } } };
+    for (int sweep = 0; sweep < 50; ++sweep) {
+        const double off = a[0][1] * a[0][1] + a[0][2] * a[0][2] + a[1][2] * a[1][2];
+        if (!(off > 1e-30 * (a[0][0] * a[0][0] + a[1][1] * a[1][1] + a[2][2] * a[2][2]))) {
+            break;
+        }
+        for (int p = 0; p < 2; ++p) {
+            for (int q = p + 1; q < 3; ++q) {
+                if (a[p][q] == 0) {
+                    continue;
+                }
+                const double theta = (a[q][q] - a[p][p]) / (2 * a[p][q]);
+                const double t = (theta >= 0 ? 1.0 : -1.0)
+                    / (std::fabs(theta) + std::sqrt(theta * theta + 1));
+                const double c = 1 / std::sqrt(t * t + 1);
+                const double s = t * c;
+                for (int k = 0; k < 3; ++k) {
+                    const double akp = a[k][p], akq = a[k][q];
+                    a[k][p] = c * akp - s * akq;
+                    a[k][q] = s * akp + c * akq;
+                }
+                for (int k = 0; k < 3; ++k) {
+                    const double apk = a[p][k], aqk = a[q][k];
+                    a[p][k] = c * apk - s * aqk;
+                    a[q][k] = s * apk + c * aqk;
+                }
+                for (int k = 0; k < 3; ++k) {
+                    const double vkp = v[k][p], vkq = v[k][q];
+                    v[k][p] = c * vkp - s * vkq;
+                    v[k][q] = s * vkp + c * vkq;
+                }
+            }
+        }
+    }
+    std::array<int, 3> order { 0, 1, 2 };
+    std::sort(order.begin(), order.end(), [&a](int i, int j) { return a[i][i] > a[j][j]; });
+    std::array<tvektor, 3> axes {};
+    for (int i = 0; i < 3; ++i) {
+        const int c = order[i];
+        axes[i] = { v[0][c], v[1][c], v[2][c] };
+    }
+    return axes;
+}
+
+// The direction or its opposite, whichever leans towards the viewer (then up, then right), so
+// that a drawing seen from the front is not turned over.
+tvektor facingViewer(const tvektor& u)
+{
+    const double tiny = 1e-12;
+    const double lean = std::fabs(u.z) > tiny ? u.z : (std::fabs(u.y) > tiny ? u.y : u.x);
+    return lean < 0 ? tvektor { -u.x, -u.y, -u.z } : u;
+}
+
+// The least rotation that turns up to +z; up leans towards +z or lies across it.
+Rotation turningUp(const tvektor& up, double& degrees)
+{
+    const tvektor k = cross(up, { 0, 0, 1 });
+    const double c = std::clamp(up.z, -1.0, 1.0);
+    degrees = std::acos(c) * 180 / std::numbers::pi;
+    const double f = 1 / (1 + c);
+    // R = I + [k]x + [k]x^2 / (1 + c)
+    const Matrix kx { { { 0, -k.z, k.y }, { k.z, 0, -k.x }, { -k.y, k.x, 0 } } };
+    Rotation r {};
+    for (int i = 0; i < 3; ++i) {
+        std::array<double, 3> row {};
+        for (int j = 0; j < 3; ++j) {
+            double k2 = 0;
+            for (int m = 0; m < 3; ++m) {
+                k2 += kx[i][m] * kx[m][j];
+            }
+            row[j] = (i == j ? 1.0 : 0.0) + kx[i][j] + k2 * f;
+        }
+        r[i] = { row[0], row[1], row[2] };
+    }
+    return r;
+}
+
+// Whether every point lies in the plane through centre across normal.
+bool inOnePlane(const std::vector<tvektor>& points, const std::vector<PrintStroke>& strokes,
+                const tvektor& centre, const tvektor& normal)
+{
+    double extent = 0;
+    double off = 0;
+    forEachPoint(points, strokes, [&](const tvektor& p) {
+        const tvektor d { p.x - centre.x, p.y - centre.y, p.z - centre.z };
+        extent = std::max(extent, std::sqrt(dot(d, d)));
+        off = std::max(off, std::fabs(dot(d, normal)));
+    });
+    // Turns leave rounding noise far below this.
+    return off <= 1e-7 * extent;
+}
+
+} // namespace
+
+tvektor rotate(const Rotation& r, const tvektor& v)
+{
+    return { dot(r[0], v), dot(r[1], v), dot(r[2], v) };
+}
+
+double heightAlong(const std::vector<tvektor>& points, const std::vector<PrintStroke>& strokes,
+                   const tvektor& up)
+{
+    double low = std::numeric_limits<double>::infinity();
+    double high = -low;
+    forEachPoint(points, strokes, [&](const tvektor& p) {
+        low = std::min(low, dot(p, up));
+        high = std::max(high, dot(p, up));
+    });
+    return high - low;
+}
+
+std::vector<tvektor> upCandidates(const std::vector<tvektor>& points,
+                                  const std::vector<PrintStroke>& strokes)
+{
+    tvektor centre {};
+    const std::array<tvektor, 3> axes = principalAxes(covariance(points, strokes, centre));
+    std::vector<tvektor> candidates { { 0, 0, 1 }, { 0, 1, 0 }, { 1, 0, 0 } };
+    for (const tvektor& axis : axes) {
+        if (std::isfinite(axis.x) && std::isfinite(axis.y) && std::isfinite(axis.z)) {
+            candidates.push_back(facingViewer(unit(axis)));
+        }
+    }
+    return candidates;
+}
+
+PrintLayout layOut(const std::vector<tvektor>& points, const std::vector<PrintStroke>& strokes,
+                   const TubeSettings& settings)
+{
+    PrintLayout layout;
+    if (settings.orient) {
+        tvektor centre {};
+        const std::array<tvektor, 3> axes = principalAxes(covariance(points, strokes, centre));
+        const tvektor normal = facingViewer(unit(axes[2]));
+        tvektor up { 0, 0, 1 };
+        if (std::isfinite(normal.x) && inOnePlane(points, strokes, centre, normal)) {
+            layout.planar = true;
+            up = normal;
+        } else {
+            double least = std::numeric_limits<double>::infinity();
+            for (const tvektor& candidate : upCandidates(points, strokes)) {
+                const double h = heightAlong(points, strokes, candidate);
+                // A candidate must be clearly lower to beat an earlier one.
+                if (h < least * (1 - 1e-9)) {
+                    least = h;
+                    up = candidate;
+                }
+            }
+        }
+        // A drawing already lying flat is left as it is.
+        if (up.z < 1 - 1e-12) {
+            layout.rotation = turningUp(up, layout.turnDegrees);
+        }
+    }
+    std::array<double, 3> low { std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::infinity() };
+    std::array<double, 3> high { -low[0], -low[1], -low[2] };
+    forEachPoint(points, strokes, [&](const tvektor& p) {
+        const tvektor q = rotate(layout.rotation, p);
+        for (int i = 0; i < 3; ++i) {
+            low[i] = std::min(low[i], component(q, i));
+            high[i] = std::max(high[i], component(q, i));
+        }
+    });
+    double length = 0;
+    forEachSegment(points, strokes, [&](const tvektor& a, const tvektor& b) {
+        const tvektor d { b.x - a.x, b.y - a.y, b.z - a.z };
+        length += std::sqrt(dot(d, d));
+    });
+    const double d = settings.tube;
+    const std::array<double, 3> added { d, d, d * (1 - settings.cut) };
+    double scale = settings.scale;
+    if (!settings.fixedScale) {
+        for (int i = 0; i < 3; ++i) {
+            const double extent = high[i] - low[i];
+            if (extent > 0 && settings.bed[i] > added[i]) {
+                scale = std::min(scale, (settings.bed[i] - added[i]) / extent);
+            }
+        }
+        layout.scaledToFit = scale < settings.scale;
+    }
+    layout.scale = scale;
+    layout.length = length * scale;
+    for (int i = 0; i < 3; ++i) {
+        layout.low[i] = low[i] * scale;
+        layout.high[i] = high[i] * scale;
+        layout.size[i] = (high[i] - low[i]) * scale + added[i];
+        // A hair over the bed from rounding is no reason to refuse.
+        if (layout.size[i] > settings.bed[i] * (1 + 1e-9)) {
+            layout.fits = false;
+        }
+    }
+    return layout;
+}

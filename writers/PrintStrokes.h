@@ -1,0 +1,46 @@
+#pragma once
+
+#include "commands/MoveObserver.h"
+#include "platform/Colors.h"
+#include "turtle/Vektor.h"
+
+#include <cstdint>
+#include <vector>
+
+// Coordinates beyond this many turtle units are left out of a printable model.
+inline constexpr double kMaxModelCoordinate = 1e6;
+
+// One connected run of pen-down moves in one colour: points first to first + count - 1.
+struct PrintStroke
+{
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+    TColor colour = 0;
+};
+
+// Collects the pen-down path of a replay as connected runs of points, in turtle units. A point
+// where the path runs straight on is dropped, so many short steps in a row take the room of
+// one; the dropped points stay within kStraightTolerance of the kept segment.
+class PrintStrokes : public MoveObserver
+{
+public:
+    // Turtle units a dropped point may lie beside the kept line.
+    static constexpr double kStraightTolerance = 1e-3;
+
+    void moved(const TurtleMove& m) override;
+    void move(const tvektor& from, const tvektor& to, TColor colour);
+
+    const std::vector<tvektor>& points() const { return points_; }
+    const std::vector<PrintStroke>& strokes() const { return strokes_; }
+    // Moves left out: not finite or too far out.
+    std::uint64_t leftOut() const { return leftOut_; }
+
+private:
+    bool extendsStraight(const tvektor& to) const;
+
+    std::vector<tvektor> points_;
+    std::vector<PrintStroke> strokes_;
+    // Points dropped since the stroke's last kept corner, checked against every longer line.
+    std::vector<tvektor> dropped_;
+    std::uint64_t leftOut_ = 0;
+};
