@@ -45,7 +45,7 @@ constexpr std::array<FormatExtension, 7> kFormatExtensions = { {
 
 // Options that take a value; everything else starting with "-" is a flag or unknown.
 constexpr std::array<std::string_view, 9> kValueOptions = {
-    "-o",      "--size", "--view",  "--background", "--format", "--decimal-separator",
+    "-o",      "--size", "--view", "--background", "--format", "--decimal-separator",
     "--scale", "--tube", "--bed",
 };
 
@@ -415,7 +415,8 @@ static_assert(kPictureWidth == 378 && kPictureHeight == 436);
 
 std::string usageText()
 {
-    return "Usage: pmo-render [OPTIONS] FILE.pmo -o OUT.png|OUT.svg|OUT.logo|OUT.obj|OUT.stl\n"
+    return "Usage: pmo-render [OPTIONS] FILE.pmo -o "
+           "OUT.png|OUT.svg|OUT.logo|OUT.obj|OUT.stl|OUT.3mf\n"
            "       pmo-render [OPTIONS] FILE.pmo... -o FOLDER/\n"
            "       pmo-render --list [--decimal-separator C] FILE.pmo\n"
            "\n"
@@ -424,24 +425,32 @@ std::string usageText()
            "\n"
            "  -o, --output OUT          output file, or an existing folder ending in \"/\"\n"
            "                            (each FILE.pmo becomes FOLDER/FILE.png, .svg, .logo,\n"
-           "                            .obj or .stl)\n"
-           "  --format png|svg|logo|obj|stl\n"
+           "                            .obj, .stl or .3mf)\n"
+           "  --format png|svg|logo|obj|stl|3mf\n"
            "                            output format (default: from the output's extension;\n"
            "                            png for a folder); obj writes the 3D path with a\n"
-           "                            material file OUT.mtl beside it, stl solid tubes\n"
+           "                            material file OUT.mtl beside it; stl and 3mf a solid\n"
+           "                            for printing, 3mf with one object per pen colour\n"
            "  --size WxH                picture size in pixels (default 378x436)\n"
            "  --view X,Y,Z              view rotation about the x, y and z axes in degrees\n"
            "                            (default 0,0,0)\n"
            "  --background COLOUR       background colour, a name like clAqua or $00C0DCC0\n"
            "                            (default clWhite)\n"
            "  --no-glyph                leave out the turtle glyph\n"
-           "  --scale S                 stl: millimetres per turtle unit (default 0.25)\n"
-           "  --tube D                  stl: tube diameter in millimetres (default 2)\n"
+           "  --scale S                 stl, 3mf: millimetres per turtle unit, kept even when\n"
+           "                            the model is larger than the bed (default: 0.25, less\n"
+           "                            when needed to fit the bed)\n"
+           "  --tube D                  stl, 3mf: tube diameter in millimetres (default 2)\n"
+           "  --bed B or WxDxH          stl, 3mf: the printer's space in millimetres\n"
+           "                            (default 180)\n"
+           "  --no-orient               stl, 3mf: keep the view's orientation instead of\n"
+           "                            laying the drawing down flat\n"
            "  --list                    print the command table, cells separated by tabs\n"
            "  --decimal-separator C     decimal separator of --list, \",\" (default) or \".\"\n"
            "  -h, --help                show this text\n"
            "\n"
-           "Exit status: 0 success, 1 a file could not be read or written, 2 usage error or\n"
+           "Exit status: 0 success, 1 a file could not be read or written or a drawing has no\n"
+           "line to print, 2 usage error or\n"
            "an output refused (outputs that would overwrite each other or an input, an STL of\n"
            "more than 2^31 facets).\n";
 }

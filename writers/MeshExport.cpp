@@ -102,7 +102,8 @@ std::string describePrintModel(const PrintModel& model, const TubeSettings& tube
         text += "; larger than the bed";
     }
     if (model.voxel > fineVoxel(tubes.tube / 2) * 1.0001) {
-        text += "; surface sampled coarsely (" + millimetres(model.voxel * 100) + "/100 mm) for its size";
+        text += "; surface sampled coarsely (" + millimetres(model.voxel * 100)
+            + "/100 mm) for its size";
     }
     return text;
 }

@@ -59,8 +59,8 @@ Matrix covariance(const std::vector<tvektor>& points, const std::vector<PrintStr
     double total = 0;
     tvektor sum { 0, 0, 0 };
     forEachSegment(points, strokes, [&](const tvektor& a, const tvektor& b) {
-        const double len = std::sqrt(dot({ b.x - a.x, b.y - a.y, b.z - a.z },
-                                         { b.x - a.x, b.y - a.y, b.z - a.z }));
+        const double len = std::sqrt(
+            dot({ b.x - a.x, b.y - a.y, b.z - a.z }, { b.x - a.x, b.y - a.y, b.z - a.z }));
         total += len;
         sum = { sum.x + len * (a.x + b.x) / 2, sum.y + len * (a.y + b.y) / 2,
                 sum.z + len * (a.z + b.z) / 2 };
@@ -70,8 +70,8 @@ Matrix covariance(const std::vector<tvektor>& points, const std::vector<PrintStr
     forEachSegment(points, strokes, [&](const tvektor& pa, const tvektor& pb) {
         const tvektor a { pa.x - centre.x, pa.y - centre.y, pa.z - centre.z };
         const tvektor b { pb.x - centre.x, pb.y - centre.y, pb.z - centre.z };
-        const double len = std::sqrt(dot({ b.x - a.x, b.y - a.y, b.z - a.z },
-                                         { b.x - a.x, b.y - a.y, b.z - a.z }));
+        const double len = std::sqrt(
+            dot({ b.x - a.x, b.y - a.y, b.z - a.z }, { b.x - a.x, b.y - a.y, b.z - a.z }));
         for (int i = 0; i < 3; ++i) {
             for (int j = 0; j < 3; ++j) {
                 const double ai = component(a, i), aj = component(a, j);
@@ -99,8 +99,8 @@ std::array<tvektor, 3> principalAxes(Matrix a)
                     continue;
                 }
                 const double theta = (a[q][q] - a[p][p]) / (2 * a[p][q]);
-                const double t = (theta >= 0 ? 1.0 : -1.0)
-                    / (std::fabs(theta) + std::sqrt(theta * theta + 1));
+                const double t
+                    = (theta >= 0 ? 1.0 : -1.0) / (std::fabs(theta) + std::sqrt(theta * theta + 1));
                 const double c = 1 / std::sqrt(t * t + 1);
                 const double s = t * c;
                 for (int k = 0; k < 3; ++k) {

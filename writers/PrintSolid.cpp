@@ -21,6 +21,9 @@ constexpr double kHalfWidth = 3;
 // of the ideal tubes of a 2 mm tube.
 constexpr double kAdaptivity = 0.1;
 
+// How far above the cut, in sampling steps, a point is set on the cut plane.
+constexpr double kBorderSnap = 0.5;
+
 struct PointHash
 {
     std::size_t operator()(const std::array<float, 3>& p) const
@@ -151,8 +154,11 @@ SolidPart meshOf(const openvdb::FloatGrid& grid, TColor colour, const openvdb::V
     for (std::size_t i = 0; i < points.size(); ++i) {
         const openvdb::Vec3s& p = points[i];
         double z = p.z();
-        // Points on the cut face come out of the sampled plane a rounding step off it.
-        if (std::fabs(z - cut) < 1e-3 * voxel) {
+        // Points on the cut face come out of the sampled plane a rounding step off it, and those
+        // along its border half a step above it, as an average of the plane and the tube; set on
+        // the plane they widen the face the model stands on. Only faces turned downwards come
+        // there, so none turns over.
+        if (z - cut < kBorderSnap * voxel) {
             z = cut;
         }
         const std::array<float, 3> v { float(p.x() + offset.x()), float(p.y() + offset.y()),
@@ -203,8 +209,7 @@ double fineVoxel(double radius)
 
 std::vector<SolidPart> buildSolid(const std::vector<tvektor>& points,
                                   const std::vector<PrintStroke>& strokes,
-                                  const PrintLayout& layout, const SolidShape& shape,
-                                  bool byColour)
+                                  const PrintLayout& layout, const SolidShape& shape, bool byColour)
 {
     static std::once_flag initialised;
     std::call_once(initialised, [] { openvdb::initialize(); });

@@ -10,16 +10,14 @@
 
 namespace {
 
-constexpr std::string_view kContentTypes
-    = R"(<?xml version="1.0" encoding="UTF-8"?>
+constexpr std::string_view kContentTypes = R"(<?xml version="1.0" encoding="UTF-8"?>
 <Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">
  <Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>
  <Default Extension="model" ContentType="application/vnd.ms-package.3dmanufacturing-3dmodel+xml"/>
 </Types>
 )";
 
-constexpr std::string_view kRelationships
-    = R"(<?xml version="1.0" encoding="UTF-8"?>
+constexpr std::string_view kRelationships = R"(<?xml version="1.0" encoding="UTF-8"?>
 <Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
  <Relationship Target="/3D/3dmodel.model" Id="rel0" Type="http://schemas.microsoft.com/3dmanufacturing/2013/01/3dmodel"/>
 </Relationships>

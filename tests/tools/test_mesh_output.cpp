@@ -16,9 +16,6 @@
 
 namespace {
 
-// A square of four 100-unit sides: four prisms of 44 facets, four balls of 120.
-constexpr std::uint64_t kSquareFacets = 4 * 44 + 4 * 120;
-
 void drawSquare(tpumoliste& liste)
 {
     for (int side = 0; side < 4; ++side) {
@@ -36,17 +33,41 @@ TEST(MeshOutput, AnStlBeyondTheLimitIsRefusedBeforeAnythingIsWritten)
     drawSquare(liste);
     RenderOptions options;
     options.format = OutputFormat::stl;
-    const std::string path = dir.file("square.stl");
+    const std::string first = dir.file("first.stl");
+    std::ostringstream report;
+    ASSERT_EQ(saveMesh(liste, options, first, report), kExitSuccess);
+    EXPECT_NE(report.str().find("model 27.0 x 27.0 x 1.6 mm"), std::string::npos) << report.str();
+    const std::uint64_t facets = (std::filesystem::file_size(first) - 84) / 50;
 
+    const std::string path = dir.file("square.stl");
     std::ostringstream err;
-    EXPECT_EQ(saveMesh(liste, options, path, err, kSquareFacets - 1), kExitUsage);
-    EXPECT_NE(err.str().find("656 facets, more than 655"), std::string::npos) << err.str();
+    EXPECT_EQ(saveMesh(liste, options, path, err, facets - 1), kExitUsage);
+    EXPECT_NE(
+        err.str().find(std::to_string(facets) + " facets, more than " + std::to_string(facets - 1)),
+        std::string::npos)
+        << err.str();
     EXPECT_FALSE(std::filesystem::exists(path));
 
-    std::ostringstream quiet;
-    EXPECT_EQ(saveMesh(liste, options, path, quiet, kSquareFacets), kExitSuccess);
-    EXPECT_EQ(quiet.str(), "");
-    EXPECT_EQ(std::filesystem::file_size(path), 84 + 50 * kSquareFacets);
+    std::ostringstream atLimit;
+    EXPECT_EQ(saveMesh(liste, options, path, atLimit, facets), kExitSuccess);
+    EXPECT_EQ(std::filesystem::file_size(path), 84 + 50 * facets);
+}
+
+TEST(MeshOutput, ADrawingWithoutALineIsNotWritten)
+{
+    TempDir dir;
+    tpumoliste liste;
+    liste.anfuegen(tbefehl { 1, 100, clBlack, false });
+    RenderOptions options;
+    for (const OutputFormat format : { OutputFormat::stl, OutputFormat::threeMf }) {
+        options.format = format;
+        const std::string path = dir.file("empty");
+        std::ostringstream err;
+        EXPECT_EQ(saveMesh(liste, options, path, err), kExitFileError);
+        EXPECT_NE(err.str().find("nothing to print: the drawing has no line"), std::string::npos)
+            << err.str();
+        EXPECT_FALSE(std::filesystem::exists(path));
+    }
 }
 
 namespace {

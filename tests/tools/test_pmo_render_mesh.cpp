@@ -106,12 +106,6 @@ StlModel readStl(const std::string& path)
     return model;
 }
 
-// Facets of one segment's prism and of one joint ball, counted by hand: 12 sides of two
-// triangles and two 12-gons of 10 triangles; 12 triangles round each pole and 4 bands of 12
-// cells of two triangles.
-constexpr std::uint32_t kPrism = 12 * 2 + 2 * 10;
-constexpr std::uint32_t kBall = 2 * 12 + 4 * 12 * 2;
-
 const std::vector<Step> kSquare = {
     { vw, 100 }, { re, 90 }, { vw, 100 }, { re, 90 },
     { vw, 100 }, { re, 90 }, { vw, 100 }, { re, 90 },
@@ -209,50 +203,112 @@ TEST(PmoRenderMesh, ObjGivesEachPenColourAMaterialAndLeavesOutPenUpMoves)
               "\nnewmtl clBlue\nKd 0 0 1\n");
 }
 
-TEST(PmoRenderMesh, StlOfASquareHasItsFacetsAndItsBoundingBox)
+TEST(PmoRenderMesh, StlIsFittedToTheBedAndReported)
 {
     TempDir dir;
-    const std::string input = writeDrawing(dir, "square.pmo", kSquare);
+    const std::vector<Step> square900 = {
+        { vw, 900 }, { re, 90 }, { vw, 900 }, { re, 90 },
+        { vw, 900 }, { re, 90 }, { vw, 900 }, { re, 90 },
+    };
+    std::vector<Step> upright = kSquare;
+    upright.insert(upright.begin(), { khi, 90 });
     struct Case
     {
         const char* name;
+        std::vector<Step> steps;
         std::vector<std::string> options;
-        double side; // millimetres
-        double radius;
+        std::array<double, 3> size; // millimetres
+        const char* report;
     };
     const Case cases[] = {
-        { "defaults: 0.25 mm per unit, 2 mm tube", {}, 25, 1 },
-        { "scale and tube", { "--scale", "0.5", "--tube", "3" }, 50, 1.5 },
+        { "defaults: 0.25 mm per unit, 2 mm tube, cut at 0.4 mm",
+          kSquare,
+          {},
+          { 27, 27, 1.6 },
+          "model 27.0 x 27.0 x 1.6 mm, 0.25 mm per unit" },
+        { "scale and tube",
+          kSquare,
+          { "--scale", "0.5", "--tube", "3" },
+          { 53, 53, 2.4 },
+          "model 53.0 x 53.0 x 2.4 mm, 0.5 mm per unit" },
+        { "900 units fitted into 180 mm",
+          square900,
+          {},
+          { 180, 180, 1.6 },
+          "scaled down to 0.1978 mm per unit to fit the 180.0 x 180.0 x 180.0 mm bed" },
+        { "a smaller bed", kSquare, { "--bed", "20x30x10" }, { 20, 20, 1.6 }, "scaled down" },
+        { "standing after khi 90: laid flat",
+          upright,
+          {},
+          { 27, 27, 1.6 },
+          "turned 90.0 degrees to lie flat" },
+        { "standing, orientation kept", upright, { "--no-orient" }, { 27, 2, 26.6 }, "26.6 mm" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const std::string input = writeDrawing(dir, "square.pmo", c.steps);
         QStringList run = args({ input, "-o", dir.file("square.stl") });
         for (const std::string& o : c.options) {
             run << QString::fromStdString(o);
         }
         const RunResult result = runPmoRender(run);
         ASSERT_EQ(result.exitCode, 0) << result.err;
-        EXPECT_EQ(result.err, "");
+        EXPECT_NE(result.err.find(c.report), std::string::npos) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
         const StlModel model = readStl(dir.file("square.stl"));
         ASSERT_TRUE(model.wellFormed);
-        // Four sides, and a ball at each corner, the closing one included.
-        EXPECT_EQ(model.count, 4 * kPrism + 4 * kBall);
-        // The square runs right, then down (re turns towards -y), in the plane z = 0. The balls'
-        // corners reach 4 (2 - sqrt 3) tube radii out along the axes, beyond the tubes.
-        const double reach = 4 * (2 - std::sqrt(3.0)) * c.radius;
-        const std::array<double, 3> low { -reach, -c.side - reach, -reach };
-        const std::array<double, 3> high { c.side + reach, reach, reach };
-        for (int axis = 0; axis < 3; ++axis) {
-            EXPECT_NEAR(model.low[axis], low[axis], 1e-4) << "axis " << axis;
-            EXPECT_NEAR(model.high[axis], high[axis], 1e-4) << "axis " << axis;
-        }
+        // Centred on x = y = 0, the flat bottom at z = 0; the footprint's sides in either order.
+        const bool across = std::fabs(model.high[0] - c.size[0] / 2) > 0.05;
+        const double width = across ? c.size[1] : c.size[0];
+        const double depth = across ? c.size[0] : c.size[1];
+        EXPECT_NEAR(model.low[0], -width / 2, 0.05);
+        EXPECT_NEAR(model.high[0], width / 2, 0.05);
+        EXPECT_NEAR(model.low[1], -depth / 2, 0.05);
+        EXPECT_NEAR(model.high[1], depth / 2, 0.05);
+        EXPECT_EQ(model.low[2], 0.0f);
+        EXPECT_NEAR(model.high[2], c.size[2], 0.05);
+    }
+}
+
+TEST(PmoRenderMesh, AStarIsLaidNoHigherThanAnyViewOfIt)
+{
+    TempDir dir;
+    const std::string input = writeDrawing(dir, "star.pmo", spaceStar());
+    const std::string output = dir.file("star.stl");
+    RunResult result = runPmoRender(args({ input, "-o", output }));
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const float laid = readStl(output).high[2];
+    for (const char* view : { "0,0,0", "90,0,0", "0,90,0" }) {
+        SCOPED_TRACE(view);
+        result = runPmoRender(args({ input, "--view", view, "--no-orient", "-o", output }));
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_LE(laid, readStl(output).high[2] + 0.05);
+    }
+}
+
+TEST(PmoRenderMesh, ADrawingWithoutALineIsRefusedAndTheOthersAreStillDone)
+{
+    TempDir dir;
+    writeDrawing(dir, "empty.pmo", { { re, 90 }, { vw, 50, clBlack, false } });
+    writeDrawing(dir, "square.pmo", kSquare);
+    std::filesystem::create_directory(dir.file("out"));
+    for (const char* format : { "stl", "3mf" }) {
+        SCOPED_TRACE(format);
+        const RunResult result
+            = runPmoRender(args({ "--format", format, dir.file("empty.pmo"), dir.file("square.pmo"),
+                                  "-o", dir.file("out") + "/" }));
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_NE(result.err.find("nothing to print: the drawing has no line"), std::string::npos)
+            << result.err;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("out/empty." + std::string(format))));
+        EXPECT_TRUE(std::filesystem::exists(dir.file("out/square." + std::string(format))));
     }
 }
 
 TEST(PmoRenderMesh, StlLeavesOutWhatCannotBePrintedAndSaysHowMuch)
 {
     TempDir dir;
-    // 4e6 + 4 units are 1000001 mm at the default scale, beyond the model's reach.
+    // 4e6 + 4 units are beyond the model's reach of 1e6 units.
     const std::string input = writeDrawing(dir, "far.pmo",
                                            { { vw, 100 },
                                              { vw, 4e6 + 4 },
@@ -263,11 +319,12 @@ TEST(PmoRenderMesh, StlLeavesOutWhatCannotBePrintedAndSaysHowMuch)
                                              { vw, NAN } });
     const RunResult result = runPmoRender(args({ input, "-o", dir.file("far.stl") }));
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_NE(result.err.find("2 segments"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("2 moves left out"), std::string::npos) << result.err;
     const StlModel model = readStl(dir.file("far.stl"));
     ASSERT_TRUE(model.wellFormed);
-    // The two 100-unit strokes remain, not joined: the far one lay between them.
-    EXPECT_EQ(model.count, 2 * kPrism);
+    // The two 100-unit strokes remain, an L of 25 mm sides.
+    EXPECT_NEAR(model.high[0] - model.low[0], 27, 0.1);
+    EXPECT_NEAR(model.high[1] - model.low[1], 27, 0.1);
 }
 
 TEST(PmoRenderMesh, FolderOutputWritesEachDrawing)
@@ -279,9 +336,8 @@ TEST(PmoRenderMesh, FolderOutputWritesEachDrawing)
     RunResult result
         = runPmoRender(args({ "--format", "stl", square, star, "-o", dir.file("out") + "/" }));
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(readStl(dir.file("out/square.stl")).count, 4 * kPrism + 4 * kBall);
-    // 15 rays in one run: a ball between each two and one where the last comes back.
-    EXPECT_EQ(readStl(dir.file("out/star.stl")).count, 15 * kPrism + 15 * kBall);
+    EXPECT_TRUE(readStl(dir.file("out/square.stl")).wellFormed);
+    EXPECT_TRUE(readStl(dir.file("out/star.stl")).wellFormed);
 
     result = runPmoRender(args({ "--format", "obj", square, star, "-o", dir.file("out") + "/" }));
     ASSERT_EQ(result.exitCode, 0) << result.err;
@@ -325,11 +381,14 @@ TEST(PmoRenderMesh, AdmeshFindsNothingToRepair)
     {
         const char* name;
         std::vector<Step> steps;
+        int pieces; // of the drawing, apart from each other
     };
     const Case cases[] = {
-        { "square", kSquare },
-        { "star in space", spaceStar() },
-        { "strokes with pen-up gaps", kGaps },
+        { "square", kSquare, 1 },
+        { "star in space", spaceStar(), 1 },
+        // The last stroke starts 25 units behind where the out-and-back one began and runs
+        // 70 units on through that point: four strokes, three pieces.
+        { "strokes with pen-up gaps", kGaps, 3 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -347,6 +406,10 @@ TEST(PmoRenderMesh, AdmeshFindsNothingToRepair)
             "Degenerate facets", "Edges fixed",     "Facets removed", "Facets added",
             "Facets reversed",   "Backwards edges", "Normals fixed",
         };
+        const QRegularExpressionMatch parts
+            = QRegularExpression(QStringLiteral(R"(Number of parts\s*:\s*(\d+))")).match(report);
+        ASSERT_TRUE(parts.hasMatch()) << report.toStdString();
+        EXPECT_EQ(parts.captured(1).toInt(), c.pieces);
         for (const char* line : kMustBeZero) {
             const QRegularExpression pattern(QString::fromLatin1(line)
                                              + QStringLiteral(R"(\s*:\s*(\d+))"));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string_view>
 #include <vector>
 
@@ -275,23 +276,55 @@ TEST(RenderOptions, ThreeDimensionalFormatsAndTheirSizes)
         OutputFormat format;
         double scale;
         double tube;
+        bool fixedScale = false;
+        std::array<double, 3> bed { 180, 180, 180 };
+        bool orient = true;
     };
     const Case cases[] = {
         { "obj by extension", { "a.pmo", "-o", "a.obj" }, OutputFormat::obj, 0.25, 2 },
+        { "3mf by extension", { "a.pmo", "-o", "A.3MF" }, OutputFormat::threeMf, 0.25, 2 },
+        { "3mf into a folder",
+          { "a.pmo", "b.pmo", "--format", "3mf", "-o", "out/" },
+          OutputFormat::threeMf,
+          0.25,
+          2 },
+        { "a cube bed, orientation kept",
+          { "--bed", "200", "--no-orient", "a.pmo", "-o", "a.stl" },
+          OutputFormat::stl,
+          0.25,
+          2,
+          false,
+          { 200, 200, 200 },
+          false },
+        { "a bed of three sides",
+          { "--bed=250x210x220.5", "a.pmo", "-o", "a.stl" },
+          OutputFormat::stl,
+          0.25,
+          2,
+          false,
+          { 250, 210, 220.5 } },
         { "stl by extension, upper case", { "a.pmo", "-o", "A.STL" }, OutputFormat::stl, 0.25, 2 },
         { "stl into a folder",
           { "a.pmo", "b.pmo", "--format", "stl", "-o", "out/" },
           OutputFormat::stl,
           0.25,
           2 },
-        { "scale and tube",
+        { "scale and tube: the scale is fixed",
           { "--scale", "0.5", "--tube=3.5", "a.pmo", "-o", "a.stl" },
           OutputFormat::stl,
           0.5,
-          3.5 },
-        { "thickest tube",
-          { "--tube", "1000", "a.pmo", "-o", "a.stl" },
+          3.5,
+          true },
+        { "thickest tube on a bed wide enough",
+          { "--tube", "1000", "--bed", "1001", "a.pmo", "-o", "a.stl" },
           OutputFormat::stl,
+          0.25,
+          1000,
+          false,
+          { 1001, 1001, 1001 } },
+        { "a thick tube does not matter to a picture",
+          { "--tube", "1000", "a.pmo", "-o", "a.png" },
+          OutputFormat::png,
           0.25,
           1000 },
         { "obj named by --format",
@@ -307,6 +340,9 @@ TEST(RenderOptions, ThreeDimensionalFormatsAndTheirSizes)
         EXPECT_EQ(parsed.options->format, c.format);
         EXPECT_DOUBLE_EQ(parsed.options->scale, c.scale);
         EXPECT_DOUBLE_EQ(parsed.options->tube, c.tube);
+        EXPECT_EQ(parsed.options->fixedScale, c.fixedScale);
+        EXPECT_EQ(parsed.options->bed, c.bed);
+        EXPECT_EQ(parsed.options->orient, c.orient);
     }
     const RejectedCase rejected[] = {
         { "scale zero", { "--scale", "0", "a.pmo", "-o", "a.stl" }, "--scale" },
@@ -316,6 +352,15 @@ TEST(RenderOptions, ThreeDimensionalFormatsAndTheirSizes)
         { "scale with a unit", { "--scale", "1mm", "a.pmo", "-o", "a.stl" }, "--scale" },
         { "tube zero", { "--tube", "0", "a.pmo", "-o", "a.stl" }, "--tube" },
         { "tube too thick", { "--tube", "1000.5", "a.pmo", "-o", "a.stl" }, "--tube" },
+        { "tube as thick as the bed", { "--tube", "180", "a.pmo", "-o", "a.stl" }, "wider" },
+        { "tube too thick for a 3mf folder",
+          { "--tube", "50", "--bed", "40", "--format", "3mf", "a.pmo", "-o", "out/" },
+          "wider" },
+        { "bed zero", { "--bed", "0", "a.pmo", "-o", "a.stl" }, "--bed" },
+        { "bed of two sides", { "--bed", "100x100", "a.pmo", "-o", "a.stl" }, "--bed" },
+        { "bed of four sides", { "--bed", "1x2x3x4", "a.pmo", "-o", "a.stl" }, "--bed" },
+        { "bed with a trailing x", { "--bed", "100x100x", "a.pmo", "-o", "a.stl" }, "--bed" },
+        { "bed nan", { "--bed", "nan", "a.pmo", "-o", "a.stl" }, "--bed" },
         { "obj that would be its own material file",
           { "--format", "obj", "a.pmo", "-o", "a.mtl" },
           "own material file" },
