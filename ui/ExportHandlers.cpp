@@ -170,25 +170,21 @@ void TForm1::Modellspeichern1Click()
     const TubeSettings tubes;
     tpumoliste model;
     copyRecords(pumoliste, model);
-    const StlPlan plan = planStl(model, picture, tubes);
-    if (plan.facets == 0) {
+    if (!hasPrintableLine(model, picture)) {
         dialogs().showMessage(this, QStringLiteral("Information"),
                               QStringLiteral("Die Zeichnung hat keine gezeichnete Linie, aus der "
                                              "ein 3D-Modell werden kann."),
                               QMessageBox::Information);
         return;
     }
-    std::optional<ModelExtent> extent;
     if (hasSuffix(path, "obj")) {
-        if (!saveObjModel(model, picture, path))
-            return;
-        extent = objExtent(toBytes(path));
-    } else {
-        if (!saveStlModel(model, picture, tubes, plan, path))
-            return;
-        extent = binaryStlExtent(toBytes(path));
+        if (saveObjModel(model, picture, path))
+            showModelSize(path, objExtent(toBytes(path)), 0);
+        return;
     }
-    showModelSize(path, extent, plan.leftOut);
+    const PrintModel printable = buildPrintModel(model, picture, tubes, false);
+    if (saveStlModel(printable, path))
+        showModelSize(path, binaryStlExtent(toBytes(path)), printable.leftOut);
 }
 
 bool TForm1::saveObjModel(tpumoliste& model, const PictureSettings& picture, const QString& path)
@@ -213,23 +209,21 @@ bool TForm1::saveObjModel(tpumoliste& model, const PictureSettings& picture, con
     return true;
 }
 
-bool TForm1::saveStlModel(tpumoliste& model, const PictureSettings& picture,
-                          const TubeSettings& tubes, const StlPlan& plan, const QString& path)
+bool TForm1::saveStlModel(const PrintModel& printable, const QString& path)
 {
-    if (plan.facets > kMaxStlFacets) {
+    const std::uint64_t facets = printable.triangleCount();
+    if (facets > kMaxStlFacets) {
         showExportFailure(path,
                           QStringLiteral("Das Modell hätte %1 Dreiecke, mehr als %2; "
                                          "zeichne weniger oder kürzere Linien")
-                              .arg(plan.facets)
+                              .arg(facets)
                               .arg(kMaxStlFacets)
                               .toStdString());
         return false;
     }
-    const std::uint64_t size = kStlHeaderBytes + kStlFacetBytes * plan.facets;
-    const std::string failure
-        = writeStreamedOutputFile(toBytes(path), size, [&](std::ostream& out) {
-              writeStlModel(model, picture, tubes, plan, out);
-          });
+    const std::uint64_t size = kStlHeaderBytes + kStlFacetBytes * facets;
+    const std::string failure = writeStreamedOutputFile(
+        toBytes(path), size, [&](std::ostream& out) { writeStlModel(out, printable); });
     if (!failure.empty()) {
         showExportFailure(path, failure);
         return false;

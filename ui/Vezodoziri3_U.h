@@ -31,7 +31,7 @@ class QMenu;
 class QMenuBar;
 class QPainter;
 class QPushButton;
-struct StlPlan;
+struct PrintModel;
 struct TubeSettings;
 class QRadioButton;
 class QScrollBar;
@@ -232,8 +232,7 @@ private:
     std::optional<QString> askExportName(const QString& filters);
     void showExportFailure(const QString& path, const std::string& failure);
     bool saveObjModel(tpumoliste& model, const PictureSettings& picture, const QString& path);
-    bool saveStlModel(tpumoliste& model, const PictureSettings& picture, const TubeSettings& tubes,
-                      const StlPlan& plan, const QString& path);
+    bool saveStlModel(const PrintModel& printable, const QString& path);
     void showModelSize(const QString& path, const std::optional<ModelExtent>& extent,
                        std::uint64_t leftOut);
 

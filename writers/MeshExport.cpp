@@ -21,7 +21,7 @@ constexpr double kMaxSurfaceSamples = 4e6;
 
 // The sampling step: fine enough for the tube's round shape, coarser only when the path is so
 // long that the fine step would need too many samples round its surface.
-double voxelFor(const PrintLayout& layout, double radius)
+double voxelFor(const ModelLayout& layout, double radius)
 {
     const double fine = fineVoxel(radius);
     const double surface = layout.length * 2 * 3.14159 * radius + 4 * 3.14159 * radius * radius;
@@ -55,6 +55,18 @@ std::uint64_t PrintModel::triangleCount() const
     return count;
 }
 
+bool hasPrintableLine(tpumoliste& liste, const PictureSettings& picture)
+{
+    PrintStrokes strokes;
+    replayMoves(liste, picture, strokes);
+    for (const PrintStroke& s : strokes.strokes()) {
+        if (s.count >= 2) {
+            return true;
+        }
+    }
+    return false;
+}
+
 PrintModel buildPrintModel(tpumoliste& liste, const PictureSettings& picture,
                            const TubeSettings& tubes, bool byColour)
 {
@@ -82,7 +94,7 @@ PrintModel buildPrintModel(tpumoliste& liste, const PictureSettings& picture,
 
 std::string describePrintModel(const PrintModel& model, const TubeSettings& tubes)
 {
-    const PrintLayout& l = model.layout;
+    const ModelLayout& l = model.layout;
     std::string text = "model " + millimetres(l.size[0]) + " x " + millimetres(l.size[1]) + " x "
         + millimetres(l.size[2]) + " mm";
     char scale[64];

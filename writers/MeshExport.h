@@ -2,8 +2,8 @@
 
 #include "commands/Pumoliste_U.h"
 #include "platform/Colors.h"
+#include "writers/ModelLayout.h"
 #include "writers/PictureSettings.h"
-#include "writers/PrintLayout.h"
 #include "writers/PrintSolid.h"
 #include "writers/TubeSettings.h"
 
@@ -22,13 +22,17 @@ std::vector<TColor> writeObjPath(tpumoliste& liste, const PictureSettings& pictu
 struct PrintModel
 {
     bool empty = true; // the drawing has no pen-down move of length: nothing to print
-    PrintLayout layout;
+    ModelLayout layout;
     double voxel = 0; // the surface's sampling step in millimetres
     std::uint64_t leftOut = 0; // moves not finite or too far out
     std::vector<SolidPart> parts;
 
     std::uint64_t triangleCount() const;
 };
+
+// Whether the list draws a pen-down move of some length under the picture's view, so that a
+// model of it holds something; a quick replay that builds nothing.
+bool hasPrintableLine(tpumoliste& liste, const PictureSettings& picture);
 
 // Builds the model of the list's pen-down path seen under the picture's view: laid down,
 // fitted to the bed and cut flat as the tube settings say. With byColour one part per colour.

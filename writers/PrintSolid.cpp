@@ -209,7 +209,7 @@ double fineVoxel(double radius)
 
 std::vector<SolidPart> buildSolid(const std::vector<tvektor>& points,
                                   const std::vector<PrintStroke>& strokes,
-                                  const PrintLayout& layout, const SolidShape& shape, bool byColour)
+                                  const ModelLayout& layout, const SolidShape& shape, bool byColour)
 {
     static std::once_flag initialised;
     std::call_once(initialised, [] { openvdb::initialize(); });

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Colors.h"
-#include "writers/PrintLayout.h"
+#include "writers/ModelLayout.h"
 #include "writers/PrintStrokes.h"
 
 #include <array>
@@ -35,5 +35,5 @@ double fineVoxel(double radius);
 // part for all.
 std::vector<SolidPart> buildSolid(const std::vector<tvektor>& points,
                                   const std::vector<PrintStroke>& strokes,
-                                  const PrintLayout& layout, const SolidShape& shape,
+                                  const ModelLayout& layout, const SolidShape& shape,
                                   bool byColour);

@@ -3,7 +3,7 @@
 #include "commands/Pumoliste_U.h"
 #include "writers/DrawPicture.h"
 #include "writers/MeshExport.h"
-#include "writers/PrintLayout.h"
+#include "writers/ModelLayout.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>

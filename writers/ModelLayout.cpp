@@ -1,4 +1,4 @@
-#include "writers/PrintLayout.h"
+#include "writers/ModelLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -212,10 +212,10 @@ std::vector<tvektor> upCandidates(const std::vector<tvektor>& points,
     return candidates;
 }
 
-PrintLayout layOut(const std::vector<tvektor>& points, const std::vector<PrintStroke>& strokes,
+ModelLayout layOut(const std::vector<tvektor>& points, const std::vector<PrintStroke>& strokes,
                    const TubeSettings& settings)
 {
-    PrintLayout layout;
+    ModelLayout layout;
     if (settings.orient) {
         tvektor centre {};
         const std::array<tvektor, 3> axes = principalAxes(covariance(points, strokes, centre));

@@ -11,7 +11,7 @@
 using Rotation = std::array<tvektor, 3>;
 
 // How a drawing becomes a model on the bed: turned, scaled, and how large it then is.
-struct PrintLayout
+struct ModelLayout
 {
     Rotation rotation { { { 1, 0, 0 }, { 0, 1, 0 }, { 0, 0, 1 } } };
     double turnDegrees = 0; // the rotation's angle
@@ -36,7 +36,7 @@ double heightAlong(const std::vector<tvektor>& points, const std::vector<PrintSt
 
 // Lays the drawing down (unless settings.orient is off) and fits it to the bed (unless the
 // scale is fixed). Needs at least one stroke of two points.
-PrintLayout layOut(const std::vector<tvektor>& points, const std::vector<PrintStroke>& strokes,
+ModelLayout layOut(const std::vector<tvektor>& points, const std::vector<PrintStroke>& strokes,
                    const TubeSettings& settings);
 
 tvektor rotate(const Rotation& r, const tvektor& v);
