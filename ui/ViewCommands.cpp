@@ -247,7 +247,9 @@ void ViewCommands::originalSize()
 
 bool ViewCommands::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == form_.PaintBox1)
+    // Only the picture is watched. Its last events (hiding) come while the window is being
+    // destroyed, when the window's own members can no longer be read.
+    if (qobject_cast<TPaintBox*>(watched) != nullptr)
         return pictureEvent(event);
     return QObject::eventFilter(watched, event);
 }
