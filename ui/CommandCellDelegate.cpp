@@ -36,12 +36,22 @@ void CommandCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         const QStyle* style = cell.widget != nullptr ? cell.widget->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, cell.widget);
     }
-    const QRect room = cell.rect.adjusted(kPadding, 0, -kPadding, 0);
+    const bool fromLeft = !cell.displayAlignment.testFlag(Qt::AlignRight);
+    const QRect room = cell.rect.adjusted(fromLeft ? kPadding : 0, 0, fromLeft ? 0 : -kPadding, 0);
     painter->save();
     painter->setFont(cell.font);
     painter->setPen(cell.palette.color(QPalette::Normal, textRole));
-    painter->drawText(room, static_cast<int>(cell.displayAlignment),
-                      cell.fontMetrics.elidedText(text, Qt::ElideRight, room.width()));
+    const int width = cell.fontMetrics.horizontalAdvance(text);
+    if (isFixed(index) && width > room.width()) {
+        // A row number of 100000 or more: narrower digits rather than a cut one.
+        painter->translate(room.left(), 0);
+        painter->scale(static_cast<qreal>(room.width()) / width, 1.0);
+        painter->drawText(QRect(0, room.top(), width, room.height()),
+                          static_cast<int>(cell.displayAlignment), text);
+    } else {
+        painter->drawText(room, static_cast<int>(cell.displayAlignment),
+                          cell.fontMetrics.elidedText(text, Qt::ElideRight, room.width()));
+    }
     painter->restore();
 }
 
@@ -51,7 +61,8 @@ bool CommandCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
     if (event == nullptr || view == nullptr || event->type() != QEvent::ToolTip)
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     const QString text = index.data(Qt::DisplayRole).toString();
-    if (option.fontMetrics.horizontalAdvance(text) > textRoom(option.rect.width()))
+    if (!isFixed(index)
+        && option.fontMetrics.horizontalAdvance(text) > textRoom(option.rect.width()))
         QToolTip::showText(event->globalPos(), text, view, option.rect);
     else
         QToolTip::hideText();

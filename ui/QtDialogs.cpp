@@ -1,12 +1,17 @@
 #include "ui/QtDialogs.h"
 
+#include "ui/GermanFileDetails.h"
+
 #include <QClipboard>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QStringList>
+#include <QTreeView>
 
 #include <stdexcept>
 
@@ -40,6 +45,31 @@ QString withFilterExtension(const QString& chosen, const QFileDialog& dialog)
     return wanted.isEmpty() ? chosen : chosen + QLatin1Char('.') + wanted.constFirst();
 }
 
+// Room for the side bar and the four columns at the window's font, within the screen.
+constexpr QSize kFileDialogSize { 820, 500 };
+
+// Qt sizes the columns for English sample texts; the German heading "Änderungsdatum" and the
+// type names need their own width, and the name takes what is left.
+void fitColumns(QFileDialog& dialog)
+{
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (view == nullptr)
+        return;
+    QHeaderView* header = view->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column)
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+}
+
+QSize fileDialogSize(const QWidget* parent)
+{
+    const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return kFileDialogSize;
+    return kFileDialogSize.boundedTo(screen->availableGeometry().size());
+}
+
 std::optional<QString> runFileDialog(QWidget* parent, const TDialogs::FileRequest& request,
                                      QFileDialog::AcceptMode mode)
 {
@@ -51,6 +81,10 @@ std::optional<QString> runFileDialog(QWidget* parent, const TDialogs::FileReques
     // A typed name of a file that does not exist is accepted; saving replaces a file silently.
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, mode == QFileDialog::AcceptSave);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.setProxyModel(new GermanFileDetails(&dialog));
+    fitColumns(dialog);
+    dialog.resize(fileDialogSize(parent));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return withFilterExtension(dialog.selectedFiles().constFirst(), dialog);

@@ -7,11 +7,13 @@
 #include "ui/CommandCellDelegate.h"
 #include "ui/CommandTableModel.h"
 #include "ui/ErrorText.h"
+#include "ui/NewestRowFollower.h"
 #include "ui/QtDialogs.h"
 #include "ui/TColorGrid.h"
 #include "ui/TFileDialog.h"
 #include "ui/TPaintBox.h"
 #include "ui/ViewCommands.h"
+#include "ui/WindowFont.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -70,16 +72,6 @@ QScrollBar* makeViewScrollBar(Qt::Orientation orientation, QWidget* parent, cons
     return bar;
 }
 
-// The window's font: a narrow sans-serif at 11 pixels, so that the table's cells and the
-// captions fit the sizes of the layout.
-QFont windowFont()
-{
-    QFont font(QStringLiteral("Liberation Sans Narrow"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    return font;
-}
-
 // A command file in a drop: a local file whose name ends in ".pmo" in any letter case.
 QStringList droppedCommandFiles(const QMimeData* data)
 {
@@ -106,7 +98,7 @@ TForm1::TForm1(std::unique_ptr<TDialogs> dialogs, QWidget* parent)
     , decimalSeparator_(systemDecimalSeparator())
 {
     setWindowTitle(QStringLiteral("Zozazurozi"));
-    setFont(windowFont());
+    applyWindowFont(*this);
     setAcceptDrops(true);
 
     client_ = new QWidget(this);
@@ -180,6 +172,7 @@ void TForm1::createTablePanel()
     StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGrid1->setFocusPolicy(Qt::ClickFocus);
+    new NewestRowFollower(StringGrid1);
 }
 
 void TForm1::createColourPanel()

@@ -1,5 +1,6 @@
 // Faults of daily use: a click into another command's field keeps its text, pasting chooses the
-// command as typing does.
+// command as typing does; the newest row stays in view after a resize, long row numbers show
+// whole.
 
 #include "ui/Vezodoziri3_U.h"
 
@@ -9,8 +10,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTest>
 
 #include <memory>
@@ -65,6 +69,10 @@ private slots:
     void pastingChoosesTheCommand_data();
     void pastingChoosesTheCommand();
     void pastedValueIsExecutedByEnter();
+    void newestRowStaysInViewAfterAResize_data();
+    void newestRowStaysInViewAfterAResize();
+    void rowNumbersFromHundredThousandShowWhole_data();
+    void rowNumbersFromHundredThousandShowWhole();
 };
 
 void TestDailyUse::initTestCase()
@@ -159,6 +167,86 @@ void TestDailyUse::pastedValueIsExecutedByEnter()
     QCOMPARE(form.pumoliste.count(), std::size_t { 1 });
     QVERIFY(sameRecord(form.pumoliste.record(0),
                        tbefehl { 4, 190.0, form.pumoliste.record(0).farbe, true }));
+}
+
+void TestDailyUse::newestRowStaysInViewAfterAResize_data()
+{
+    QTest::addColumn<bool>("scrolledToTop");
+    QTest::newRow("newest row shown: it stays") << false;
+    QTest::newRow("scrolled to the first row: it stays") << true;
+}
+
+void TestDailyUse::newestRowStaysInViewAfterAResize()
+{
+    QFETCH(bool, scrolledToTop);
+    Fixture f;
+    TForm1& form = *f.form;
+    const QSize small = form.size();
+    form.resize(small.width(), small.height() + 400);
+    for (int i = 0; i < 60; ++i)
+        form.Button1Click();
+    QTableView* grid = form.StringGrid1;
+    const QAbstractItemModel* model = grid->model();
+    if (scrolledToTop)
+        grid->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+    const QModelIndex watched = model->index(scrolledToTop ? 0 : model->rowCount() - 1, 0);
+    QTRY_VERIFY(grid->viewport()->rect().contains(grid->visualRect(watched)));
+    form.resize(small);
+    QTRY_COMPARE(grid->height(), 462);
+    QVERIFY(grid->viewport()->rect().contains(grid->visualRect(watched)));
+    // And once more larger: nothing hides the newest row or the first.
+    form.resize(small.width() + 200, small.height() + 150);
+    QTRY_VERIFY(grid->height() > 462);
+    QVERIFY(grid->viewport()->rect().contains(grid->visualRect(watched)));
+}
+
+void TestDailyUse::rowNumbersFromHundredThousandShowWhole_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::newRow("99999") << 99999;
+    QTest::newRow("100000") << 100000;
+    QTest::newRow("100005") << 100005;
+}
+
+void TestDailyUse::rowNumbersFromHundredThousandShowWhole()
+{
+    QFETCH(int, row);
+    Fixture f;
+    TForm1& form = *f.form;
+    for (int i = 0; i < 100005; ++i)
+        form.pumoliste.anfuegen(tbefehl { 1, 1.0, 0, true });
+    form.TabAusgabe(form.StringGrid1);
+    QTableView* grid = form.StringGrid1;
+    const QModelIndex index = grid->model()->index(row - 1, 0);
+    QCOMPARE(index.data().toString(), QString::number(row));
+    grid->scrollTo(index);
+    const QRect cell = grid->visualRect(index);
+    const QImage shot = grid->viewport()->grab(cell).toImage();
+    const QColor background = shot.pixelColor(0, 0);
+    // The columns that hold ink, and how tall the ink in the rightmost of them is: a digit
+    // reaches over most of the row, an ellipsis only a dot's height.
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < shot.width(); ++x)
+        for (int y = 0; y < shot.height(); ++y)
+            if (qGray(shot.pixel(x, y)) < qGray(background.rgb()) - 100) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+    QVERIFY(first >= 0);
+    int lastColumnInk = 0;
+    for (int x = std::max(0, last - 1); x <= last; ++x) {
+        int ink = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            ink += qGray(shot.pixel(x, y)) < qGray(background.rgb()) - 100 ? 1 : 0;
+        lastColumnInk = std::max(lastColumnInk, ink);
+    }
+    QVERIFY2(lastColumnInk >= 5, "the number ends in a digit, not in an ellipsis");
+    const int digits = QString::number(row).size();
+    // Each digit keeps at least four pixels' width.
+    QVERIFY2(last - first + 1 >= 4 * digits - 2,
+             qPrintable(QStringLiteral("ink %1..%2").arg(first).arg(last)));
 }
 
 QTEST_MAIN(TestDailyUse)

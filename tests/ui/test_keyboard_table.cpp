@@ -91,7 +91,7 @@ private slots:
     void menuHasNoShortcuts();
     void ctrlZInAnEditBelongsToTheEdit();
 
-    void windowFontIsANarrowSansAtElevenPixels();
+    void windowFontIsACondensedSansAtElevenPixels();
     void cellTextsFitTheirColumns_data();
     void cellTextsFitTheirColumns();
     void longerTextsShowInATooltip_data();
@@ -226,14 +226,14 @@ void TestKeyboardTable::ctrlZInAnEditBelongsToTheEdit()
     QCOMPARE(form.pumoliste.count(), std::size_t { 1 });
 }
 
-void TestKeyboardTable::windowFontIsANarrowSansAtElevenPixels()
+void TestKeyboardTable::windowFontIsACondensedSansAtElevenPixels()
 {
     Fixture f;
     for (const QWidget* widget :
          { static_cast<QWidget*>(f.form.get()), static_cast<QWidget*>(f.form->StringGrid1),
            static_cast<QWidget*>(f.form->CheckBox1), static_cast<QWidget*>(f.form->Label2) }) {
         QCOMPARE(widget->font().pixelSize(), 11);
-        QCOMPARE(QFontInfo(widget->font()).family(), QStringLiteral("Liberation Sans Narrow"));
+        QCOMPARE(QFontInfo(widget->font()).family(), QStringLiteral("Roboto Condensed"));
     }
 }
 
@@ -258,8 +258,8 @@ void TestKeyboardTable::cellTextsFitTheirColumns()
     QFETCH(QString, text);
     Fixture f;
     const QTableView* grid = f.form->StringGrid1;
-    // One pixel of the cell is the grid line, one on either side is padding.
-    const int room = grid->columnWidth(column) - 1 - 2;
+    // One pixel of the cell is the grid line, one is the padding where the text starts.
+    const int room = grid->columnWidth(column) - 1 - 1;
     QVERIFY2(QFontMetrics(grid->font()).horizontalAdvance(text) <= room,
              qPrintable(QStringLiteral("%1 pixels for %2 wide").arg(room).arg(text)));
 }
