@@ -9,6 +9,9 @@ int main(int argc, char** argv)
     // Past a file-size limit a write fails with EFBIG and is reported, instead of ending the
     // program with the unsaved commands.
     std::signal(SIGXFSZ, SIG_IGN);
+    // A FIFO whose reader stops makes the save fail with EPIPE and a message, instead of ending
+    // the program.
+    std::signal(SIGPIPE, SIG_IGN);
     TApplication application(argc, argv);
     installGermanQtTexts(application);
     TForm1 Form1;

@@ -11,6 +11,7 @@
 #include "commands/RecordEncoding.h"
 #include "commands/RecordImage.h"
 #include "commands/SaveBackup.h"
+#include "commands/SpecialFileWait.h"
 
 #include <algorithm>
 #include <array>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +39,23 @@ constexpr std::size_t kStreamBlockBytes = kRecordSize * 2730; // just under 64 K
 // What one record costs in memory beyond its own bytes: a share of its block and of the
 // block's pointer, generously rounded.
 constexpr std::uint64_t kRecordMemory = sizeof(tbefehl) + 1;
+
+// Waits, as long as reading special files may, until fd has data or its end to give.
+void waitForData(int fd)
+{
+    const int limit = std::max(specialFileWait(), -1); // -1: as long as it takes
+    pollfd wanted { fd, POLLIN, 0 };
+    int ready = 0;
+    do {
+        ready = ::poll(&wanted, 1, limit);
+    } while (ready < 0 && errno == EINTR);
+    if (ready < 0)
+        throw errnoError(errno);
+    if (ready == 0)
+        throw EInOutError(ETIMEDOUT,
+                          "Zeitüberschreitung: " + std::to_string(limit / 1000)
+                              + " Sekunden lang kam nichts zu lesen");
+}
 
 // Reads up to size bytes; fewer only at the end of the file. Returns 0 or the error number.
 int readFully(int fd, unsigned char* data, std::size_t size, std::size_t& got)
@@ -52,6 +71,30 @@ int readFully(int fd, unsigned char* data, std::size_t size, std::size_t& got)
         if (n == 0)
             break;
         got += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+// The same for a pipe, FIFO or device, opened without blocking: it is waited for only as long
+// as specialFileWait allows. An end before anything came (a FIFO that no writer has opened yet
+// reads as ended) is waited past once, as a blocking open would wait for the writer; a FIFO
+// whose writer came and went, even without a word, has ended by then.
+int readArriving(int fd, unsigned char* data, std::size_t size, std::size_t& got, bool& started)
+{
+    got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, data + got, size - got);
+        if (n > 0) {
+            got += static_cast<std::size_t>(n);
+            started = true;
+        } else if (n == 0 && started) {
+            break;
+        } else if (n == 0 || errno == EAGAIN) {
+            waitForData(fd);
+            started = true;
+        } else if (errno != EINTR) {
+            return errno;
+        }
     }
     return 0;
 }
@@ -75,10 +118,11 @@ void decodeRecords(const unsigned char* images, std::size_t count, tbefehl* out)
         out[i] = decodeRecord(images + i * kRecordSize);
 }
 
-// Only a regular file tells its length; a file of /proc reports 0 whatever it holds.
-bool lengthKnown(const struct stat& st)
+// Only a regular file tells its length; a file of /proc reports 0 whatever it holds. start is
+// where reading begins: standard input may be handed over partly read.
+bool lengthKnown(const struct stat& st, std::uint64_t start)
 {
-    return S_ISREG(st.st_mode) && st.st_size > 0;
+    return S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > start;
 }
 
 // A command file opened for reading only, with what the system says about it.
@@ -86,10 +130,30 @@ struct OpenedFile
 {
     FileDescriptor file;
     struct stat st = {};
+    std::uint64_t start = 0;
 
-    bool lengthKnown() const { return ::lengthKnown(st); }
-    std::uint64_t length() const { return static_cast<std::uint64_t>(st.st_size); }
+    bool lengthKnown() const { return ::lengthKnown(st, start); }
+    std::uint64_t length() const { return static_cast<std::uint64_t>(st.st_size) - start; }
 };
+
+// Standard input, read from where it stands, through a descriptor of its own that shares the
+// position. A closed standard input (held by a placeholder that fails every read) fails here or
+// on the first read.
+OpenedFile openStandardInput()
+{
+    OpenedFile opened { FileDescriptor(::fcntl(0, F_DUPFD_CLOEXEC, 3)) };
+    if (!opened.file.valid() || ::fstat(opened.file.get(), &opened.st) != 0)
+        throw errnoError(errno);
+    if (S_ISDIR(opened.st.st_mode))
+        throw errnoError(EISDIR);
+    if (S_ISREG(opened.st.st_mode)) {
+        const off_t at = ::lseek(opened.file.get(), 0, SEEK_CUR);
+        if (at < 0)
+            throw errnoError(errno);
+        opened.start = static_cast<std::uint64_t>(at);
+    }
+    return opened;
+}
 
 // Opens a command file for reading. Unless only its format is checked, a file whose save was
 // interrupted is refused with a message that says where its earlier content is.
@@ -97,6 +161,8 @@ enum class LeftoverCheck { skip, report };
 
 OpenedFile openForReading(const std::string& path, LeftoverCheck leftover = LeftoverCheck::report)
 {
+    if (path == kStandardInputName)
+        return openStandardInput();
     // Not blocking, so that a FIFO without a writer cannot hang the open.
     OpenedFile opened { FileDescriptor::open(path.c_str(), O_RDONLY | O_NONBLOCK) };
     if (!opened.file.valid())
@@ -107,12 +173,7 @@ OpenedFile openForReading(const std::string& path, LeftoverCheck leftover = Left
         throw errnoError(EISDIR);
     if (S_ISREG(opened.st.st_mode) && leftover == LeftoverCheck::report)
         checkForLeftoverBackup(path);
-    // From here a pipe or device waits for its data like any reader.
-    if (!S_ISREG(opened.st.st_mode)) {
-        const int flags = ::fcntl(opened.file.get(), F_GETFL);
-        if (flags < 0 || ::fcntl(opened.file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
-            throw errnoError(errno);
-    }
+    // A pipe or device stays without blocking: readArriving waits for it, within limits.
     return opened;
 }
 
@@ -143,9 +204,11 @@ void readKnownLength(int fd, std::uint64_t length, std::span<unsigned char> bloc
 template<typename Take> void readToEnd(int fd, std::span<unsigned char> block, Take take)
 {
     std::size_t carried = 0;
+    bool started = false;
     for (;;) {
         std::size_t got = 0;
-        const int err = readFully(fd, block.data() + carried, block.size() - carried, got);
+        const int err
+            = readArriving(fd, block.data() + carried, block.size() - carried, got, started);
         const std::size_t filled = carried + got;
         const std::size_t whole = filled / kRecordSize;
         take(block.data(), whole);
@@ -161,10 +224,11 @@ template<typename Take> void readToEnd(int fd, std::span<unsigned char> block, T
 }
 
 template<typename Take>
-void readRecords(int fd, const struct stat& st, std::span<unsigned char> block, Take take)
+void readRecords(int fd, const struct stat& st, std::uint64_t start, std::span<unsigned char> block,
+                 Take take)
 {
-    if (lengthKnown(st))
-        readKnownLength(fd, static_cast<std::uint64_t>(st.st_size), block, take);
+    if (lengthKnown(st, start))
+        readKnownLength(fd, static_cast<std::uint64_t>(st.st_size) - start, block, take);
     else
         readToEnd(fd, block, take);
 }
@@ -215,7 +279,7 @@ bool tpumoliste::vorhanden() const
         // A pipe or device can be read only once; oeffnen reports what it holds. A file too
         // large for the memory is refused by oeffnen with its own message, without reading
         // gigabytes here first.
-        if (!S_ISREG(opened.st.st_mode)
+        if (!S_ISREG(opened.st.st_mode) || dateiname == kStandardInputName
             || (opened.lengthKnown() && opened.length() / kRecordSize > recordsMemoryHolds()))
             return true;
         readRecords(opened, [](const unsigned char*, std::size_t) {});
@@ -266,13 +330,15 @@ CommandFileReader::CommandFileReader(const std::string& path, std::size_t blockR
     OpenedFile opened = openForReading(path);
     file_ = std::move(opened.file);
     st_ = opened.st;
+    start_ = opened.start;
 }
 
 void CommandFileReader::read(const RecordSink& take)
 {
     if (rereadable()) {
         // A second reading (a rewrite in place makes its output twice) sees the file as it is.
-        if (::lseek(file_.get(), 0, SEEK_SET) != 0 || ::fstat(file_.get(), &st_) != 0)
+        if (::lseek(file_.get(), static_cast<off_t>(start_), SEEK_SET) < 0
+            || ::fstat(file_.get(), &st_) != 0)
             throw errnoError(errno);
     }
     // The images are read into the records' own memory and decoded in place, so that a block
@@ -286,7 +352,7 @@ void CommandFileReader::read(const RecordSink& take)
     }
     const std::span<unsigned char> block(reinterpret_cast<unsigned char*>(records.data()),
                                          records.size() * kRecordSize);
-    readRecords(file_.get(), st_, block,
+    readRecords(file_.get(), st_, start_, block,
                 [&records, &take](const unsigned char* images, std::size_t n) {
                     decodeRecords(images, n, records.data());
                     if (n > 0)

@@ -4,9 +4,13 @@
 #include "commands/RecordPieces.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include <sys/stat.h>
+
+// The name under which standard input is read as a command file, from where it stands.
+inline constexpr const char* kStandardInputName = "-";
 
 // Records per block of a streamed read (192 KiB): a block stays in the processor's cache
 // beside the picture while it is decoded and drawn, and is still large enough that the system
@@ -24,7 +28,8 @@ public:
     explicit CommandFileReader(const std::string& path,
                                std::size_t blockRecords = kStreamedBlockRecords);
 
-    // A regular file can be read again from its start; a pipe or device cannot.
+    // A regular file can be read again from its start (standard input from where it stood when
+    // opened); a pipe or device cannot.
     bool rereadable() const { return S_ISREG(st_.st_mode); }
 
     // Hands every whole record to take, from the start of a regular file, from wherever it
@@ -35,5 +40,6 @@ public:
 private:
     FileDescriptor file_;
     struct stat st_ = {};
+    std::uint64_t start_ = 0;
     std::size_t blockRecords_;
 };

@@ -44,6 +44,13 @@ EInOutError errnoError(int err)
     return EInOutError(err, "E/A-Fehler " + std::to_string(err));
 }
 
+std::string codedMessage(const EInOutError& e)
+{
+    const std::string code = "E/A-Fehler " + std::to_string(e.ErrorCode);
+    const std::string message = e.what();
+    return message == code ? message : code + ": " + message;
+}
+
 std::string parentFolder(const std::string& path)
 {
     const std::size_t slash = path.find_last_of('/');

@@ -49,6 +49,10 @@ EInOutError errnoError(int err);
 // on the way to it.
 EInOutError pathError(const std::string& path, int err);
 
+// The error as a line reads it: "E/A-Fehler n: message", or the message alone where it already
+// is "E/A-Fehler n".
+std::string codedMessage(const EInOutError& e);
+
 // Path helpers shared by reading and writing.
 std::string parentFolder(const std::string& path);
 std::string baseName(const std::string& path);

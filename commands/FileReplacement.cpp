@@ -109,6 +109,10 @@ std::string resolveLinks(std::string path)
         if (n < 0 || static_cast<std::size_t>(n) >= target.size())
             return path;
         std::string next(target.data(), static_cast<std::size_t>(n));
+        // A pipe or socket behind /proc/self/fd ("pipe:[N]") has no name to follow; the kernel
+        // opens it through the link itself.
+        if (path.starts_with("/proc/") && !next.starts_with('/'))
+            return path;
         if (next.empty() || next.front() != '/') {
             const std::size_t slash = path.find_last_of('/');
             if (slash != std::string::npos)
@@ -131,11 +135,13 @@ bool refusesReplacing(int err)
     return forbidsNewFile(err) || err == EBUSY || err == ENOSYS || err == EOPNOTSUPP;
 }
 
-// Opens the file that was checked as st, by a name whose links are already resolved, and
-// makes sure that it is still that file.
+// Opens the file that was checked as st, by a name whose links are already resolved (but for
+// the kernel's own links in /proc), and makes sure that it is still that file.
 FileDescriptor openChecked(const std::string& target, int flags, const struct stat& st)
 {
-    FileDescriptor file = FileDescriptor::open(target.c_str(), flags | O_NOFOLLOW);
+    const bool kernelLink = target.starts_with("/proc/");
+    FileDescriptor file
+        = FileDescriptor::open(target.c_str(), flags | (kernelLink ? 0 : O_NOFOLLOW));
     if (!file.valid())
         throw pathError(target, errno);
     struct stat now = {};
@@ -433,8 +439,15 @@ void replaceContent(const std::string& path, AnnouncedSize size, const ContentSo
     }
     if (S_ISDIR(st.st_mode))
         throw errnoError(EISDIR);
-    if (S_ISLNK(st.st_mode))
-        throw errnoError(ELOOP); // a link put in after the links were followed
+    if (S_ISLNK(st.st_mode)) {
+        if (!target.starts_with("/proc/"))
+            throw errnoError(ELOOP); // a link put in after the links were followed
+        // A pipe or socket that the process holds, such as standard output.
+        if (::stat(target.c_str(), &st) != 0)
+            throw pathError(target, errno);
+        writeDevice(target, st, size, source);
+        return;
+    }
     if (S_ISREG(st.st_mode))
         checkForLeftoverBackup(target);
     // The rename would replace a file that may not be written; refuse it first.

@@ -1,5 +1,7 @@
 #include "tools/InputFiles.h"
 
+#include "commands/CommandFileReader.h"
+
 #include <cerrno>
 
 #include <fcntl.h>
@@ -8,6 +10,11 @@
 std::string inputPathFor(const std::string& argument)
 {
     return argument == "-" ? "/dev/stdin" : argument;
+}
+
+std::string openNameFor(const std::string& argument)
+{
+    return argument == "-" ? kStandardInputName : argument;
 }
 
 bool readingForbidden(const std::string& path)

@@ -1,5 +1,7 @@
 #include "tools/MeshOutput.h"
 
+#include "commands/FileErrors.h"
+
 #include "tools/MessageText.h"
 #include "tools/PmoRender.h"
 #include "tools/RenderOptions.h"
@@ -12,6 +14,9 @@
 #include <filesystem>
 #include <sstream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 int cannotWrite(const std::string& path, const std::string& failure, std::ostream& err)
@@ -20,11 +25,30 @@ int cannotWrite(const std::string& path, const std::string& failure, std::ostrea
     return kExitFileError;
 }
 
+// Why the material file could not be written, found before anything is: a folder or another
+// file that is no regular one under its name, or one that may not be written.
+std::string materialRefusal(const std::string& path)
+{
+    struct stat st = {};
+    if (::stat(path.c_str(), &st) != 0)
+        return {};
+    if (S_ISDIR(st.st_mode))
+        return codedMessage(errnoError(EISDIR));
+    if (::access(path.c_str(), W_OK) != 0)
+        return codedMessage(errnoError(errno));
+    return {};
+}
+
 int saveObj(tpumoliste& liste, const RenderOptions& options, const std::string& path,
             std::ostream& err)
 {
     const std::string materialPath = materialPathFor(path);
     const std::string materialFile = std::filesystem::path(materialPath).filename().string();
+    // The pair is written both or neither: a material file that cannot be written stops the
+    // OBJ before it is touched.
+    if (const std::string refusal = materialRefusal(materialPath); !refusal.empty()) {
+        return cannotWrite(materialPath, refusal, err);
+    }
     std::vector<TColor> colours;
     const std::string failure = writeStreamedOutputFile(path, [&](std::ostream& out) {
         colours = writeObjPath(liste, options, out, materialFile);

@@ -4,6 +4,10 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -17,16 +21,37 @@ std::string normalPath(const std::string& path)
     return (ec ? fs::path(path) : absolute).lexically_normal().string();
 }
 
-// The same file under two names (links, "a/../b") counts as the same file.
-bool sameFile(const std::string& a, const std::string& b)
+// The regular file behind an input or output, "-" and standard output included, found by
+// descriptor so that a pipe's name in /proc is never taken for a file.
+std::optional<struct stat> regularFile(const std::string& path, int standardStream)
 {
-    if (normalPath(a) == normalPath(b))
+    struct stat st = {};
+    const bool found
+        = standardStream >= 0 ? ::fstat(standardStream, &st) == 0 : ::stat(path.c_str(), &st) == 0;
+    if (!found || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return st;
+}
+
+// The same file under two names (links, "a/../b", standard input or output) counts as the
+// same file.
+bool sameFile(const std::string& output, const std::string& input)
+{
+    const bool fromStdin = input == "-";
+    const bool toStdout = isStandardOutput(output);
+    if (!fromStdin && !toStdout && normalPath(output) == normalPath(input))
         return true;
-    std::error_code ec;
-    return fs::equivalent(a, b, ec) && !ec;
+    const auto a = regularFile(output, toStdout ? STDOUT_FILENO : -1);
+    const auto b = regularFile(input, fromStdin ? STDIN_FILENO : -1);
+    return a && b && a->st_dev == b->st_dev && a->st_ino == b->st_ino;
 }
 
 } // namespace
+
+bool isStandardOutput(const std::string& output)
+{
+    return output == "-" || output == "/dev/stdout";
+}
 
 std::string outputPathFor(const RenderOptions& options, const std::string& input)
 {
@@ -50,7 +75,7 @@ std::string outputCollision(const RenderOptions& options)
     for (const std::string& input : options.inputs) {
         for (const std::string& output : outputFilesFor(options, input)) {
             for (const std::string& other : options.inputs) {
-                if (other != "-" && sameFile(output, other))
+                if (sameFile(output, other))
                     return shownName(output) + " is the input " + shownName(other)
                         + "; it would be overwritten";
             }

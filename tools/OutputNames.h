@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+// Whether the output is standard output itself: "-" or /dev/stdout.
+bool isStandardOutput(const std::string& output);
+
 // The file an input is drawn into: the output itself, or for an output folder FOLDER/NAME.ext
 // for the input FILE/NAME.pmo.
 std::string outputPathFor(const RenderOptions& options, const std::string& input);

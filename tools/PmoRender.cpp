@@ -10,9 +10,12 @@
 #include "tools/MessageText.h"
 #include "tools/OutputNames.h"
 #include "tools/StandardStreams.h"
+#include "writers/DrawPicture.h"
 #include "writers/LogoWriter.h"
 #include "writers/OutputFile.h"
 #include "writers/PictureFile.h"
+#include "writers/PngStream.h"
+#include "writers/SvgWriter.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -53,12 +56,34 @@ RecordSource recordsOf(const tpumoliste& liste)
     return [&liste](const RecordSink& take) { liste.records().forEachBlock(take); };
 }
 
+// Writes the drawing straight to standard output, which takes every byte as it comes; the PNG
+// is drawn whole first, the text goes out as the records come.
+std::string writeToStandardOutput(const RecordSource& records, const RenderOptions& options)
+{
+    tpumoliste picture;
+    if (options.format == OutputFormat::png)
+        drawStreamedPicture(picture, options, records);
+    return writeStandardOutput([&](std::ostream& out) {
+        if (options.format == OutputFormat::png) {
+            writePng(out, picture);
+        } else if (options.format == OutputFormat::svg) {
+            SvgWriter svg(out, options.width, options.height, options.background);
+            drawStreamedPicture(picture, options, records, RedrawObservers { &svg, nullptr });
+            svg.finish();
+        } else {
+            writeLogo(out, records);
+        }
+    });
+}
+
 // Writes the output file in the chosen format from the records; the reason of a failure, empty
 // on success. A PNG is drawn whole before its file is touched; SVG and Logo text go to the file
 // as the records come, never whole into memory.
 std::string writeOutput(const RecordSource& records, const RenderOptions& options,
                         const std::string& output)
 {
+    if (isStandardOutput(output))
+        return writeToStandardOutput(records, options);
     switch (options.format) {
     case OutputFormat::png:
         return writePictureFile(records, options, PictureFormat::png, output);
@@ -88,6 +113,8 @@ bool isRegularFile(const std::string& path)
 // the input still leaves untouched: not a device or pipe, which take every byte at once.
 bool streams(const RenderOptions& options, const std::string& input, const std::string& output)
 {
+    if (isStandardOutput(output))
+        return false; // takes every byte at once, like a pipe
     switch (options.format) {
     case OutputFormat::png:
         return true;
@@ -117,7 +144,7 @@ std::string inputFailure(const std::string& input, const EInOutError& e)
     const bool special = !ec && std::filesystem::exists(status)
         && !std::filesystem::is_regular_file(status) && !std::filesystem::is_directory(status);
     if (e.ErrorCode == kOutOfMemory || e.ErrorCode == kEarlierContentKept || special) {
-        return shownName(input) + ": E/A-Fehler " + std::to_string(e.ErrorCode) + ": " + e.what();
+        return shownName(input) + ": " + codedMessage(e);
     }
     if (readingForbidden(path)) {
         return shownName(input) + ": Dateizugriff verweigert";
@@ -142,7 +169,7 @@ int renderStreamed(const RenderOptions& options, const std::string& input,
     std::string failure;
     try {
         // Opened first, so that a missing or unreadable input is reported before any output.
-        CommandFileReader reader(inputPathFor(input));
+        CommandFileReader reader(openNameFor(input));
         failure = writeOutput(recordsOf(reader), options, output);
     } catch (const EInOutError& e) {
         err << inputFailure(input, e) << '\n';
@@ -214,7 +241,7 @@ int listCommands(const RenderOptions& options, std::ostream& out, std::ostream& 
 
 std::string loadCommandFile(const std::string& path, tpumoliste& liste)
 {
-    liste.dateiname = inputPathFor(path);
+    liste.dateiname = openNameFor(path);
     try {
         // Read once: a file that cannot be read whole is refused as a missing or damaged one.
         liste.oeffnen();

@@ -322,6 +322,13 @@ std::string finish(RenderOptions& options, std::optional<OutputFormat> format)
     if (!tubeFitsBed(options)) {
         return std::string(kTubeBeyondBed);
     }
+    if (options.output == "-" && options.format != OutputFormat::svg
+        && options.format != OutputFormat::logo) {
+        return "-o - writes SVG or Logo text to standard output; name a file for other formats";
+    }
+    if (options.output == "/dev/stdout" && options.format == OutputFormat::obj) {
+        return "an OBJ output needs its material file beside it; name a file OUT.obj";
+    }
     if (options.format == OutputFormat::obj && materialPathFor(options.output) == options.output) {
         return "the OBJ output \"" + options.output
             + "\" would be its own material file; name it OUT.obj";

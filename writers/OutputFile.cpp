@@ -1,8 +1,13 @@
 #include "writers/OutputFile.h"
 
 #include "commands/EInOutError.h"
+#include "commands/FileErrors.h"
 #include "commands/FileReplacement.h"
 #include "writers/SinkBuffer.h"
+
+#include <cerrno>
+
+#include <unistd.h>
 
 namespace {
 
@@ -20,7 +25,23 @@ void streamInto(const ContentSink& sink, const std::function<void(std::ostream&)
 
 std::string failureText(const EInOutError& e)
 {
-    return "E/A-Fehler " + std::to_string(e.ErrorCode) + ": " + e.what();
+    return codedMessage(e);
+}
+
+// Hands every piece to standard output as it comes.
+void writeToStandardOutput(const unsigned char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(STDOUT_FILENO, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw errnoError(errno);
+        if (n == 0)
+            throw errorWithCode(kDiskFull);
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
 }
 
 } // namespace
@@ -54,6 +75,16 @@ std::string writeStreamedOutputFile(const std::string& path,
 {
     try {
         replaceFileContent(path, [&write](const ContentSink& sink) { streamInto(sink, write); });
+    } catch (const EInOutError& e) {
+        return failureText(e);
+    }
+    return {};
+}
+
+std::string writeStandardOutput(const std::function<void(std::ostream&)>& write)
+{
+    try {
+        streamInto(writeToStandardOutput, write);
     } catch (const EInOutError& e) {
         return failureText(e);
     }

@@ -21,3 +21,8 @@ std::string writeStreamedOutputFile(const std::string& path,
 // bytes.
 std::string writeStreamedOutputFile(const std::string& path, std::uint64_t size,
                                     const std::function<void(std::ostream&)>& write);
+
+// Writes what write streams straight to standard output, which takes every byte as it comes (a
+// pipe, a terminal, a file opened by the shell); returns the reason of a failure, empty on
+// success.
+std::string writeStandardOutput(const std::function<void(std::ostream&)>& write);

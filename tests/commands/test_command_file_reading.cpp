@@ -2,6 +2,7 @@
 // memory, pipes and FIFOs, files that shrink while they are read.
 
 #include "commands/Pumoliste_U.h"
+#include "commands/SpecialFileWait.h"
 #include "tests/support/FileTestSupport.h"
 #include "tests/support/PipeWriter.h"
 #include "tests/support/TempDirTest.h"
@@ -225,6 +226,26 @@ TEST_F(CommandFileReading, AFifoIsReadToItsEnd)
     EXPECT_NO_THROW(liste.oeffnen());
     ::close(reader);
     EXPECT_EQ(3u, liste.count());
+}
+
+// The window must never freeze on a special file: a FIFO that no one writes into fails after
+// the wait the window allows, instead of blocking or reading as an empty drawing.
+TEST_F(CommandFileReading, AFifoWithoutWriterIsGivenUpAfterAWhile)
+{
+    const std::string path = dir.file("silent.pmo");
+    ASSERT_EQ(0, ::mkfifo(path.c_str(), 0600));
+    const int before = specialFileWait();
+    setSpecialFileWait(100);
+    tpumoliste liste;
+    liste.dateiname = path;
+    try {
+        liste.oeffnen();
+        ADD_FAILURE() << "a FIFO without writer read as a drawing of " << liste.count();
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(ETIMEDOUT, e.ErrorCode) << e.what();
+    }
+    setSpecialFileWait(before);
+    EXPECT_EQ(kWindowSpecialFileWait, before);
 }
 
 } // namespace

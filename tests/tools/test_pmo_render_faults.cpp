@@ -9,18 +9,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -35,13 +38,17 @@ namespace {
 constexpr uid_t kNobody = 65534;
 constexpr gid_t kNogroup = 65534;
 
-enum class Stdout { file, full, closed };
+// pipe: read by the test after the program ended (outputs here fit in a pipe's 64 KiB);
+// brokenPipe: a pipe whose reader is gone before the program starts.
+enum class Stdout { file, full, closed, pipe, brokenPipe };
 
 struct Launch
 {
     std::vector<std::string> args;
     std::string stdinFile; // empty: /dev/null
     bool stdinFromPipe = false; // stdinFile's content through a pipe instead of the file itself
+    bool stdinClosed = false;
+    off_t stdinOffset = 0; // where standard input stands when the program starts
     Stdout out = Stdout::file;
     std::optional<rlim_t> fileSizeLimit;
     std::optional<rlim_t> cpuSeconds;
@@ -65,13 +72,20 @@ std::string fileText(const std::string& path)
 
 // In the child: sets up the descriptors and limits, then runs the program.
 [[noreturn]] void startProgram(const std::string& program, const Launch& launch, int stdinFd,
-                               const std::string& outPath, const std::string& errPath)
+                               const std::string& outPath, const std::string& errPath, int outPipe)
 {
     const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (err < 0 || ::dup2(err, 2) < 0 || ::dup2(stdinFd, 0) < 0)
         ::_exit(120);
+    if (launch.stdinOffset != 0 && ::lseek(0, launch.stdinOffset, SEEK_SET) != launch.stdinOffset)
+        ::_exit(125);
+    if (launch.stdinClosed)
+        ::close(0);
     if (launch.out == Stdout::closed) {
         ::close(1);
+    } else if (launch.out == Stdout::pipe || launch.out == Stdout::brokenPipe) {
+        if (outPipe < 0 || ::dup2(outPipe, 1) < 0)
+            ::_exit(121);
     } else {
         const int out = launch.out == Stdout::full
             ? ::open("/dev/full", O_WRONLY)
@@ -115,14 +129,23 @@ Result run(const std::string& program, const Launch& launch, const TempDir& scra
         stdinFd
             = ::open(launch.stdinFile.empty() ? "/dev/null" : launch.stdinFile.c_str(), O_RDONLY);
     }
+    int outEnds[2] = { -1, -1 };
+    if ((launch.out == Stdout::pipe || launch.out == Stdout::brokenPipe) && ::pipe(outEnds) != 0)
+        return {};
+    if (launch.out == Stdout::brokenPipe)
+        ::close(std::exchange(outEnds[0], -1));
     std::fflush(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
         if (pipeEnds[1] >= 0)
             ::close(pipeEnds[1]);
-        startProgram(program, launch, stdinFd, outPath, errPath);
+        if (outEnds[0] >= 0)
+            ::close(outEnds[0]);
+        startProgram(program, launch, stdinFd, outPath, errPath, outEnds[1]);
     }
     ::close(stdinFd);
+    if (outEnds[1] >= 0)
+        ::close(outEnds[1]);
     if (pipeEnds[1] >= 0) {
         // A pipe holds 64 KiB; the inputs here are far smaller.
         const std::string content = fileText(launch.stdinFile);
@@ -136,6 +159,14 @@ Result run(const std::string& program, const Launch& launch, const TempDir& scra
     Result result;
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
     result.out = fileText(outPath);
+    if (outEnds[0] >= 0) {
+        char buffer[4096];
+        ssize_t n = 0;
+        result.out.clear();
+        while ((n = ::read(outEnds[0], buffer, sizeof buffer)) > 0)
+            result.out.append(buffer, static_cast<std::size_t>(n));
+        ::close(outEnds[0]);
+    }
     result.err = fileText(errPath);
     return result;
 }
@@ -218,12 +249,14 @@ std::optional<unsigned long long> ignoredSignals(pid_t pid)
     return std::nullopt;
 }
 
-TEST(ProgramStart, TheWindowIgnoresTheFileSizeSignal)
+TEST(ProgramStart, TheWindowIgnoresTheFileSizeAndPipeSignals)
 {
-    // This test program does not ignore the signal, so the window inherits nothing.
-    struct sigaction current = {};
-    ASSERT_EQ(0, ::sigaction(SIGXFSZ, nullptr, &current));
-    ASSERT_NE(SIG_IGN, current.sa_handler);
+    // This test program ignores neither signal, so the window inherits nothing.
+    for (const int signal : { SIGXFSZ, SIGPIPE }) {
+        struct sigaction current = {};
+        ASSERT_EQ(0, ::sigaction(signal, nullptr, &current));
+        ASSERT_NE(SIG_IGN, current.sa_handler);
+    }
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     std::fflush(nullptr);
     const pid_t pid = ::fork();
@@ -235,7 +268,7 @@ TEST(ProgramStart, TheWindowIgnoresTheFileSizeSignal)
         ::execl(ZOZAZUROZI_PATH, ZOZAZUROZI_PATH, static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    const unsigned long long bit = 1ull << (SIGXFSZ - 1);
+    const unsigned long long bit = (1ull << (SIGXFSZ - 1)) | (1ull << (SIGPIPE - 1));
     bool ignored = false;
     // The window sets it before it builds anything; give a slow machine time to get there.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -244,7 +277,7 @@ TEST(ProgramStart, TheWindowIgnoresTheFileSizeSignal)
         if (::waitpid(pid, &status, WNOHANG) == pid)
             break;
         const std::optional<unsigned long long> mask = ignoredSignals(pid);
-        ignored = mask && (*mask & bit) != 0;
+        ignored = mask && (*mask & bit) == bit;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ::kill(pid, SIGKILL);
@@ -395,6 +428,7 @@ TEST_F(PmoRenderFaults, WriteErrorsOnStandardOutputAreReported)
         { "listing into a full device", { "--list", input }, Stdout::full },
         { "help into a full device", { "--help" }, Stdout::full },
         { "listing with standard output closed", { "--list", input }, Stdout::closed },
+        { "listing into a pipe whose reader is gone", { "--list", input }, Stdout::brokenPipe },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -472,6 +506,140 @@ TEST_F(PmoRenderFaults, LogoValuesReadBackFinite)
         // Fifteen digits where they fit; never further off than that.
         EXPECT_LE(std::fabs(read[i] - values[i]), std::fabs(values[i]) * 1e-14);
     }
+}
+
+TEST_F(PmoRenderFaults, StandardInputIsReadFromWhereItStands)
+{
+    // Ten records, two of them already read by whoever handed the file over.
+    Bytes ten;
+    for (int i = 1; i <= 10; ++i)
+        ten = concat({ ten, recordImage(1, i, clRed, 1) });
+    const std::string file = dir.file("ten.pmo");
+    ASSERT_TRUE(writeBytes(file, ten));
+    Launch launch;
+    launch.args = { "--list", "-" };
+    launch.stdinFile = file;
+    launch.stdinOffset = 2 * 24;
+    const Result result = pmoRender(launch, scratch);
+    EXPECT_EQ(0, result.status) << result.err;
+    EXPECT_EQ(8, std::count(result.out.begin(), result.out.end(), '\n')) << result.out;
+    EXPECT_EQ(0u, result.out.find("   1\tvw 3\t")) << result.out;
+}
+
+TEST_F(PmoRenderFaults, AClosedStandardInputIsNoEmptyDrawing)
+{
+    Launch launch;
+    launch.args = { "--list", "-" };
+    launch.stdinClosed = true;
+    const Result result = pmoRender(launch, scratch);
+    EXPECT_EQ(1, result.status) << result.out;
+    EXPECT_EQ("", result.out);
+    EXPECT_EQ(0u, result.err.find("-: ")) << result.err;
+    // One code, said once.
+    EXPECT_EQ(std::string::npos, result.err.find("E/A-Fehler 9: E/A-Fehler 9")) << result.err;
+}
+
+// pmo-render waits for a FIFO's writer as cat does, instead of reading an empty drawing.
+TEST_F(PmoRenderFaults, AFifoIsWaitedForUntilItsWriterComes)
+{
+    const std::string fifo = dir.file("later.pmo");
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    std::fflush(nullptr);
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        // Opens only once the program reads, so the program has waited for it. The test ends
+        // this writer whatever happens, so it gives up only after a generous time.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        int fd = -1;
+        while (fd < 0 && std::chrono::steady_clock::now() < deadline) {
+            fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd < 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        const Bytes& content = drawing();
+        const bool done = fd >= 0
+            && ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
+        ::_exit(done ? 0 : 1);
+    }
+    Launch launch;
+    launch.args = { "--list", fifo };
+    const Result result = pmoRender(launch, scratch);
+    int status = 0;
+    ASSERT_EQ(writer, ::waitpid(writer, &status, 0));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(0, result.status) << result.err;
+    EXPECT_EQ("   1\tvw 100\tclRed\tab\n   2\tli 90\tclRed\tab\n   3\tvw 50\tclBlue\tab\n",
+              result.out);
+}
+
+TEST_F(PmoRenderFaults, StandardOutputIsWrittenToDirectly)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> args;
+        const char* begins;
+        const char* holds;
+    };
+    const std::vector<Case> cases = {
+        { "/dev/stdout into a pipe",
+          { input, "--format", "svg", "-o", "/dev/stdout" },
+          "<",
+          "</svg>" },
+        { "- for Logo text",
+          { input, "--format", "logo", "-o", "-" },
+          "; Zozazurozi drawing\n",
+          "FD 100" },
+        { "- for SVG text", { input, "--format", "svg", "-o", "-" }, "<", "</svg>" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Launch launch;
+        launch.args = c.args;
+        launch.out = Stdout::pipe;
+        const Result result = pmoRender(launch, scratch);
+        EXPECT_EQ(0, result.status) << result.err;
+        EXPECT_EQ(0u, result.out.find(c.begins)) << result.out.substr(0, 200);
+        EXPECT_NE(std::string::npos, result.out.find(c.holds));
+    }
+    // Nothing else goes to standard output as "-"; no file of that name is ever made.
+    for (const char* format : { "png", "obj", "stl" }) {
+        SCOPED_TRACE(format);
+        Launch launch;
+        launch.args = { input, "--format", format, "-o", "-" };
+        launch.out = Stdout::pipe;
+        const Result result = pmoRender(launch, scratch);
+        EXPECT_EQ(2, result.status);
+        EXPECT_EQ("", result.out.substr(0, 1));
+        EXPECT_FALSE(std::filesystem::exists("-"));
+        EXPECT_FALSE(std::filesystem::exists("-.mtl"));
+    }
+}
+
+TEST_F(PmoRenderFaults, StandardInputCountsAsAnInputThatNoOutputMayOverwrite)
+{
+    Launch launch;
+    launch.args = { "--format", "logo", "-", "-o", input };
+    launch.stdinFile = input;
+    const Result result = pmoRender(launch, scratch);
+    EXPECT_EQ(2, result.status) << result.err;
+    EXPECT_NE(std::string::npos, result.err.find("is the input")) << result.err;
+    EXPECT_EQ(drawing(), readBytes(input));
+}
+
+TEST_F(PmoRenderFaults, AnObjAndItsMaterialFileAreWrittenBothOrNeither)
+{
+    const std::string obj = dir.file("out.obj");
+    const Bytes old = { 'o', 'l', 'd' };
+    ASSERT_TRUE(writeBytes(obj, old));
+    ASSERT_EQ(0, ::mkdir(dir.file("out.mtl").c_str(), 0755));
+    Launch launch;
+    launch.args = { input, "-o", obj };
+    const Result result = pmoRender(launch, scratch);
+    EXPECT_EQ(1, result.status) << result.err;
+    EXPECT_NE(std::string::npos, result.err.find("out.mtl")) << result.err;
+    EXPECT_EQ(old, readBytes(obj));
 }
 
 } // namespace
