@@ -1,0 +1,63 @@
+// Playback of a long drawing at the fastest speed in the window (offscreen), and the cost of the
+// picture at device pixel ratio 2. Prints wall time, frames and CPU time; run by hand:
+//   QT_QPA_PLATFORM=offscreen build/bench/bench_playback [commands]
+
+#include "bench/Programs.h"
+#include "ui/Playback.h"
+#include "ui/ScreenPicture.h"
+#include "ui/Vezodoziri3_U.h"
+#include "ui/ViewCommands.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+double cpuSeconds()
+{
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const std::size_t n = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1000000;
+    TForm1 form;
+    form.show();
+    for (const tbefehl& b : kPrograms[0].make(n))
+        form.pumoliste.anfuegen(b);
+    form.TabAusgabe(form.StringGrid1);
+    form.Zeichnen(0, 0, 0);
+
+    ScreenPicture sharp;
+    QElapsedTimer clock;
+    clock.start();
+    sharp.picture(form.pumo, form.pumoliste, form.pumoliste.count(), 2.0);
+    std::printf("%.*s, %zu commands: picture at ratio 2 in %.1f ms\n",
+                static_cast<int>(kPrograms[0].name.size()), kPrograms[0].name.data(),
+                form.pumoliste.count(), static_cast<double>(clock.nsecsElapsed()) / 1e6);
+
+    auto* view = form.findChild<ViewCommands*>("ViewCommands");
+    Playback& playback = view->playback();
+    std::size_t frames = 0;
+    QObject::connect(&playback, &Playback::positionChanged, &form, [&frames] { ++frames; });
+    QObject::connect(&playback, &Playback::stateChanged, &app, [&app](Playback::State state) {
+        if (state == Playback::State::stopped)
+            app.quit();
+    });
+    form.findChild<QAction*>("Schnell1")->trigger();
+    const double cpuBefore = cpuSeconds();
+    clock.restart();
+    form.findChild<QAction*>("Abspielen1")->trigger();
+    QApplication::exec();
+    std::printf("playback at the fastest speed: %.2f s, %zu frames, %.2f s CPU\n",
+                static_cast<double>(clock.elapsed()) / 1000.0, frames, cpuSeconds() - cpuBefore);
+    return 0;
+}
