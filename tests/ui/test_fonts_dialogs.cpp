@@ -159,7 +159,7 @@ void TestFontsDialogs::fileDialogShowsGermanDetailsInWholeColumns()
     {
         QFile f(file);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        QCOMPARE(f.write(QByteArray(24, '\1')), 24);
+        QCOMPARE(f.write(QByteArray(24 * 128, '\1')), 24 * 128);
     }
     setChangedTime(file, QDateTime(QDate(2024, 3, 5), QTime(14, 7)));
     // A name as pupils give them: the name column must show it whole beside the others.
@@ -175,6 +175,7 @@ void TestFontsDialogs::fileDialogShowsGermanDetailsInWholeColumns()
     QFont dialogFont;
     QString fileType;
     QString fileDate;
+    QString fileSize;
     QString folderType;
     QStringList headers;
     QStringList cutColumns;
@@ -190,6 +191,7 @@ void TestFontsDialogs::fileDialogShowsGermanDetailsInWholeColumns()
                 return model->index(row, column, view->rootIndex()).data().toString();
             };
             if (text(0) == QLatin1String("haus.pmo")) {
+                fileSize = text(1);
                 fileType = text(2);
                 fileDate = text(3);
             } else if (text(0) == QLatin1String("Unterordner")) {
@@ -218,6 +220,8 @@ void TestFontsDialogs::fileDialogShowsGermanDetailsInWholeColumns()
     QCOMPARE(folderType, QStringLiteral("Ordner"));
     QCOMPARE(fileType, QStringLiteral("Zozazurozi-Befehlsdatei"));
     QCOMPARE(fileDate, QStringLiteral("05.03.24 14:07"));
+    // 3072 bytes: a German unit, the system's separator.
+    QCOMPARE(fileSize, QStringLiteral("3.00 KiB"));
     QVERIFY2(cutColumns.isEmpty(), qPrintable(cutColumns.join(QLatin1Char(' '))));
     // The program's own numbers keep the system's separator.
     QCOMPARE(form->decimalSeparator(), '.');
