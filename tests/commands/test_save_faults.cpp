@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
+#include <initializer_list>
 #include <optional>
 #include <set>
 #include <string>
@@ -396,6 +398,140 @@ TEST_F(SaveFaults, AKillAtAnyCallLosesNothing)
                 return;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+// Links, permissions and attributes of a saved file.
+class SaveOwnership : public SaveFaults
+{
+};
+
+// A name given to a link between the checks and the opening is not written through.
+TEST_F(SaveOwnership, ANameSwappedForALinkAfterTheChecksIsNotWrittenThrough)
+{
+    const Scenario s = kScenarios[1]; // hard-linked: rewritten in place
+    prepare(s);
+    const std::string victim = dir.file("victim");
+    const Bytes precious = { 'k', 'e', 'e', 'p' };
+    ASSERT_TRUE(writeBytes(victim, precious));
+    FailingSystemCalls swapping;
+    int opens = 0;
+    swapping.onCall = [&](const std::string& call, std::size_t) {
+        // The second opening is the one that writes in place.
+        if (call == "open" && ++opens == 2) {
+            const std::string planted = folder + "/planted";
+            static_cast<void>(::symlink(victim.c_str(), planted.c_str()));
+            static_cast<void>(::rename(planted.c_str(), path.c_str()));
+        }
+    };
+    Outcome outcome;
+    {
+        const SystemCallsScope scope(swapping);
+        outcome = save(path, newBytes);
+    }
+    EXPECT_EQ(2, opens);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(precious, readBytes(victim));
+    EXPECT_TRUE(readBytes(other) == oldBytes);
+}
+
+// fs.protected_symlinks: in a sticky folder that everyone may write into, a link is followed
+// only when it is the user's own or the folder owner's.
+TEST_F(SaveOwnership, ALinkPlantedByAnotherUserInAStickyFolderIsNotFollowed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to plant a link as another user";
+    ASSERT_EQ(0, ::chmod(dir.path().c_str(), 0755)); // nobody passes through to the folder
+    const std::string sticky = dir.file("stk");
+    ASSERT_EQ(0, ::mkdir(sticky.c_str(), 0755));
+    ASSERT_EQ(0, ::chmod(sticky.c_str(), 01777));
+    const std::string victim = dir.file("root-only");
+    const Bytes precious = { 'r', 'o', 'o', 't' };
+    ASSERT_TRUE(writeBytes(victim, precious));
+    ASSERT_EQ(0, ::chmod(victim.c_str(), 0600));
+    const std::string planted = sticky + "/zeichnung.png";
+    ASSERT_EQ(0, runInChild([&] {
+                  if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+                      return 1;
+                  return ::symlink(victim.c_str(), planted.c_str()) == 0 ? 0 : 2;
+              }));
+    const Outcome outcome = save(planted, content(2, 3));
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(5, outcome.code) << outcome.message;
+    EXPECT_EQ(precious, readBytes(victim));
+
+    // root's own link in the same folder is followed as the kernel follows it.
+    const std::string own = sticky + "/eigen.pmo";
+    ASSERT_EQ(0, ::symlink(victim.c_str(), own.c_str()));
+    EXPECT_TRUE(save(own, content(2, 3)).ok);
+    EXPECT_EQ(content(2, 3), readBytes(victim));
+}
+
+// Raw POSIX ACL as the kernel stores it in system.posix_acl_access.
+Bytes rawAcl(std::initializer_list<std::array<std::uint32_t, 3>> entries)
+{
+    Bytes raw = { 2, 0, 0, 0 };
+    for (const auto& [tag, perm, id] : entries) {
+        for (const std::uint32_t v : { tag, perm })
+            raw.insert(raw.end(),
+                       { static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8) });
+        for (int i = 0; i < 4; ++i)
+            raw.push_back(static_cast<std::uint8_t>(id >> (8 * i)));
+    }
+    return raw;
+}
+
+std::optional<Bytes> attribute(const std::string& path, const char* name)
+{
+    Bytes value(4096);
+    const ssize_t n = ::getxattr(path.c_str(), name, value.data(), value.size());
+    if (n < 0)
+        return std::nullopt;
+    value.resize(static_cast<std::size_t>(n));
+    return value;
+}
+
+TEST_F(SaveOwnership, AclsAndExtendedAttributesGoWithTheNewFile)
+{
+    const Scenario s = kScenarios[0]; // one name: replaced by a new file
+    prepare(s);
+    // user::rw- user:nobody:rw- group::r-- mask::rw- other::r--
+    const Bytes acl = rawAcl({ { 0x01, 6, 0xFFFFFFFFu },
+                               { 0x02, 6, kNobody },
+                               { 0x04, 4, 0xFFFFFFFFu },
+                               { 0x10, 6, 0xFFFFFFFFu },
+                               { 0x20, 4, 0xFFFFFFFFu } });
+    if (::setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0
+        || ::setxattr(path.c_str(), "user.note", "Lehrer", 6, 0) != 0)
+        GTEST_SKIP() << "no ACLs or user attributes on this file system";
+    struct stat before = {};
+    ASSERT_EQ(0, ::stat(path.c_str(), &before));
+    ASSERT_TRUE(save(path, newBytes).ok);
+    struct stat after = {};
+    ASSERT_EQ(0, ::stat(path.c_str(), &after));
+    EXPECT_NE(before.st_ino, after.st_ino) << "expected a new file";
+    EXPECT_EQ(before.st_mode & 07777, after.st_mode & 07777);
+    EXPECT_EQ(attribute(path, "system.posix_acl_access"), std::optional<Bytes>(acl));
+    EXPECT_EQ(attribute(path, "user.note"),
+              std::optional<Bytes>(Bytes { 'L', 'e', 'h', 'r', 'e', 'r' }));
+    EXPECT_TRUE(readBytes(path) == newBytes);
+}
+
+TEST_F(SaveOwnership, WritingInPlaceDropsSetIdBits)
+{
+    const Scenario s = kScenarios[1]; // hard-linked: rewritten in place
+    prepare(s);
+    ASSERT_EQ(0, ::chmod(path.c_str(), 06755));
+    ASSERT_TRUE(save(path, newBytes).ok);
+    struct stat after = {};
+    ASSERT_EQ(0, ::stat(other.c_str(), &after));
+    EXPECT_EQ(0755u, after.st_mode & 07777);
+    EXPECT_TRUE(readBytes(other) == newBytes);
 }
 
 } // namespace

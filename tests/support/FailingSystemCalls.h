@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,12 +28,18 @@ public:
     {
     }
 
+    // Runs just before every call, with its name and how many calls came before it; a test uses
+    // it to change the world between a check and the call that trusts it.
+    std::function<void(const std::string& call, std::size_t before)> onCall;
+
     const std::vector<std::string>& calls() const { return calls_; }
     int failures() const { return failures_; }
 
 protected:
     int injectedFailure(const char* call) override
     {
+        if (onCall)
+            onCall(call, calls_.size());
         calls_.emplace_back(call);
         for (Rule& rule : rules_) {
             if (rule.call && std::strcmp(rule.call, call) != 0)
