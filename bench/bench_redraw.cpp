@@ -4,6 +4,7 @@
 
 #include "bench/CpuClock.h"
 #include "bench/Programs.h"
+#include "commands/ListDrawing.h"
 #include "commands/Pumoliste_U.h"
 #include "platform/LineObserver.h"
 
@@ -48,13 +49,13 @@ void fill(tpumoliste& liste, const std::vector<tbefehl>& program)
     }
 }
 
-// One redraw as the window does it, minus the copy to the screen.
-void redraw(tpumoliste& liste, const tpumo& view)
+// The window's redraw whenever the view changes: every command replayed, the turns from the
+// engine's cache and tape. Nothing is kept, so every redraw replays in full.
+ReplayEngine::Settings fullReplays()
 {
-    liste.clearscreen();
-    liste.aufkurs(view);
-    liste.bildzeichnen();
-    liste.darstellen();
+    ReplayEngine::Settings settings;
+    settings.keepPictures = false;
+    return settings;
 }
 
 struct Segment
@@ -147,19 +148,20 @@ void BM_Redraw(benchmark::State& state)
     const auto program = makeProgram(state.range(0), static_cast<std::size_t>(state.range(1)));
     tpumoliste liste;
     fill(liste, program);
-    const tpumo view = makeView();
+    tpumo view = makeView();
     QPainterBaseline qpainter(projectSegments(liste, view));
+    ListDrawing drawing(view, liste, fullReplays());
 
     // Once untimed: the first redraw fills the turn tape and touches its memory for the first
     // time; the comparison is about redrawing again, as a change of view does.
-    redraw(liste, view);
+    drawing.redraw(0, 0, 0);
     qpainter.draw();
 
     PhaseClock redrawClock;
     PhaseClock qpainterClock;
     for (auto _ : state) {
         redrawClock.run([&] {
-            redraw(liste, view);
+            drawing.redraw(0, 0, 0);
             benchmark::DoNotOptimize(liste.Bits());
         });
         qpainterClock.run([&] { qpainter.draw(); });

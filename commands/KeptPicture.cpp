@@ -1,177 +1,217 @@
 #include "commands/KeptPicture.h"
 
-#include "commands/Pumoliste_U.h"
-
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
 
-KeptPicture::KeptPicture(std::size_t firstSpacing, std::size_t mostCheckpoints)
-    : firstSpacing_(firstSpacing)
-    , spacing_(firstSpacing)
-    , mostCheckpoints_(mostCheckpoints)
+namespace {
+
+// Bits, not values: a view with a NaN in it is the same view again.
+bool sameBits(const tvektor& u, const tvektor& v)
+{
+    return std::memcmp(&u, &v, sizeof u) == 0;
+}
+
+std::size_t pixelCount(int width, int height)
+{
+    return static_cast<std::size_t>(std::max(width, 0))
+        * static_cast<std::size_t>(std::max(height, 0));
+}
+
+} // namespace
+
+KeptPicture::KeptPicture(const KeepLimits& limits)
+    : limits_(limits)
+    , spacing_(limits.firstSpacing)
 {
 }
 
-KeptPicture::Settings KeptPicture::settingsOf(const tpumo& view, const tpumoliste& liste)
+KeptPicture::Key KeptPicture::keyOf(const tpumo& view, const tpumo& turtle, TColor background)
 {
-    Settings s {};
-    s.richtung = view.richtung;
-    s.links = view.links;
-    s.oben = view.oben;
-    s.pos = view.pos;
-    s.width = liste.Width();
-    s.height = liste.Height();
-    s.zoom = liste.zoom;
-    s.vg = liste.vg;
-    s.hg = liste.hg;
-    s.groesse = liste.groesse;
-    s.sichtbar = liste.sichtbar;
-    return s;
+    Key k {};
+    k.richtung = view.richtung;
+    k.links = view.links;
+    k.oben = view.oben;
+    k.pos = view.pos;
+    k.width = turtle.Width();
+    k.height = turtle.Height();
+    k.zoom = turtle.zoom;
+    k.fill = turtle.Canvas().Brush.Color;
+    k.background = background;
+    return k;
 }
 
-bool KeptPicture::sameBits(const Settings& a, const Settings& b)
+bool KeptPicture::hasKey(const Key& key) const
 {
-    // Bits, not values: a view with a NaN in it is the same view again.
-    const auto same
-        = [](const tvektor& u, const tvektor& v) { return std::memcmp(&u, &v, sizeof u) == 0; };
-    return same(a.richtung, b.richtung) && same(a.links, b.links) && same(a.oben, b.oben)
-        && same(a.pos, b.pos) && a.width == b.width && a.height == b.height
-        && std::memcmp(&a.zoom, &b.zoom, sizeof a.zoom) == 0 && a.vg == b.vg && a.hg == b.hg
-        && std::memcmp(&a.groesse, &b.groesse, sizeof a.groesse) == 0 && a.sichtbar == b.sichtbar;
+    return hasKey_ && sameBits(key.richtung, key_.richtung) && sameBits(key.links, key_.links)
+        && sameBits(key.oben, key_.oben) && sameBits(key.pos, key_.pos) && key.width == key_.width
+        && key.height == key_.height && std::memcmp(&key.zoom, &key_.zoom, sizeof key.zoom) == 0
+        && key.fill == key_.fill && key.background == key_.background;
 }
 
-KeptPicture::TurtleState KeptPicture::stateOf(const tpumoliste& liste)
+std::size_t KeptPicture::picturesInBudget(int width, int height) const
 {
-    TurtleState t {};
-    t.richtung = liste.richtung;
-    t.links = liste.links;
-    t.oben = liste.oben;
-    t.pos = liste.pos;
-    t.penPos = liste.Canvas().PenPos();
-    t.pen = liste.Canvas().Pen.Color;
-    t.stift = liste.stift_ab;
-    t.turnTape = liste.turnTapePosition();
-    return t;
+    const std::size_t bytes = std::max<std::size_t>(pixelCount(width, height), 1) * 4;
+    return limits_.budgetBytes / bytes;
 }
 
-void KeptPicture::restore(tpumoliste& liste, const Checkpoint& from)
+bool KeptPicture::pays(int width, int height, std::size_t commands) const
 {
-    std::copy(from.pixels.begin(), from.pixels.end(), liste.Canvas().Bits());
-    const TurtleState& t = from.turtle;
-    liste.richtung = t.richtung;
-    liste.links = t.links;
-    liste.oben = t.oben;
-    liste.pos = t.pos;
-    liste.Canvas().MoveTo(t.penPos.x, t.penPos.y);
-    // An empty replay leaves pen colour and pen state as they were; every command sets them.
-    if (from.index > 0) {
-        liste.Canvas().Pen.Color = t.pen;
-        liste.stift_ab = t.stift;
-    }
+    if (picturesInBudget(width, height) == 0)
+        return false;
+    if (limits_.pixelsPerCommand == 0)
+        return true;
+    return commands > 0 && commands >= pixelCount(width, height) / limits_.pixelsPerCommand;
 }
 
-void KeptPicture::listShortenedTo(std::size_t n)
+std::size_t KeptPicture::mostCheckpoints() const
 {
-    unchanged_ = std::min(unchanged_, n);
+    // One picture of the budget is the latest.
+    const std::size_t pictures = picturesInBudget(key_.width, key_.height);
+    return std::min(limits_.mostCheckpoints, pictures > 0 ? pictures - 1 : 0);
 }
 
-const KeptPicture::Checkpoint* KeptPicture::startingPoint(const Settings& now) const
+const KeptPicture::Checkpoint* KeptPicture::startingPoint(const Key& key, std::size_t last) const
 {
-    if (!valid_ || !sameBits(now, settings_))
+    if (!hasKey(key))
         return nullptr;
-    if (unchanged_ >= latest_.index)
+    if (hasLatest_ && latest_.index <= last)
         return &latest_;
     const Checkpoint* best = nullptr;
     for (const Checkpoint& c : checkpoints_) {
-        if (c.index <= unchanged_)
+        if (c.index <= last)
             best = &c;
     }
     return best;
 }
 
-void KeptPicture::keep(Checkpoint& target, const tpumoliste& liste, std::size_t index)
+void KeptPicture::release()
 {
-    const std::uint32_t* pixels = liste.Canvas().Bits();
-    const std::size_t size = static_cast<std::size_t>(liste.Width()) * liste.Height();
-    target.pixels.assign(pixels, pixels + size);
-    target.turtle = stateOf(liste);
-    target.index = index;
+    hasKey_ = false;
+    hasLatest_ = false;
+    latest_ = Checkpoint {};
+    checkpoints_ = {};
+    spare_ = {};
+    spacing_ = limits_.firstSpacing;
+}
+
+void KeptPicture::startOver(const Key& key)
+{
+    if (!hasKey_ || key.width != key_.width || key.height != key_.height) {
+        // Buffers of another size are of no use: a smaller picture frees them.
+        release();
+    } else {
+        dropCheckpointsAfter(0);
+        hasLatest_ = false;
+    }
+    key_ = key;
+    hasKey_ = true;
+    // A checkpoint closer than this to the last costs more to copy than the replay it saves.
+    const std::size_t paying = limits_.pixelsPerCommand == 0
+        ? 1
+        : std::bit_ceil(pixelCount(key.width, key.height) / limits_.pixelsPerCommand + 1);
+    spacing_ = std::max(limits_.firstSpacing, paying);
+}
+
+void KeptPicture::resumeFrom(const Checkpoint& from)
+{
+    dropCheckpointsAfter(from.index);
+}
+
+void KeptPicture::forgetFrom(std::size_t n)
+{
+    if (n == 0) {
+        // The list was cleared (or replaced): nothing of it is worth its memory any more.
+        release();
+        return;
+    }
+    if (hasLatest_ && latest_.index > n)
+        hasLatest_ = false;
+    dropCheckpointsAfter(n);
 }
 
 void KeptPicture::dropCheckpointsAfter(std::size_t index)
 {
     while (!checkpoints_.empty() && checkpoints_.back().index > index) {
-        spare_.push_back(std::move(checkpoints_.back().pixels));
+        spare_.push_back(std::move(checkpoints_.back()));
         checkpoints_.pop_back();
     }
 }
 
-void KeptPicture::addCheckpoint(const tpumoliste& liste, std::size_t index)
+void KeptPicture::keep(Checkpoint& target, const tpumo& turtle, std::size_t index,
+                       std::size_t turnTape)
 {
-    if (checkpoints_.size() >= mostCheckpoints_) {
+    const std::uint32_t* pixels = turtle.Bits();
+    target.pixels.assign(pixels, pixels + pixelCount(turtle.Width(), turtle.Height()));
+    TurtleState& t = target.turtle;
+    t.richtung = turtle.richtung;
+    t.links = turtle.links;
+    t.oben = turtle.oben;
+    t.pos = turtle.pos;
+    t.penPos = turtle.Canvas().PenPos();
+    t.pen = turtle.Canvas().Pen.Color;
+    t.stift = turtle.stift_ab;
+    t.turnTape = turnTape;
+    target.index = index;
+}
+
+void KeptPicture::passed(const tpumo& turtle, std::size_t index, std::size_t turnTape)
+{
+    const std::size_t most = mostCheckpoints();
+    if (most == 0)
+        return;
+    if (checkpoints_.size() >= most) {
         spacing_ *= 2;
         std::vector<Checkpoint> thinned;
         for (Checkpoint& c : checkpoints_) {
             if (c.index % spacing_ == 0)
                 thinned.push_back(std::move(c));
             else
-                spare_.push_back(std::move(c.pixels));
+                spare_.push_back(std::move(c));
         }
         checkpoints_ = std::move(thinned);
     }
     if (index % spacing_ != 0)
         return;
+    // Taking a spare buffer or making one keeps checkpoints and spares within `most`.
     Checkpoint c;
     if (!spare_.empty()) {
-        c.pixels = std::move(spare_.back());
+        c = std::move(spare_.back());
         spare_.pop_back();
     }
-    keep(c, liste, index);
+    keep(c, turtle, index, turnTape);
     checkpoints_.push_back(std::move(c));
 }
 
-void KeptPicture::replayFrom(tpumoliste& liste, std::size_t first, std::size_t turnTape)
+void KeptPicture::keepLatest(const tpumo& turtle, std::size_t index, std::size_t turnTape)
 {
-    const std::size_t last = liste.count();
-    liste.startTurnTape(turnTape);
-    for (std::size_t at = first; at < last;) {
-        const std::size_t next = std::min(last, (at / spacing_ + 1) * spacing_);
-        liste.replayRange(at, next);
-        at = next;
-        if (at % spacing_ == 0)
-            addCheckpoint(liste, at);
-    }
-    liste.stopTurnTape();
+    keep(latest_, turtle, index, turnTape);
+    hasLatest_ = true;
 }
 
-void KeptPicture::redraw(tpumo& view, tpumoliste& liste)
+void KeptPicture::restore(tpumo& turtle, const Checkpoint& from)
 {
-    // As the full redraw, which turns the view by nothing first.
-    view.xrotieren(0);
-    view.yrotieren(0);
-    view.zrotieren(0);
-    const Settings now = settingsOf(view, liste);
-    const Checkpoint* from = startingPoint(now);
-    std::size_t first = 0;
-    std::size_t turnTape = 0;
-    if (from == nullptr) {
-        dropCheckpointsAfter(0);
-        spacing_ = firstSpacing_;
-        liste.clearscreen();
-        liste.aufkurs(view);
-    } else {
-        first = from->index;
-        turnTape = from->turtle.turnTape;
-        dropCheckpointsAfter(first);
-        restore(liste, *from);
+    std::copy(from.pixels.begin(), from.pixels.end(), turtle.Canvas().Bits());
+    const TurtleState& t = from.turtle;
+    turtle.richtung = t.richtung;
+    turtle.links = t.links;
+    turtle.oben = t.oben;
+    turtle.pos = t.pos;
+    turtle.Canvas().MoveTo(t.penPos.x, t.penPos.y);
+    // An empty replay leaves pen colour and pen state as they were; every command sets them.
+    if (from.index > 0) {
+        turtle.Canvas().Pen.Color = t.pen;
+        turtle.stift_ab = t.stift;
     }
-    const bool unchanged = from == &latest_ && first == liste.count();
-    replayFrom(liste, first, turnTape);
-    if (!unchanged)
-        keep(latest_, liste, liste.count());
-    settings_ = now;
-    valid_ = true;
-    unchanged_ = liste.count();
-    liste.darstellen();
+}
+
+std::size_t KeptPicture::bytes() const
+{
+    std::size_t total = latest_.pixels.capacity();
+    for (const Checkpoint& c : checkpoints_)
+        total += c.pixels.capacity();
+    for (const Checkpoint& c : spare_)
+        total += c.pixels.capacity();
+    return total * sizeof(std::uint32_t);
 }

@@ -3,40 +3,44 @@
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
 #include "platform/HugePageAllocator.h"
-#include "turtle/Vektor.h"
+#include "turtle/Pumo_U.h"
 #include "turtle/ViewZoom.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-class tpumo;
-class tpumoliste;
+struct KeepLimits
+{
+    std::size_t budgetBytes = std::size_t { 64 } << 20;
+    // Checkpoints every firstSpacing commands (a power of two); when more than
+    // mostCheckpoints would be kept the spacing doubles, so undo replays at most about
+    // count / mostCheckpoints commands.
+    std::size_t firstSpacing = 4096;
+    std::size_t mostCheckpoints = 16;
+    // A kept picture pays when the commands it saves replaying number at least its pixels /
+    // pixelsPerCommand: replaying a command takes about as long as copying 16 pixels.
+    std::size_t pixelsPerCommand = 16;
+};
 
-// The list's picture without the glyph and the turtle after its last command, kept so that a
-// redraw after appending draws just the new commands, and one after undo replays from the
-// nearest kept checkpoint instead of the first command. The result is always the picture and
-// turtle of a full redraw; a change of view, size, colours or glyph starts over from the first
-// command.
+// Pictures and turtles kept from earlier replays of a list, so that a redraw after appending
+// draws just the new commands, and one after undo replays from the nearest checkpoint instead of
+// the first command. Everything is kept within a fixed memory budget, whatever the picture's
+// size; where a picture cannot be kept within it, or copying it costs more than the replay it
+// saves, nothing is kept.
 class KeptPicture
 {
 public:
-    static constexpr std::size_t kFirstSpacing = 4096;
-    static constexpr std::size_t kMostCheckpoints = 16;
-
-    // Checkpoints every `firstSpacing` commands (a power of two); when more than
-    // `mostCheckpoints` would be kept the spacing doubles, so undo replays at most about
-    // count / mostCheckpoints commands.
-    explicit KeptPicture(std::size_t firstSpacing = kFirstSpacing,
-                         std::size_t mostCheckpoints = kMostCheckpoints);
-
-    // What redraw(view, liste, 0, 0, 0) does, by the shortest way.
-    void redraw(tpumo& view, tpumoliste& liste);
-    // The list lost records: of those the picture shows, only the first n are still there.
-    void listShortenedTo(std::size_t n);
-
-private:
-    using Pixels = std::vector<std::uint32_t, HugePageAllocator<std::uint32_t>>;
+    // Everything besides the commands that the kept pictures depend on, as raw bits: the view
+    // and the picture.
+    struct Key
+    {
+        tvektor richtung, links, oben, pos;
+        int width, height;
+        ViewZoom zoom;
+        TColor fill; // the brush that clears the picture
+        TColor background;
+    };
 
     struct TurtleState
     {
@@ -50,38 +54,55 @@ private:
     {
         std::size_t index = 0; // commands replayed
         TurtleState turtle {};
-        Pixels pixels;
-    };
-    // Everything besides the commands that the picture depends on, as raw bits.
-    struct Settings
-    {
-        tvektor richtung, links, oben, pos;
-        int width, height;
-        ViewZoom zoom;
-        TColor vg, hg;
-        double groesse;
-        bool sichtbar;
+        std::vector<std::uint32_t, HugePageAllocator<std::uint32_t>> pixels;
     };
 
-    static Settings settingsOf(const tpumo& view, const tpumoliste& liste);
-    static bool sameBits(const Settings& a, const Settings& b);
-    static TurtleState stateOf(const tpumoliste& liste);
-    static void restore(tpumoliste& liste, const Checkpoint& from);
+    explicit KeptPicture(const KeepLimits& limits = KeepLimits());
 
-    // The kept state to start from, or nullptr for the cleared picture.
-    const Checkpoint* startingPoint(const Settings& now) const;
-    void replayFrom(tpumoliste& liste, std::size_t first, std::size_t turnTape);
-    void addCheckpoint(const tpumoliste& liste, std::size_t index);
+    static Key keyOf(const tpumo& view, const tpumo& turtle, TColor background);
+    bool hasKey(const Key& key) const;
+
+    // Whether keeping pays for a drawing of `commands` commands on a picture of this size.
+    bool pays(int width, int height, std::size_t commands) const;
+    // The kept state to start a replay of the first `last` commands from, or nullptr for the
+    // cleared picture: the latest or a checkpoint at or before `last`, under the same key.
+    const Checkpoint* startingPoint(const Key& key, std::size_t last) const;
+    // Before a replay from the cleared picture under `key`: what was kept for another key or
+    // size goes.
+    void startOver(const Key& key);
+    // Before a replay from `from`: the checkpoints after it will be laid again.
+    void resumeFrom(const Checkpoint& from);
+    // The list lost or changed its records from n on.
+    void forgetFrom(std::size_t n);
+    // Frees every kept picture.
+    void release();
+
+    std::size_t spacing() const { return spacing_; }
+    // Called with the turtle after `index` commands, at every multiple of spacing().
+    void passed(const tpumo& turtle, std::size_t index, std::size_t turnTape);
+    // The turtle after the last command replayed.
+    void keepLatest(const tpumo& turtle, std::size_t index, std::size_t turnTape);
+
+    static void restore(tpumo& turtle, const Checkpoint& from);
+
+    // Bytes held for kept pictures, spare ones included.
+    std::size_t bytes() const;
+
+private:
+    std::size_t picturesInBudget(int width, int height) const;
+    std::size_t mostCheckpoints() const;
     void dropCheckpointsAfter(std::size_t index);
-    static void keep(Checkpoint& target, const tpumoliste& liste, std::size_t index);
+    static void keep(Checkpoint& target, const tpumo& turtle, std::size_t index,
+                     std::size_t turnTape);
 
-    std::size_t firstSpacing_;
+    KeepLimits limits_;
     std::size_t spacing_;
-    std::size_t mostCheckpoints_;
-    bool valid_ = false;
-    Settings settings_ {};
-    std::size_t unchanged_ = 0;
+    bool hasKey_ = false;
+    Key key_ {};
+    bool hasLatest_ = false;
     Checkpoint latest_;
     std::vector<Checkpoint> checkpoints_; // oldest first, each at a multiple of spacing_
-    std::vector<Pixels> spare_; // picture buffers to reuse, so no new memory is touched
+    // Picture buffers of the key's size to reuse, so no new memory is touched; they count in the
+    // budget, with the checkpoints and the latest.
+    std::vector<Checkpoint> spare_;
 };

@@ -3,8 +3,8 @@
 #include "commands/Befehl.h"
 #include "commands/CommandStore.h"
 #include "commands/EInOutError.h"
-#include "commands/KeptPicture.h"
 #include "commands/MoveObserver.h"
+#include "commands/ReplayEngine.h"
 #include "turtle/Pumo_U.h"
 
 #include <cstddef>
@@ -36,9 +36,12 @@ public:
     }
     void entnehmen(tbefehl& b);
     void ausgeben(tbefehl& b);
+    // Replays every record onto the picture, oldest first, from the turtle as it stands.
     void bildzeichnen();
     // The same replay, telling observer about every move as it is made.
     void bildzeichnen(MoveObserver& observer);
+    // The same by the given engine, which may keep what it learns for the next replay.
+    void bildzeichnen(ReplayEngine& engine, MoveObserver* observer = nullptr);
     static TColor inversfarbe(TColor c);
     // The glyph colour that goes with the background: wherever hg is set, the glyph takes it.
     TColor glyphColour() const { return inversfarbe(hg); }
@@ -48,18 +51,13 @@ public:
     void oeffnen();
     void speichern();
 
-    // Replays the records first <= i < last onto the picture from the turtle as it stands, as
-    // bildzeichnen replays each record; for redraws that start from a kept state.
-    void replayRange(std::size_t first, std::size_t last);
-    // Replays records that are not in the list onto the picture from the turtle as it stands, as
-    // bildzeichnen replays each record; for a drawing that streams its records from a file
-    // without keeping them. Leaves the list and its cursor as they are.
-    void replayStreamed(const tbefehl* records, std::size_t n);
-    void replayStreamed(const tbefehl* records, std::size_t n, MoveObserver& observer);
-    // The picture kept for redraws after "Ausführen" and "Rückgängig" (see redrawAfterEdit).
-    KeptPicture& keptPicture() { return kept_; }
-    // A list that is drawn once (pmo-render) keeps no turn tape.
-    bool keepTurns = true;
+    // The colours every replay of the list leaves on its turtle besides the pen.
+    ReplayColours replayColours() const { return { hg, glyphColour() }; }
+
+    // How many records at the front of the list are the same as when markUnchanged was last
+    // called: the records appended since count as new, and so does everything in a copy.
+    std::size_t unchangedCount() const { return unchanged_.count; }
+    void markUnchanged() { unchanged_.count = liste_.size(); }
 
     // Read-only access for the command table and the tools.
     std::size_t count() const { return liste_.size(); }
@@ -67,45 +65,20 @@ public:
     const CommandStore& records() const { return liste_; }
 
 private:
-    // Where the moves of a replay go: the position is kept here while records run.
-    struct MoveCursor
+    // A copy of a list holds records that nobody drew from it yet.
+    struct UnchangedCount
     {
-        TCanvas& canvas;
-        double originColumn;
-        double originRow;
-        double scale;
-        tvektor at;
+        std::size_t count = 0;
+        UnchangedCount() = default;
+        UnchangedCount(const UnchangedCount&) { }
+        UnchangedCount& operator=(const UnchangedCount&)
+        {
+            count = 0;
+            return *this;
+        }
     };
 
-    template<class AfterMove> void replay(AfterMove afterMove);
-
-    template<class AfterMove>
-    void replayRecords(const tbefehl* records, std::size_t n, TColor symbol, AfterMove& afterMove);
-    template<class AfterMove>
-    void replayBranching(const tbefehl* records, std::size_t n, MoveCursor& cursor,
-                         AfterMove& afterMove);
-    template<class AfterMove>
-    void replayBranchFree(const tbefehl* records, std::size_t n, MoveCursor& cursor,
-                          AfterMove& afterMove);
-
-    // Moves w along direction from the cursor, drawing as record b says, then tells afterMove.
-    template<class AfterMove>
-    static void move(const tvektor& direction, double w, const tbefehl& b, MoveCursor& cursor,
-                     AfterMove& afterMove)
-    {
-        cursor.canvas.Pen.Color = b.farbe;
-        const tvektor from = cursor.at;
-        cursor.at = addieren(from, multiplizieren(direction, w));
-        const int x = turtle_detail::pictureColumn(cursor.at, cursor.originColumn, cursor.scale);
-        const int y = turtle_detail::pictureRow(cursor.at, cursor.originRow, cursor.scale);
-        if (b.stift)
-            cursor.canvas.LineTo(x, y);
-        else
-            cursor.canvas.MoveTo(x, y);
-        afterMove(from, cursor.at, b);
-    }
-
     CommandStore liste_;
-    KeptPicture kept_;
+    UnchangedCount unchanged_;
     std::size_t aktuell_ = 0;
 };

@@ -1,9 +1,10 @@
 #include "turtle/Pumo_U.h"
 
-#include <algorithm>
-#include <bit>
 #include <cmath>
 #include <numbers>
+
+// Plain turtle state: the view turtle and every temporary turtle are cheap to make and copy.
+static_assert(sizeof(tpumo) < 1024);
 
 namespace {
 
@@ -116,39 +117,6 @@ void tpumo::linie(double x1, double y1, double z1, double x2, double y2, double 
     const tvektor b { x2, y2, z2 };
     Canvas().MoveTo(bildx(a), bildy(a));
     Canvas().LineTo(bildx(b), bildy(b));
-}
-
-const tpumo::SinCos& tpumo::uncachedSinCos(double w, std::size_t tapePosition)
-{
-    const auto bits = std::bit_cast<std::uint64_t>(w);
-    if (taping_ && tapePosition < tape_.size() && tape_[tapePosition].bits == bits) {
-        return tape_[tapePosition].value;
-    }
-    const double r = w * kPi / 180;
-    CacheEntry& slot = cache_[cacheSlot(bits)];
-    slot = { bits, { std::cos(r), std::sin(r) } };
-    if (taping_) {
-        if (tapePosition >= tape_.size()) {
-            // New entries stand for the angle 0.0 until a turn that misses the cache writes them.
-            tape_.resize(tapePosition + 1);
-        }
-        tape_[tapePosition] = slot;
-    }
-    return slot.value;
-}
-
-void tpumo::startTurnTape(std::size_t position)
-{
-    taping_ = true;
-    tapePosition_ = position;
-}
-
-void tpumo::stopTurnTape()
-{
-    taping_ = false;
-    if (tape_.size() > tapePosition_) {
-        tape_.resize(tapePosition_);
-    }
 }
 
 void tpumo::xdrehen(tvektor& v, double w)

@@ -1,15 +1,11 @@
 #pragma once
 
 #include "platform/Bitmap.h"
-#include "platform/HugePageAllocator.h"
 #include "turtle/Vektor.h"
 #include "turtle/ViewZoom.h"
 
-#include <bit>
 #include <cmath>
-#include <cstddef>
-#include <cstdint>
-#include <vector>
+#include <numbers>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -62,6 +58,64 @@ inline int pictureRow(const tvektor& v, double originRow, double scale)
     return toPictureCoordinate(originRow - scale * (v.y - kSin45 * (v.z / 2)));
 }
 
+// How a picture shows a point: where the origin shows, and the view's scale.
+struct Projection
+{
+    double originColumn;
+    double originRow;
+    double scale;
+
+    int column(const tvektor& v) const { return pictureColumn(v, originColumn, scale); }
+    int row(const tvektor& v) const { return pictureRow(v, originRow, scale); }
+};
+
+// Cosine and sine of a turn.
+struct SinCos
+{
+    double c, s;
+};
+
+// Cosine and sine of w degrees (w * pi / 180, then cos and sin): the one way every turn gets
+// them, so that a cached value is the computed one bit for bit.
+inline SinCos sinCosOf(double w)
+{
+    const double r = w * std::numbers::pi / 180;
+    return { std::cos(r), std::sin(r) };
+}
+
+inline tvektor plus(const tvektor& a, const tvektor& b)
+{
+    return { a.x + b.x, a.y + b.y, a.z + b.z };
+}
+inline tvektor times(const tvektor& v, double k)
+{
+    return { v.x * k, v.y * k, v.z * k };
+}
+
+// Turns the pair of axes a, b by the angle of cs in their plane: a towards b.
+inline void turnAxes(tvektor& a, tvektor& b, const SinCos& cs)
+{
+    const tvektor p1 = times(a, cs.c);
+    const tvektor p2 = times(b, cs.s);
+    const tvektor p3 = times(a, -cs.s);
+    const tvektor p4 = times(b, cs.c);
+    a = plus(p1, p2);
+    b = plus(p3, p4);
+}
+
+// The one move: from `at`, d along direction, drawing the projected line if the pen is down.
+inline void moveAlong(TCanvas& canvas, const Projection& projection, tvektor& at,
+                      const tvektor& direction, double d, bool penDown)
+{
+    at = plus(at, times(direction, d));
+    const int x = projection.column(at);
+    const int y = projection.row(at);
+    if (penDown)
+        canvas.LineTo(x, y);
+    else
+        canvas.MoveTo(x, y);
+}
+
 } // namespace turtle_detail
 
 // The drawing turtle: a position and orientation in right-handed 3D space that is at the same
@@ -107,18 +161,9 @@ public:
     void zeigen() { sichtbar = true; }
     void verstecken() { sichtbar = false; }
 
-    // The moves and turns are defined here so that a replay of many commands runs them without
-    // a call each.
     void vw(double d)
     {
-        pos = addieren(pos, multiplizieren(richtung, d));
-        const int x = bildx(pos);
-        const int y = bildy(pos);
-        if (stift_ab) {
-            Canvas().LineTo(x, y);
-        } else {
-            Canvas().MoveTo(x, y);
-        }
+        turtle_detail::moveAlong(Canvas(), projection(), pos, richtung, d, stift_ab);
     }
     void rw(double d) { vw(-d); }
     void li(double w) { drehen(richtung, links, w); }
@@ -134,116 +179,31 @@ public:
 
     // Picture column and row of the projection of v. Values beyond the picture's reach are
     // clamped to +-2^30 before they become integers; a NaN coordinate maps to -2^30.
-    int bildx(const tvektor& v) const
-    {
-        return turtle_detail::pictureColumn(v, originColumn(), zoom.scale);
-    }
-    int bildy(const tvektor& v) const
-    {
-        return turtle_detail::pictureRow(v, originRow(), zoom.scale);
-    }
+    int bildx(const tvektor& v) const { return projection().column(v); }
+    int bildy(const tvektor& v) const { return projection().row(v); }
     // Where the origin shows on the picture, as a double for the projection.
     double originColumn() const { return static_cast<double>(Width() / 2) + zoom.shiftX; }
     double originRow() const { return static_cast<double>(Height() / 2) + zoom.shiftY; }
 
-    // Cosine and sine of every turn's angle come from a small cache keyed by the angle's exact
-    // bits. A replay that runs the same turns again can also keep them on a tape, in the order of
-    // the turns: after startTurnTape(n), a turn whose angle is not in the cache takes entry n of
-    // the tape if it was made for exactly the same angle, else computes it and rewrites the
-    // entry. So a turn costs the same however many different angles a drawing has, and an angle
-    // of any size is reduced once. stopTurnTape drops the entries after the last turn taken.
-    void startTurnTape(std::size_t position);
-    void stopTurnTape();
-    std::size_t turnTapePosition() const { return tapePosition_; }
+    // How this turtle's picture shows a point.
+    turtle_detail::Projection projection() const
+    {
+        return { originColumn(), originRow(), zoom.scale };
+    }
 
     static tvektor addieren(const tvektor& a, const tvektor& b)
     {
-        return { a.x + b.x, a.y + b.y, a.z + b.z };
+        return turtle_detail::plus(a, b);
     }
-    static tvektor multiplizieren(const tvektor& v, double k)
-    {
-        return { v.x * k, v.y * k, v.z * k };
-    }
+    static tvektor multiplizieren(const tvektor& v, double k) { return turtle_detail::times(v, k); }
     static void xdrehen(tvektor& v, double w);
     static void ydrehen(tvektor& v, double w);
     static void zdrehen(tvektor& v, double w);
 
-protected:
-    struct SinCos
-    {
-        double c, s;
-    };
-
-    // Turns the pair of axes a, b by w degrees in their plane: a towards b.
-    void drehen(tvektor& a, tvektor& b, double w) { drehen(a, b, w, tapePosition_); }
-    // The same with the tape position kept by the caller: a replay keeps it in a register while
-    // it runs (see keepTapePosition), so that no turn waits for the last one's store of it.
-    void drehen(tvektor& a, tvektor& b, double w, std::size_t& tapePosition)
-    {
-        drehen(a, b, sinCos(w, tapePosition));
-    }
-    // Where the caller's tape position goes back when its replay ends.
-    void keepTapePosition(std::size_t tapePosition) { tapePosition_ = tapePosition; }
-    static void drehen(tvektor& a, tvektor& b, const SinCos& cs)
-    {
-        const double c = cs.c;
-        const double s = cs.s;
-        const tvektor p1 = multiplizieren(a, c);
-        const tvektor p2 = multiplizieren(b, s);
-        const tvektor p3 = multiplizieren(a, -s);
-        const tvektor p4 = multiplizieren(b, c);
-        a = addieren(p1, p2);
-        b = addieren(p3, p4);
-    }
-
-    // For a replay that runs every record through the same steps, without a branch on what it
-    // is: for a turn, sinCos(w); for anything else the turn by 0 degrees, with the tape left
-    // alone.
-    const SinCos& sinCosIfTurn(double w, bool turns, std::size_t& tapePosition)
-    {
-        const std::uint64_t bits
-            = std::bit_cast<std::uint64_t>(w) & (0 - static_cast<std::uint64_t>(turns));
-        // Anything else takes the entry past the cache, found without a branch on what it is.
-        const CacheEntry* entry
-            = &cache_[cacheSlot(bits) | (static_cast<std::size_t>(!turns) << kCacheBits)];
-        const std::size_t position = tapePosition;
-        tapePosition += static_cast<std::size_t>(taping_ & turns);
-        if (entry->bits == bits) [[likely]] {
-            return entry->value;
-        }
-        return uncachedSinCos(w, position);
-    }
-
 private:
-    struct CacheEntry
+    // Turns the pair of axes a, b by w degrees in their plane: a towards b.
+    static void drehen(tvektor& a, tvektor& b, double w)
     {
-        std::uint64_t bits = 0; // the angle 0.0, whose cosine and sine are exactly 1 and 0
-        SinCos value { 1, 0 };
-    };
-
-    // Fibonacci hashing spreads the few distinct angles of a drawing (and their negatives).
-    static std::size_t cacheSlot(std::uint64_t bits)
-    {
-        return (bits * 0x9E3779B97F4A7C15u) >> (64 - kCacheBits);
+        turtle_detail::turnAxes(a, b, turtle_detail::sinCosOf(w));
     }
-
-    // Cosine and sine of w degrees, identical to computing them (w * pi / 180, then cos and
-    // sin). Handed out by reference to the kept entry: copying the pair through a return value
-    // made every turn wait for a store to reach a wider load.
-    const SinCos& sinCos(double w, std::size_t& tapePosition)
-    {
-        return sinCosIfTurn(w, true, tapePosition);
-    }
-    const SinCos& uncachedSinCos(double w, std::size_t tapePosition);
-
-    // 4096 slots: the few hundred distinct angles of a drawing, and their negatives, seldom share
-    // one, and a turn that misses goes to the tape, which lies far away in memory.
-    static constexpr int kCacheBits = 12;
-    static constexpr int kCacheSize = 1 << kCacheBits;
-    // One more entry at the end, never written: the turn by 0 degrees (see sinCosIfTurn).
-    CacheEntry cache_[kCacheSize + 1];
-
-    std::vector<CacheEntry, HugePageAllocator<CacheEntry>> tape_;
-    std::size_t tapePosition_ = 0;
-    bool taping_ = false;
 };

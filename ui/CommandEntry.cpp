@@ -1,6 +1,5 @@
 #include "commands/CommandSet.h"
 #include "commands/NumberInput.h"
-#include "commands/Redraw.h"
 #include "ui/TColorGrid.h"
 #include "ui/TPaintBox.h"
 #include "ui/Vezodoziri3_U.h"
@@ -97,9 +96,7 @@ void TForm1::Button1Click()
     pumoliste.anfuegen(befehl);
     keepList();
     TabAusgabe(StringGrid1);
-    // Draws just the new command, or replays from a kept checkpoint.
-    redrawAfterEdit(pumo, pumoliste);
-    PaintBox1->update();
+    Zeichnen(0, 0, 0);
 }
 
 void TForm1::Button2Click()
@@ -109,9 +106,7 @@ void TForm1::Button2Click()
     pumoliste.entnehmen(verworfen);
     keepList();
     TabAusgabe(StringGrid1);
-    // Draws just the new command, or replays from a kept checkpoint.
-    redrawAfterEdit(pumo, pumoliste);
-    PaintBox1->update();
+    Zeichnen(0, 0, 0);
 }
 
 void TForm1::RadioButtonClick(int n)

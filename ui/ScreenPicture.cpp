@@ -60,7 +60,7 @@ void ScreenPicture::start(const Settings& s)
 void ScreenPicture::drawUpTo(const tpumoliste& liste, std::size_t count)
 {
     liste.records().forEachBlockIn(drawn_, count, [this](const tbefehl* records, std::size_t n) {
-        canvas_.replayStreamed(records, n);
+        engine_.replay(canvas_, canvas_.replayColours(), records, n);
     });
     drawn_ = count;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/Pumoliste_U.h"
+#include "commands/ReplayEngine.h"
 #include "turtle/Pumo_U.h"
 
 #include <QImage>
@@ -53,6 +54,9 @@ private:
     std::size_t drawn_ = 0;
     // Draws the commands; never holds any of its own.
     tpumoliste canvas_;
+    // Replays them; the pieces drawn one after another are no replay from the first command,
+    // so nothing is taped or kept.
+    ReplayEngine engine_ { ReplayEngine::Settings::drawnOnce() };
     // The drawn commands with the glyph on top, which must not disturb the kept turtle.
     tpumo withGlyph_;
     QImage image_;

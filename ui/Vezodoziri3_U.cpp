@@ -427,7 +427,8 @@ void TForm1::FormCreate()
 
 void TForm1::Zeichnen(double dx, double dy, double dz)
 {
-    redraw(pumo, pumoliste, dx, dy, dz);
+    // Draws just what changed where the last redraws kept enough.
+    zeichnung_.redraw(dx, dy, dz);
     PaintBox1->update();
     emit pictureDrawn();
 }

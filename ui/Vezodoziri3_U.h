@@ -1,5 +1,6 @@
 #pragma once
 
+#include "commands/ListDrawing.h"
 #include "commands/ListMirror.h"
 #include "commands/Pumoliste_U.h"
 #include "turtle/Pumo_U.h"
@@ -114,6 +115,8 @@ public:
     // The view turtle (only its orientation is used) and the list turtle with the picture.
     tpumo pumo;
     tpumoliste pumoliste;
+    // What Zeichnen draws with: the list under pumo's view, and what the last redraws kept.
+    ListDrawing zeichnung_ { pumo, pumoliste };
 
     // Window and redraw.
     void FormCreate();

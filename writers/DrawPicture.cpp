@@ -7,8 +7,6 @@ void setUp(tpumoliste& liste, const PictureSettings& settings)
 {
     setUpPicture(liste, settings.width, settings.height, clBlack, settings.background);
     liste.zoom = settings.zoom;
-    // Drawn once: keeping the turns for another replay would only cost memory.
-    liste.keepTurns = false;
     if (settings.glyph)
         liste.zeigen();
     else

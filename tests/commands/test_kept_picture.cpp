@@ -2,7 +2,7 @@
 // clearing and any change of view, size, colours or glyph, its picture and turtle are compared
 // with a fresh list that holds the same records and is redrawn from its first command.
 
-#include "commands/KeptPicture.h"
+#include "commands/ListDrawing.h"
 #include "commands/Pumoliste_U.h"
 #include "commands/Redraw.h"
 
@@ -23,17 +23,23 @@ bool sameBits(const tvektor& a, const tvektor& b)
 class KeptPictureSession : public testing::Test
 {
 protected:
-    KeptPictureSession()
+    KeptPictureSession() { setUpPicture(liste, 120, 90, clBlack, clWhite); }
+
+    // Small spacing and few checkpoints, so that thinning them out is exercised too; every
+    // picture is worth keeping, however short the drawing.
+    static ReplayEngine::Settings keepingMuch()
     {
-        setUpPicture(liste, 120, 90, clBlack, clWhite);
-        // Small spacing and few checkpoints, so that thinning them out is exercised too.
-        liste.keptPicture() = KeptPicture(16, 3);
+        ReplayEngine::Settings settings;
+        settings.keeping.firstSpacing = 16;
+        settings.keeping.mostCheckpoints = 3;
+        settings.keeping.pixelsPerCommand = 0;
+        return settings;
     }
 
     tbefehl randomRecord()
     {
-        static constexpr std::array<double, 9> kValues
-            = { 10, 25, -40, 90, 120, 7.5, 1e300, -1e18, 0 };
+        // Short steps, so that the drawing stays on the picture and every comparison sees lines.
+        static constexpr std::array<double, 9> kValues = { 3, 5, -4, 90, 120, 7.5, 33, -144, 0 };
         static constexpr std::array<TColor, 4> kColours = { clRed, clBlue, clGreen, clBlack };
         tbefehl b {};
         b.befehl = static_cast<std::uint8_t>(pick(10)); // 0 and 9 run nothing
@@ -48,10 +54,10 @@ protected:
         return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
     }
 
-    // The window's "Ausführen" and "Rückgängig" redraw.
-    void redrawEdited() { redrawAfterEdit(view, liste); }
-    // Everything else in the window redraws in full.
-    void redrawFully(double dx, double dy, double dz) { redraw(view, liste, dx, dy, dz); }
+    // The window's redraw after "Ausführen" and "Rückgängig".
+    void redrawEdited() { drawing.redraw(0, 0, 0); }
+    // Its redraw after a change of view, colours, glyph or size.
+    void redrawFully(double dx, double dy, double dz) { drawing.redraw(dx, dy, dz); }
 
     void expectSameAsFullRedraw(const std::string& step)
     {
@@ -85,6 +91,7 @@ protected:
     std::mt19937 random { 1414 };
     tpumo view;
     tpumoliste liste;
+    ListDrawing drawing { view, liste, keepingMuch() };
 };
 
 TEST_F(KeptPictureSession, ShowsWhatAFullRedrawShowsAfterEveryStep)

@@ -1,5 +1,6 @@
 #include "commands/MoveObserver.h"
 #include "commands/Pumoliste_U.h"
+#include "commands/ReplayEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -227,9 +228,11 @@ TEST(Bildzeichnen, StreamedPiecesDrawWhatTheListDraws)
     } counter;
     tpumoliste streamed;
     prepare(streamed);
-    streamed.replayStreamed(records.data(), 1);
-    streamed.replayStreamed(records.data() + 1, 4, counter);
-    streamed.replayStreamed(records.data() + 5, records.size() - 5);
+    ReplayEngine engine;
+    const ReplayColours colours = streamed.replayColours();
+    engine.replay(streamed, colours, records.data(), 1);
+    engine.replay(streamed, colours, records.data() + 1, 4, &counter);
+    engine.replay(streamed, colours, records.data() + 5, records.size() - 5);
 
     EXPECT_FALSE(streamed.belegt());
     EXPECT_EQ(1, counter.moves); // the one move among records 1 to 4

@@ -1,0 +1,300 @@
+#include "commands/ReplayEngine.h"
+
+#include "commands/CommandSet.h"
+#include "platform/LayoutShift.h"
+#include "platform/VectorState.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+
+namespace {
+
+// What a replay does with a record, for every value its code byte can hold, made from kCommands:
+// one load of a record's step tells the loop all it needs, without a range check or a branch
+// between the turns.
+struct ReplayStep
+{
+    enum Kind : std::uint8_t { nothing, move, turn };
+    Kind kind = nothing;
+    // The axes a turn turns: 0 richtung, 1 links, 2 oben. A record that is not a turn has the
+    // scratch axis 3 for both, for the replay that runs every record through the same steps.
+    std::uint8_t turned = kScratch;
+    std::uint8_t towards = kScratch;
+    // Flips the sign bit of wert for a negated command: -w exactly, NaN included.
+    std::uint64_t signFlip = 0;
+
+    static constexpr std::uint8_t kScratch = 3;
+};
+
+constexpr std::uint8_t axisNumber(tvektor tpumo::*axis)
+{
+    return axis == &tpumo::richtung ? 0 : axis == &tpumo::links ? 1 : 2;
+}
+
+constexpr std::array<ReplayStep, 256> kReplaySteps = [] {
+    std::array<ReplayStep, 256> steps {};
+    for (const CommandInfo& command : kCommands) {
+        ReplayStep& step = steps[command.code];
+        step.kind = command.moves ? ReplayStep::move : ReplayStep::turn;
+        step.signFlip = command.negated ? std::uint64_t { 1 } << 63 : 0;
+        if (!command.moves) {
+            step.turned = axisNumber(command.turned);
+            step.towards = axisNumber(command.towards);
+        }
+    }
+    return steps;
+}();
+
+static_assert(axisNumber(&tpumo::oben) == 2 && kReplaySteps[commandCode("nre")].turned == 1);
+
+// What the plain replay does after a move: nothing.
+constexpr auto kNothingAfterMove = [](const tvektor&, const tvektor&, const tbefehl&) {};
+
+// What a replay that tells an observer does after a move.
+auto tellingAfterMove(MoveObserver& observer)
+{
+    return [&observer](const tvektor& from, const tvektor& to, const tbefehl& b) {
+        observer.moved(TurtleMove { from, to, b.farbe, b.stift });
+    };
+}
+
+// Records per piece: a piece's pending moves stay in the first-level cache.
+constexpr std::size_t kPiece = 512;
+
+double signedValue(const tbefehl& b, const ReplayStep& step)
+{
+    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(b.wert) ^ step.signFlip);
+}
+
+// Whether the moves and turns at the start of a piece follow a short pattern (a figure repeated:
+// a side, a corner, ...) that the processor's branch prediction learns. Such a piece runs best
+// with a branch per record; a random mix of moves and turns runs best without.
+bool followsAPattern(const tbefehl* records, std::size_t n)
+{
+    constexpr std::size_t kSample = 32;
+    constexpr std::size_t kLongestPeriod = 4;
+    const std::size_t sample = n < kSample ? n : kSample;
+    if (sample <= kLongestPeriod)
+        return true;
+    std::array<ReplayStep::Kind, kSample> kinds {};
+    for (std::size_t i = 0; i < sample; ++i)
+        kinds[i] = kReplaySteps[records[i].befehl].kind;
+    std::size_t best = 0;
+    for (std::size_t period = 1; period <= kLongestPeriod; ++period) {
+        std::size_t same = 0;
+        for (std::size_t i = period; i < sample; ++i)
+            same += kinds[i] == kinds[i - period] ? 1 : 0;
+        // Compared over the same number of records for every period.
+        same = same * (sample - 1) / (sample - period);
+        best = same > best ? same : best;
+    }
+    return best * 5 >= (sample - 1) * 4;
+}
+
+} // namespace
+
+ReplayEngine::ReplayEngine(const Settings& settings)
+    : settings_(settings)
+    , kept_(settings.keeping)
+{
+}
+
+// Moves w along direction from the cursor, drawing as record b says, then tells afterMove.
+template<class AfterMove>
+static void moveOn(const tvektor& direction, double w, const tbefehl& b, auto& cursor,
+                   AfterMove& afterMove)
+{
+    cursor.canvas.Pen.Color = b.farbe;
+    const tvektor from = cursor.at;
+    turtle_detail::moveAlong(cursor.canvas, cursor.projection, cursor.at, direction, w, b.stift);
+    afterMove(from, cursor.at, b);
+}
+
+// The position and axes are kept in locals while the records run and written back at the end:
+// nothing the loop calls reads them, so a move need not wait for the last one's store.
+template<class AfterMove>
+void ReplayEngine::replayRecords(tpumo& turtle, const ReplayColours& colours,
+                                 const tbefehl* records, std::size_t n, std::size_t& tape,
+                                 AfterMove& afterMove)
+{
+    if (n == 0)
+        return;
+    // A redraw follows whatever ran before it, Qt's drawing too.
+    clearUpperVectorState();
+    // Every record sets the colours and the pen as it is replayed; only a move uses them, so
+    // they are set for the moves and, at the end, as the last record leaves them.
+    const tbefehl& last = records[n - 1];
+    turtle.farben(last.farbe, colours.background, colours.glyph);
+    MoveCursor cursor { turtle.Canvas(), turtle.projection(), turtle.pos };
+    tvektor axes[4] = { turtle.richtung, turtle.links, turtle.oben, {} };
+    for (std::size_t first = 0; first < n; first += kPiece) {
+        const std::size_t count = n - first < kPiece ? n - first : kPiece;
+        if (followsAPattern(records + first, count))
+            replayBranching(records + first, count, axes, cursor, tape, afterMove);
+        else
+            replayBranchFree(records + first, count, axes, cursor, tape, afterMove);
+    }
+    turtle.richtung = axes[0];
+    turtle.links = axes[1];
+    turtle.oben = axes[2];
+    turtle.pos = cursor.at;
+    cursor.canvas.Pen.Color = last.farbe;
+    turtle.stift_ab = last.stift;
+}
+
+template<class AfterMove>
+void ReplayEngine::replayBranching(const tbefehl* records, std::size_t n, tvektor* axes,
+                                   MoveCursor& cursor, std::size_t& tape, AfterMove& afterMove)
+{
+    // The tape position stays in a register while the records run.
+    std::size_t position = tape;
+    for (const tbefehl* b = records; b != records + n; ++b) {
+        const ReplayStep& step = kReplaySteps[b->befehl];
+        const double w = signedValue(*b, step);
+        if (step.kind == ReplayStep::move)
+            moveOn(axes[0], w, *b, cursor, afterMove);
+        else if (step.kind == ReplayStep::turn)
+            turtle_detail::turnAxes(axes[step.turned], axes[step.towards],
+                                    turns_.sinCos(w, position));
+    }
+    tape = position;
+}
+
+// Every record turns (a record that is not a turn turns the scratch axis) and notes richtung as
+// a pending move, which only a move keeps; then the piece's moves are made. The turns wait on
+// each other through memory anyway; without a branch between moves and turns they no longer
+// wait for mispredicted ones as well.
+template<class AfterMove>
+void ReplayEngine::replayBranchFree(const tbefehl* records, std::size_t n, tvektor* axes,
+                                    MoveCursor& cursor, std::size_t& tape, AfterMove& afterMove)
+{
+    struct PendingMove
+    {
+        tvektor direction;
+        double w;
+        const tbefehl* record;
+    };
+    PendingMove pending[kPiece + 1];
+    std::size_t moves = 0;
+    std::size_t position = tape;
+    for (const tbefehl* b = records; b != records + n; ++b) {
+        const ReplayStep& step = kReplaySteps[b->befehl];
+        const double w = signedValue(*b, step);
+        turtle_detail::turnAxes(axes[step.turned], axes[step.towards],
+                                turns_.sinCosIfTurn(w, step.kind == ReplayStep::turn, position));
+        pending[moves] = { axes[0], w, b };
+        moves += step.kind == ReplayStep::move ? 1 : 0;
+    }
+    tape = position;
+    for (std::size_t i = 0; i < moves; ++i)
+        moveOn(pending[i].direction, pending[i].w, *pending[i].record, cursor, afterMove);
+}
+
+template<class AfterMove>
+void ReplayEngine::replayRange(tpumo& turtle, const ReplayColours& colours,
+                               const CommandStore& records, std::size_t first, std::size_t last,
+                               std::size_t& tape, AfterMove& afterMove)
+{
+    records.forEachBlockIn(first, last, [&](const tbefehl* block, std::size_t n) {
+        replayRecords(turtle, colours, block, n, tape, afterMove);
+    });
+}
+
+void ReplayEngine::startTape()
+{
+    if (settings_.tapeTurns)
+        turns_.startTape();
+}
+
+void ReplayEngine::stopTape(std::size_t tape)
+{
+    if (settings_.tapeTurns)
+        turns_.stopTape(tape);
+}
+
+void ReplayEngine::replay(tpumo& turtle, const ReplayColours& colours, const CommandStore& records,
+                          std::size_t first, std::size_t last, MoveObserver* observer)
+{
+    // Turn positions on the tape count from the first record: a replay from elsewhere does not
+    // know where its turns stand on it.
+    const bool taped = first == 0;
+    std::size_t tape = 0;
+    auto run = [&](auto& afterMove) {
+        if (taped)
+            startTape();
+        replayRange(turtle, colours, records, first, last, tape, afterMove);
+        if (taped)
+            stopTape(tape);
+    };
+    if (observer != nullptr) {
+        auto tell = tellingAfterMove(*observer);
+        run(tell);
+    } else {
+        auto nothing = kNothingAfterMove;
+        run(nothing);
+    }
+}
+
+void ReplayEngine::replay(tpumo& turtle, const ReplayColours& colours, const tbefehl* records,
+                          std::size_t n, MoveObserver* observer)
+{
+    std::size_t tape = 0;
+    if (observer != nullptr) {
+        auto tell = tellingAfterMove(*observer);
+        replayRecords(turtle, colours, records, n, tape, tell);
+    } else {
+        auto nothing = kNothingAfterMove;
+        replayRecords(turtle, colours, records, n, tape, nothing);
+    }
+}
+
+void ReplayEngine::replayKept(tpumo& turtle, const tpumo& view, const ReplayColours& colours,
+                              const CommandStore& records, std::size_t last)
+{
+    if (!settings_.keepPictures || !kept_.pays(turtle.Width(), turtle.Height(), last)) {
+        kept_.release();
+        turtle.clearscreen();
+        turtle.aufkurs(view);
+        replay(turtle, colours, records, 0, last);
+        return;
+    }
+    const KeptPicture::Key key = KeptPicture::keyOf(view, turtle, colours.background);
+    // Checkpoints are laid by the redraws of an unchanged view, those after edits: a view that
+    // keeps turning would copy them for nothing.
+    const bool sameView = kept_.hasKey(key);
+    const KeptPicture::Checkpoint* from = kept_.startingPoint(key, last);
+    std::size_t first = 0;
+    std::size_t tape = 0;
+    if (from == nullptr) {
+        kept_.startOver(key);
+        turtle.clearscreen();
+        turtle.aufkurs(view);
+    } else {
+        first = from->index;
+        tape = from->turtle.turnTape;
+        kept_.resumeFrom(*from);
+        KeptPicture::restore(turtle, *from);
+        if (first > 0)
+            turtle.farben(turtle.Canvas().Pen.Color, colours.background, colours.glyph);
+    }
+    if (first == last)
+        return;
+    auto nothing = kNothingAfterMove;
+    startTape();
+    if (!sameView) {
+        replayRange(turtle, colours, records, first, last, tape, nothing);
+    } else {
+        for (std::size_t at = first; at < last;) {
+            const std::size_t spacing = kept_.spacing();
+            const std::size_t next = std::min(last, (at / spacing + 1) * spacing);
+            replayRange(turtle, colours, records, at, next, tape, nothing);
+            at = next;
+            if (at % spacing == 0)
+                kept_.passed(turtle, at, tape);
+        }
+    }
+    stopTape(tape);
+    kept_.keepLatest(turtle, last, tape);
+}
