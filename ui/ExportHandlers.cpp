@@ -13,6 +13,7 @@
 #include "writers/OutputFile.h"
 #include "writers/PictureFile.h"
 #include "writers/StlWriter.h"
+#include "writers/ThreeMfWriter.h"
 
 #include <QAction>
 #include <QDate>
@@ -22,13 +23,15 @@
 #include <QMenu>
 #include <QPrinter>
 
+#include <initializer_list>
 #include <sstream>
 #include <stdexcept>
 
 namespace {
 
 const QString kPictureFilters = QStringLiteral("PNG-Bild (*.png);;SVG-Grafik (*.svg)");
-const QString kModelFilters = QStringLiteral("STL-Modell (*.stl);;OBJ-Modell (*.obj)");
+const QString kModelFilters
+    = QStringLiteral("STL-Modell (*.stl);;3MF-Modell (*.3mf);;OBJ-Modell (*.obj)");
 
 std::string toBytes(const QString& path)
 {
@@ -41,11 +44,12 @@ bool hasSuffix(const QString& path, const char* suffix)
 }
 
 // A name without one of the offered extensions is saved in the first kind offered.
-QString withExtension(const QString& path, const char* first, const char* second)
+QString withExtension(const QString& path, std::initializer_list<const char*> offered)
 {
-    if (hasSuffix(path, first) || hasSuffix(path, second))
-        return path;
-    return path + QLatin1Char('.') + QLatin1String(first);
+    for (const char* suffix : offered)
+        if (hasSuffix(path, suffix))
+            return path;
+    return path + QLatin1Char('.') + QLatin1String(*offered.begin());
 }
 
 // The records of the window's list, handed out block by block as pmo-render hands out a file's.
@@ -76,6 +80,11 @@ QString shownFileName(const std::string& dateiname)
 {
     const QString path = QFile::decodeName(QByteArray::fromStdString(dateiname));
     return QFileInfo(path).isAbsolute() ? QFileInfo(path).fileName() : QString();
+}
+
+ModelExtent sizeOf(const ModelLayout& layout)
+{
+    return ModelExtent { layout.size[0], layout.size[1], layout.size[2] };
 }
 
 } // namespace
@@ -149,7 +158,7 @@ void TForm1::Bildspeichern1Click()
     const std::optional<QString> chosen = askExportName(kPictureFilters);
     if (!chosen)
         return;
-    const QString path = withExtension(*chosen, "png", "svg");
+    const QString path = withExtension(*chosen, { "png", "svg" });
     const PictureFormat format = hasSuffix(path, "svg") ? PictureFormat::svg : PictureFormat::png;
     const std::string failure
         = writePictureFile(recordsOf(pumoliste), pictureSettings(), format, toBytes(path));
@@ -164,7 +173,7 @@ void TForm1::Modellspeichern1Click()
     const std::optional<QString> chosen = askExportName(kModelFilters);
     if (!chosen)
         return;
-    const QString path = withExtension(*chosen, "stl", "obj");
+    const QString path = withExtension(*chosen, { "stl", "3mf", "obj" });
     // pmo-render's defaults: the drawing as it was drawn, not as the view turns it.
     const PictureSettings picture;
     const TubeSettings tubes;
@@ -182,9 +191,29 @@ void TForm1::Modellspeichern1Click()
             showModelSize(path, objExtent(toBytes(path)), 0);
         return;
     }
-    const PrintModel printable = buildPrintModel(model, picture, tubes, false);
-    if (saveStlModel(printable, path))
-        showModelSize(path, binaryStlExtent(toBytes(path)), printable.leftOut);
+    // A 3MF keeps each pen colour as an object of its own, for printers with several colours.
+    const bool threeMf = hasSuffix(path, "3mf");
+    const PrintModel printable = buildPrintModel(model, picture, tubes, threeMf);
+    if (threeMf ? save3mfModel(printable, path) : saveStlModel(printable, path))
+        showModelSize(path, sizeOf(printable.layout), printable.leftOut, &printable.layout);
+}
+
+bool TForm1::save3mfModel(const PrintModel& printable, const QString& path)
+{
+    // The package is made whole in memory anyway; its file is written in one go.
+    std::ostringstream package;
+    try {
+        write3mfModel(package, printable);
+    } catch (const ThreeMfError& e) {
+        showExportFailure(path, e.what());
+        return false;
+    }
+    const std::string failure = writeOutputFile(toBytes(path), package.str());
+    if (!failure.empty()) {
+        showExportFailure(path, failure);
+        return false;
+    }
+    return true;
 }
 
 bool TForm1::saveObjModel(tpumoliste& model, const PictureSettings& picture, const QString& path)
@@ -232,7 +261,7 @@ bool TForm1::saveStlModel(const PrintModel& printable, const QString& path)
 }
 
 void TForm1::showModelSize(const QString& path, const std::optional<ModelExtent>& extent,
-                           std::uint64_t leftOut)
+                           std::uint64_t leftOut, const ModelLayout* layout)
 {
     const auto mm = [this](double v) {
         return QString::fromStdString(formatNumber(std::round(v * 10) / 10, decimalSeparator_));
@@ -241,6 +270,12 @@ void TForm1::showModelSize(const QString& path, const std::optional<ModelExtent>
     if (extent)
         text += QStringLiteral("\nGröße: %1 × %2 × %3 mm (Breite × Tiefe × Höhe).")
                     .arg(mm(extent->x), mm(extent->y), mm(extent->z));
+    if (layout != nullptr && layout->turnDegrees > 0)
+        text += QStringLiteral("\nEs ist so gedreht, dass es flach auf der Druckplatte liegt.");
+    if (layout != nullptr && layout->scaledToFit)
+        text += QStringLiteral("\nEs ist verkleinert, damit es auf die Druckplatte passt.");
+    if (layout != nullptr && !layout->fits)
+        text += QStringLiteral("\nEs ist größer als die Druckplatte.");
     if (leftOut > 0)
         text += QStringLiteral("\n%1 Stücke der Zeichnung sind zu weit draußen oder zu klein und "
                                "fehlen im Modell.")

@@ -32,6 +32,7 @@ class QMenu;
 class QMenuBar;
 class QPainter;
 class QPushButton;
+struct ModelLayout;
 struct PrintModel;
 struct TubeSettings;
 class QRadioButton;
@@ -236,8 +237,10 @@ private:
     void showExportFailure(const QString& path, const std::string& failure);
     bool saveObjModel(tpumoliste& model, const PictureSettings& picture, const QString& path);
     bool saveStlModel(const PrintModel& printable, const QString& path);
+    bool save3mfModel(const PrintModel& printable, const QString& path);
+    // The saved model's size, and with a printable model's layout how it was turned and fitted.
     void showModelSize(const QString& path, const std::optional<ModelExtent>& extent,
-                       std::uint64_t leftOut);
+                       std::uint64_t leftOut, const ModelLayout* layout = nullptr);
 
     std::array<QRadioButton*, 8> radioButtons() const;
     std::array<QLineEdit*, 8> edits() const;

@@ -1,11 +1,8 @@
 #include "writers/ModelExtent.h"
 
-#include "writers/StlWriter.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -42,41 +39,7 @@ private:
     bool any_ = false;
 };
 
-float littleEndianFloat(const char* bytes)
-{
-    std::uint32_t bits = 0;
-    for (int i = 3; i >= 0; --i)
-        bits = (bits << 8) | static_cast<unsigned char>(bytes[i]);
-    float value = 0;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
 } // namespace
-
-std::optional<ModelExtent> binaryStlExtent(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::array<char, kStlHeaderBytes> header {};
-    if (!in.read(header.data(), header.size()))
-        return std::nullopt;
-    Box box;
-    // Read in runs of facets: a model may have millions of them.
-    constexpr std::size_t kFacetsPerRun = 4096;
-    std::array<char, kFacetsPerRun * kStlFacetBytes> run {};
-    while (in) {
-        in.read(run.data(), run.size());
-        const std::size_t facets = static_cast<std::size_t>(in.gcount()) / kStlFacetBytes;
-        for (std::size_t f = 0; f < facets; ++f) {
-            // Behind the normal's 12 bytes, three corners of three floats each.
-            const char* corner = run.data() + f * kStlFacetBytes + 12;
-            for (int c = 0; c < 3; ++c, corner += 12)
-                box.add(littleEndianFloat(corner), littleEndianFloat(corner + 4),
-                        littleEndianFloat(corner + 8));
-        }
-    }
-    return box.extent();
-}
 
 std::optional<ModelExtent> objExtent(const std::string& path)
 {

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-// The size of a written model along x, y and z, in the file's units (millimetres for the STL,
-// whose scale the writer applies; turtle units for OBJ, which slicers read as millimetres).
+// The size of a model along x, y and z, in millimetres (an OBJ's turtle units, which slicers
+// read as millimetres).
 struct ModelExtent
 {
     double x = 0;
@@ -12,7 +12,6 @@ struct ModelExtent
     double z = 0;
 };
 
-// Read back from the written file, so that it is the size of what was saved, whatever made it.
-// Nothing when the file cannot be read or holds no finite point.
-std::optional<ModelExtent> binaryStlExtent(const std::string& path);
+// The box round an OBJ file's vertices, read back from the written file so that it is the size
+// of what was saved. Nothing when the file cannot be read or holds no finite vertex.
 std::optional<ModelExtent> objExtent(const std::string& path);

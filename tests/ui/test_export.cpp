@@ -257,12 +257,27 @@ std::optional<Extent> objExtentOf(const QByteArray& obj)
     return Extent { high[0] - low[0], high[1] - low[1], high[2] - low[2] };
 }
 
+// A ZIP package (3MF) with the modification times of its entries blanked: two packages made a
+// second apart differ only there. Blanking at every signature is fair to both sides, which are
+// the same bytes elsewhere if they are equal at all.
+QByteArray withoutZipTimes(QByteArray zip)
+{
+    const auto blank = [&zip](const QByteArray& signature, qsizetype offset) {
+        for (qsizetype at = zip.indexOf(signature); at >= 0; at = zip.indexOf(signature, at + 1))
+            if (at + offset + 4 <= zip.size())
+                zip.replace(at + offset, 4, QByteArray(4, '\0'));
+    };
+    blank(QByteArray("PK\x03\x04", 4), 10); // local header: time, date
+    blank(QByteArray("PK\x01\x02", 4), 12); // central directory: time, date
+    return zip;
+}
+
 QString oneDecimal(double v)
 {
     return QString::number(std::round(v * 10) / 10, 'g', 15).replace('.', ',');
 }
 
-TEST(ExportModel, StlAndObjEqualPmoRendersAndTheSizeIsShownInMillimetres)
+TEST(ExportModel, StlThreeMfAndObjEqualPmoRendersAndTheSizeIsShownInMillimetres)
 {
     struct Case
     {
@@ -274,6 +289,7 @@ TEST(ExportModel, StlAndObjEqualPmoRendersAndTheSizeIsShownInMillimetres)
     constexpr Case kCases[] = {
         { "stl typed", "modell.stl", "modell.stl", "stl" },
         { "no extension gives stl", "modell", "modell.stl", "stl" },
+        { "3mf with a part per colour", "modell.3MF", "modell.3MF", "3mf" },
         { "obj with its materials", "modell.obj", "modell.obj", "obj" },
     };
     for (const Case& c : kCases) {
@@ -295,7 +311,12 @@ TEST(ExportModel, StlAndObjEqualPmoRendersAndTheSizeIsShownInMillimetres)
         ASSERT_EQ(run.exitCode, 0) << run.err;
         const QByteArray model = contentOf(folder + "/" + c.saved);
         ASSERT_FALSE(model.isEmpty());
-        EXPECT_EQ(model, contentOf(folder + "/ref." + c.format).replace("ref.mtl", "modell.mtl"));
+        if (std::string(c.format) == "3mf") {
+            EXPECT_EQ(withoutZipTimes(model), withoutZipTimes(contentOf(folder + "/ref.3mf")));
+        } else {
+            EXPECT_EQ(model,
+                      contentOf(folder + "/ref." + c.format).replace("ref.mtl", "modell.mtl"));
+        }
         if (std::string(c.format) == "obj") {
             EXPECT_EQ(contentOf(folder + "/modell.mtl"), contentOf(folder + "/ref.mtl"));
         }
@@ -303,8 +324,15 @@ TEST(ExportModel, StlAndObjEqualPmoRendersAndTheSizeIsShownInMillimetres)
         ASSERT_EQ(f.dialogs->messages.size(), 1u);
         const QString text = f.dialogs->messages[0].text;
         EXPECT_EQ(f.dialogs->messages[0].icon, QMessageBox::Information);
-        const std::optional<Extent> e
-            = std::string(c.format) == "obj" ? objExtentOf(model) : stlExtentOf(model);
+        // A 3MF holds the STL's solid, split by colour: its size is the STL's.
+        const bool obj = std::string(c.format) == "obj";
+        if (std::string(c.format) == "3mf") {
+            ASSERT_EQ(runPmoRender({ folder + "/liste.pmo", "-o", folder + "/ref3.stl" }).exitCode,
+                      0);
+        }
+        const std::optional<Extent> e = obj  ? objExtentOf(model)
+            : std::string(c.format) == "3mf" ? stlExtentOf(contentOf(folder + "/ref3.stl"))
+                                             : stlExtentOf(model);
         ASSERT_TRUE(e.has_value());
         const QString size = QStringLiteral("%1 × %2 × %3 mm")
                                  .arg(oneDecimal(e->x), oneDecimal(e->y), oneDecimal(e->z));
