@@ -24,6 +24,8 @@ constexpr double kAdaptivity = 0.1;
 // How far above the cut, in sampling steps, a point is set on the cut plane.
 constexpr double kBorderSnap = 0.5;
 
+using Triangle = std::array<std::uint32_t, 3>;
+
 struct PointHash
 {
     std::size_t operator()(const std::array<float, 3>& p) const
@@ -137,6 +139,105 @@ openvdb::FloatGrid::Ptr unionOf(const std::vector<Segment>& segments, const Soli
     return grid;
 }
 
+using EdgeKey = std::uint64_t;
+
+EdgeKey edgeKey(std::uint32_t from, std::uint32_t to)
+{
+    return (EdgeKey(from) << 32) | to;
+}
+
+// The corner of t that lies on the segment between the other two, as 0 to 2, when t has no
+// area; otherwise -1.
+int cornerOnOppositeEdge(const SolidPart& part, const Triangle& t)
+{
+    std::array<openvdb::Vec3d, 3> p;
+    for (int k = 0; k < 3; ++k) {
+        const auto& v = part.vertices[t[k]];
+        p[k] = openvdb::Vec3d(v[0], v[1], v[2]);
+    }
+    if ((p[1] - p[0]).cross(p[2] - p[0]).lengthSqr() != 0) {
+        return -1;
+    }
+    for (int k = 0; k < 3; ++k) {
+        const openvdb::Vec3d& m = p[k];
+        const openvdb::Vec3d& a = p[(k + 1) % 3];
+        const openvdb::Vec3d& b = p[(k + 2) % 3];
+        if ((m - a).dot(b - a) > 0 && (m - b).dot(a - b) > 0) {
+            return k;
+        }
+    }
+    return -1;
+}
+
+// Where the mesher closes a seam between merged cells it can leave triangles of no area, three
+// corners on one line, which slicers and CSG tools refuse. Each is flipped with its neighbour
+// across its long edge: (a, m, b) and (b, a, d) become (a, m, d) and (m, b, d), the same
+// surface without the flat triangle.
+void flipFlatTriangles(SolidPart& part)
+{
+    std::unordered_map<EdgeKey, std::size_t> owner;
+    const auto note = [&owner](const Triangle& t, std::size_t i) {
+        for (int k = 0; k < 3; ++k) {
+            owner[edgeKey(t[k], t[(k + 1) % 3])] = i;
+        }
+    };
+    for (std::size_t i = 0; i < part.triangles.size(); ++i) {
+        note(part.triangles[i], i);
+    }
+    std::vector<std::size_t> flat;
+    for (std::size_t i = 0; i < part.triangles.size(); ++i) {
+        if (cornerOnOppositeEdge(part, part.triangles[i]) >= 0) {
+            flat.push_back(i);
+        }
+    }
+    // A row of flat triangles on one line needs a flip for each; a few rounds settle it.
+    for (int round = 0; round < 8 && !flat.empty(); ++round) {
+        std::vector<std::size_t> left;
+        for (const std::size_t i : flat) {
+            const Triangle t = part.triangles[i];
+            const int k = cornerOnOppositeEdge(part, t);
+            if (k < 0) {
+                continue;
+            }
+            const std::uint32_t m = t[k], a = t[(k + 2) % 3], b = t[(k + 1) % 3];
+            // t runs m -> b -> a; its neighbour across the long edge runs a -> b.
+            const auto across = owner.find(edgeKey(a, b));
+            if (across == owner.end()) {
+                left.push_back(i);
+                continue;
+            }
+            const std::size_t j = across->second;
+            const Triangle& n = part.triangles[j];
+            std::uint32_t d = 0;
+            for (int c = 0; c < 3; ++c) {
+                if (n[c] != a && n[c] != b) {
+                    d = n[c];
+                }
+            }
+            if (d == m || owner.count(edgeKey(m, d)) || owner.count(edgeKey(d, m))) {
+                left.push_back(i);
+                continue;
+            }
+            for (const Triangle& old : { t, n }) {
+                for (int c = 0; c < 3; ++c) {
+                    owner.erase(edgeKey(old[c], old[(c + 1) % 3]));
+                }
+            }
+            part.triangles[i] = { m, b, d };
+            part.triangles[j] = { m, d, a };
+            note(part.triangles[i], i);
+            note(part.triangles[j], j);
+            if (cornerOnOppositeEdge(part, part.triangles[i]) >= 0) {
+                left.push_back(i);
+            }
+            if (cornerOnOppositeEdge(part, part.triangles[j]) >= 0) {
+                left.push_back(j);
+            }
+        }
+        flat = std::move(left);
+    }
+}
+
 SolidPart meshOf(const openvdb::FloatGrid& grid, TColor colour, const openvdb::Vec3d& offset,
                  double cut, double voxel)
 {
@@ -197,6 +298,7 @@ SolidPart meshOf(const openvdb::FloatGrid& grid, TColor colour, const openvdb::V
             part.triangles.push_back(t);
         }
     }
+    flipFlatTriangles(part);
     return part;
 }
 

@@ -419,3 +419,42 @@ TEST(PmoRenderMesh, AdmeshFindsNothingToRepair)
         }
     }
 }
+
+// OpenSCAD turns an imported mesh into a solid for CSG only when it is closed; a base added
+// under the drawing makes it do so. Thick tubes keep the meshes small and the test quick.
+TEST(PmoRenderMesh, OpenScadAddsABaseToTheModel)
+{
+    const QString openscad = QStandardPaths::findExecutable(QStringLiteral("openscad"));
+    if (openscad.isEmpty()) {
+        GTEST_SKIP() << "openscad is not installed";
+    }
+    TempDir dir;
+    const std::vector<Step> cross = {
+        { vw, 60 }, { rw, 30 }, { re, 90 }, { vw, 30 }, { rw, 60 },
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = { { "square", kSquare }, { "crossing strokes", cross } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string input = writeDrawing(dir, "drawing.pmo", c.steps);
+        const std::string model = dir.file("drawing.stl");
+        const RunResult result = runPmoRender(args({ "--tube", "5", input, "-o", model }));
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const std::string scad = dir.file("base.scad");
+        std::ofstream(scad) << "union() { import(\"" << model
+                            << "\"); translate([0, 0, -1]) cube([40, 40, 2], center = true); }\n";
+        QProcess run;
+        run.start(openscad,
+                  { QStringLiteral("-o"), QString::fromStdString(dir.file("out.stl")),
+                    QString::fromStdString(scad) });
+        ASSERT_TRUE(run.waitForFinished(120000));
+        const QString log = QString::fromLocal8Bit(run.readAllStandardError());
+        EXPECT_EQ(run.exitCode(), 0) << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("ERROR"))) << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("not closed"))) << log.toStdString();
+    }
+}

@@ -58,6 +58,7 @@ struct MeshFacts
 {
     std::size_t badEdges = 0; // directed edges not used once, or without their reverse
     std::size_t duplicateFacets = 0;
+    std::size_t flatFacets = 0; // of no area: slicers and CSG tools refuse them
     std::size_t pieces = 0;
     double volume = 0;
     double bottomArea = 0; // of the triangles lying in z = 0
@@ -90,6 +91,9 @@ MeshFacts factsOf(const SolidPart& part)
         }
         const auto a = corner(part, t[0]);
         const auto n = crossOf(part, t);
+        if (n[0] == 0 && n[1] == 0 && n[2] == 0) {
+            ++facts.flatFacets;
+        }
         facts.volume += (a[0] * n[0] + a[1] * n[1] + a[2] * n[2]) / 6;
         if (part.vertices[t[0]][2] == 0 && part.vertices[t[1]][2] == 0
             && part.vertices[t[2]][2] == 0) {
@@ -156,6 +160,7 @@ TEST(PrintModel, ASquareIsOneClosedPieceFlatOnTheBed)
     const MeshFacts facts = factsOf(model.parts[0]);
     EXPECT_EQ(facts.badEdges, 0u);
     EXPECT_EQ(facts.duplicateFacets, 0u);
+    EXPECT_EQ(facts.flatFacets, 0u);
     EXPECT_EQ(facts.pieces, 1u);
     // 100 units at 0.25 mm: a 25 mm square of 2 mm tubes, cut 0.4 mm above its bottom.
     const std::array<double, 3> low { -13.5, -13.5, 0 };
@@ -216,6 +221,8 @@ TEST(PrintModel, AStarInSpaceLiesAtTheLeastHeightOfTheCandidates)
     EXPECT_NEAR(facts.high[2], least * 0.25 + 1.6, kSurfaceTolerance);
     EXPECT_EQ(facts.pieces, 1u);
     EXPECT_EQ(facts.badEdges, 0u);
+    EXPECT_EQ(facts.duplicateFacets, 0u);
+    EXPECT_EQ(facts.flatFacets, 0u);
 
     TubeSettings asSeen;
     asSeen.orient = false;
