@@ -76,6 +76,11 @@ int savePrintModel(tpumoliste& liste, const RenderOptions& options, const std::s
         err << shownName(path) << ": nothing to print: the drawing has no line\n";
         return kExitFileError;
     }
+    if (model.tooLarge) {
+        err << shownName(path) << ": not written: the model would be larger than "
+            << static_cast<long>(kMaxModelSide / 1000) << " m; choose a smaller --scale\n";
+        return kExitUsage;
+    }
     const std::uint64_t facets = model.triangleCount();
     if (facets > maxFacets) {
         err << shownName(path) << ": not written: the model would have " << facets

@@ -256,8 +256,8 @@ std::string applyValueOption(std::string_view name, std::string_view value, Rend
         }
     } else if (name == "--tube") {
         const std::optional<double> tube = parseLength(value, kMaxTubeDiameter);
-        if (!tube) {
-            return "--tube wants a diameter in millimetres above 0 and at most "
+        if (!tube || *tube < kMinTubeDiameter) {
+            return "--tube wants a diameter in millimetres from 0.1 to "
                 + std::to_string(static_cast<int>(kMaxTubeDiameter)) + ", not \""
                 + std::string(value) + "\"";
         }
@@ -447,7 +447,8 @@ std::string usageText()
            "  --scale S                 stl, 3mf: millimetres per turtle unit, kept even when\n"
            "                            the model is larger than the bed (default: 0.25, less\n"
            "                            when needed to fit the bed)\n"
-           "  --tube D                  stl, 3mf: tube diameter in millimetres (default 2)\n"
+           "  --tube D                  stl, 3mf: tube diameter in millimetres, 0.1 to 1000\n"
+           "                            (default 2)\n"
            "  --bed B or WxDxH          stl, 3mf: the printer's space in millimetres\n"
            "                            (default 180)\n"
            "  --no-orient               stl, 3mf: keep the view's orientation instead of\n"

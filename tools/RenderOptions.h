@@ -34,6 +34,9 @@ struct ParsedOptions
 
 // The largest picture side accepted; keeps a mistyped size from allocating gigabytes.
 inline constexpr int kMaxPictureSide = 16384;
+// The thinnest tube accepted, in millimetres: thinner than any nozzle prints, and the surface
+// would need billions of samples.
+inline constexpr double kMinTubeDiameter = 0.1;
 // The thickest tube accepted, in millimetres.
 inline constexpr double kMaxTubeDiameter = 1000;
 // The largest printer side accepted, in millimetres.

@@ -5,8 +5,10 @@
 #include "writers/StlWriter.h"
 #include "writers/ThreeMfWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unordered_set>
 
 namespace {
 
@@ -15,18 +17,59 @@ void replayMoves(tpumoliste& liste, const PictureSettings& picture, MoveObserver
     drawPicture(liste, picture, RedrawObservers { nullptr, &observer });
 }
 
-// Surface samples a model may hold about; beyond it the surface is sampled more coarsely so
-// that memory stays bounded.
-constexpr double kMaxSurfaceSamples = 4e6;
+// Surface samples a model may hold; each costs up to about 100 bytes while the solid is made
+// (the distances round it, the mesher's tables), so this keeps the model within about 64 MB.
+// Only paths of more than a metre of tube are sampled more coarsely for it.
+constexpr double kMaxSurfaceSamples = 0.6e6;
 
-// The sampling step: fine enough for the tube's round shape, coarser only when the path is so
-// long that the fine step would need too many samples round its surface.
-double voxelFor(const ModelLayout& layout, double radius)
+// The surface the tubes can have at most, in square millimetres: the path's length round the
+// tube, but no more than the faces of every cube of a tube's diameter the path passes through,
+// where it runs over or across itself many times.
+double surfaceBound(const PrintStrokes& strokes, const ModelLayout& layout, double radius)
+{
+    const double pi = 3.141592653589793;
+    const double byLength = layout.length * 2 * pi * radius + 4 * pi * radius * radius;
+    const double cell = 2 * radius;
+    const double perCell = 6 * cell * cell;
+    std::unordered_set<std::uint64_t> cells;
+    const auto key = [cell](const tvektor& p) {
+        // 21 bits an axis hold every cell of a model within the coordinate limit.
+        const auto axis = [cell](double v) {
+            return std::uint64_t(std::int64_t(std::floor(v / cell)) & 0x1FFFFF);
+        };
+        return (axis(p.x) << 42) | (axis(p.y) << 21) | axis(p.z);
+    };
+    const auto& points = strokes.points();
+    for (const PrintStroke& s : strokes.strokes()) {
+        for (std::uint32_t i = 1; i < s.count; ++i) {
+            const tvektor a = rotate(layout.rotation, points[s.first + i - 1]);
+            const tvektor b = rotate(layout.rotation, points[s.first + i]);
+            const tvektor d { (b.x - a.x) * layout.scale, (b.y - a.y) * layout.scale,
+                              (b.z - a.z) * layout.scale };
+            const double length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+            const int steps = 1 + int(std::min(length / radius, 1e6));
+            for (int k = 0; k <= steps; ++k) {
+                const double t = double(k) / steps;
+                cells.insert(key({ a.x * layout.scale + t * d.x, a.y * layout.scale + t * d.y,
+                                   a.z * layout.scale + t * d.z }));
+            }
+            if (double(cells.size()) * perCell >= byLength) {
+                return byLength;
+            }
+        }
+    }
+    return std::min(byLength, double(cells.size()) * perCell);
+}
+
+// The sampling step: fine enough for the tube's round shape, coarser only when the tubes' surface
+// is so large that the fine step would need too many samples.
+double voxelFor(const PrintStrokes& strokes, const ModelLayout& layout, double radius)
 {
     const double fine = fineVoxel(radius);
-    const double surface = layout.length * 2 * 3.14159 * radius + 4 * 3.14159 * radius * radius;
-    const double coarse = std::sqrt(surface / kMaxSurfaceSamples);
-    return std::max(fine, coarse);
+    const double coarse = std::sqrt(surfaceBound(strokes, layout, radius) / kMaxSurfaceSamples);
+    // Sample positions are counted in int: a hair-thin tube on a large model stays in range.
+    const double side = std::max({ layout.size[0], layout.size[1], layout.size[2] });
+    return std::max({ fine, coarse, side / 1e7 });
 }
 
 std::string millimetres(double value)
@@ -83,10 +126,17 @@ PrintModel buildPrintModel(tpumoliste& liste, const PictureSettings& picture,
         return model;
     }
     model.layout = layOut(strokes.points(), strokes.strokes(), tubes);
+    for (const double side : model.layout.size) {
+        // Also false for NaN: a scale so large that the size is no number.
+        if (!(side <= kMaxModelSide)) {
+            model.tooLarge = true;
+            return model;
+        }
+    }
     SolidShape shape;
     shape.radius = tubes.tube / 2;
     shape.cut = tubes.tube * tubes.cut;
-    shape.voxel = voxelFor(model.layout, shape.radius);
+    shape.voxel = voxelFor(strokes, model.layout, shape.radius);
     model.voxel = shape.voxel;
     model.parts = buildSolid(strokes.points(), strokes.strokes(), model.layout, shape, byColour);
     return model;

@@ -18,10 +18,14 @@
 std::vector<TColor> writeObjPath(tpumoliste& liste, const PictureSettings& picture,
                                  std::ostream& out, std::string_view materialFile);
 
+// The largest model side in millimetres; a larger one (a mistyped --scale) is refused.
+inline constexpr double kMaxModelSide = 100000;
+
 // A drawing made printable: one closed solid (or one per pen colour), flat on the bed.
 struct PrintModel
 {
     bool empty = true; // the drawing has no pen-down move of length: nothing to print
+    bool tooLarge = false; // a side would be larger than kMaxModelSide: nothing built
     ModelLayout layout;
     double voxel = 0; // the surface's sampling step in millimetres
     std::uint64_t leftOut = 0; // moves not finite or too far out

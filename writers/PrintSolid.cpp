@@ -38,15 +38,6 @@ struct PointHash
     }
 };
 
-struct CornerHash
-{
-    std::size_t operator()(const std::array<std::uint32_t, 3>& t) const
-    {
-        return (std::size_t(t[0]) * 73856093u) ^ (std::size_t(t[1]) * 19349663u)
-            ^ (std::size_t(t[2]) * 83492791u);
-    }
-};
-
 std::array<std::uint32_t, 3> sortedCorners(std::array<std::uint32_t, 3> t)
 {
     std::sort(t.begin(), t.end());
@@ -175,6 +166,15 @@ int cornerOnOppositeEdge(const SolidPart& part, const Triangle& t)
 // surface without the flat triangle.
 void flipFlatTriangles(SolidPart& part)
 {
+    std::vector<std::size_t> flat;
+    for (std::size_t i = 0; i < part.triangles.size(); ++i) {
+        if (cornerOnOppositeEdge(part, part.triangles[i]) >= 0) {
+            flat.push_back(i);
+        }
+    }
+    if (flat.empty()) {
+        return;
+    }
     std::unordered_map<EdgeKey, std::size_t> owner;
     const auto note = [&owner](const Triangle& t, std::size_t i) {
         for (int k = 0; k < 3; ++k) {
@@ -183,12 +183,6 @@ void flipFlatTriangles(SolidPart& part)
     };
     for (std::size_t i = 0; i < part.triangles.size(); ++i) {
         note(part.triangles[i], i);
-    }
-    std::vector<std::size_t> flat;
-    for (std::size_t i = 0; i < part.triangles.size(); ++i) {
-        if (cornerOnOppositeEdge(part, part.triangles[i]) >= 0) {
-            flat.push_back(i);
-        }
     }
     // A row of flat triangles on one line needs a flip for each; a few rounds settle it.
     for (int round = 0; round < 8 && !flat.empty(); ++round) {
@@ -238,13 +232,26 @@ void flipFlatTriangles(SolidPart& part)
     }
 }
 
-SolidPart meshOf(const openvdb::FloatGrid& grid, TColor colour, const openvdb::Vec3d& offset,
-                 double cut, double voxel)
+// What the mesher gives: points, and polygons of three and four corners.
+struct RawMesh
 {
     std::vector<openvdb::Vec3s> points;
     std::vector<openvdb::Vec3I> triangles;
     std::vector<openvdb::Vec4I> quads;
-    openvdb::tools::volumeToMesh(grid, points, triangles, quads, 0.0, kAdaptivity);
+};
+
+// Meshes the level set and frees it, so that the mesh is cleaned up without it in memory.
+RawMesh meshAndRelease(openvdb::FloatGrid::Ptr& grid)
+{
+    RawMesh raw;
+    openvdb::tools::volumeToMesh(*grid, raw.points, raw.triangles, raw.quads, 0.0, kAdaptivity);
+    grid.reset();
+    return raw;
+}
+
+SolidPart meshOf(RawMesh raw, TColor colour, const openvdb::Vec3d& offset, double cut, double voxel)
+{
+    const std::vector<openvdb::Vec3s>& points = raw.points;
     SolidPart part;
     part.colour = colour;
     part.vertices.reserve(points.size());
@@ -271,7 +278,7 @@ SolidPart meshOf(const openvdb::FloatGrid& grid, TColor colour, const openvdb::V
         welded[i] = at->second;
     }
     std::vector<std::array<std::uint32_t, 3>> all;
-    all.reserve(triangles.size() + 2 * quads.size());
+    all.reserve(raw.triangles.size() + 2 * raw.quads.size());
     // The mesher's polygons run clockwise seen from outside; each is turned round.
     const auto add = [&all, &welded](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
         a = welded[a];
@@ -281,20 +288,29 @@ SolidPart meshOf(const openvdb::FloatGrid& grid, TColor colour, const openvdb::V
             all.push_back({ a, c, b });
         }
     };
-    for (const openvdb::Vec3I& t : triangles) {
+    for (const openvdb::Vec3I& t : raw.triangles) {
         add(t[0], t[1], t[2]);
     }
-    for (const openvdb::Vec4I& q : quads) {
+    for (const openvdb::Vec4I& q : raw.quads) {
         add(q[0], q[1], q[2]);
         add(q[0], q[2], q[3]);
     }
-    std::unordered_map<std::array<std::uint32_t, 3>, int, CornerHash> uses;
-    for (const auto& t : all) {
-        ++uses[sortedCorners(t)];
+    raw = {};
+    welded = {};
+    index = {};
+    std::vector<Triangle> corners;
+    corners.reserve(all.size());
+    for (const Triangle& t : all) {
+        corners.push_back(sortedCorners(t));
     }
+    std::sort(corners.begin(), corners.end());
+    const auto single = [&corners](const Triangle& t) {
+        const auto [from, to] = std::equal_range(corners.begin(), corners.end(), sortedCorners(t));
+        return to - from == 1;
+    };
     part.triangles.reserve(all.size());
-    for (const auto& t : all) {
-        if (uses[sortedCorners(t)] == 1) {
+    for (const Triangle& t : all) {
+        if (single(t)) {
             part.triangles.push_back(t);
         }
     }
@@ -355,8 +371,7 @@ std::vector<SolidPart> buildSolid(const std::vector<tvektor>& points,
     }
     std::vector<SolidPart> parts;
     for (std::size_t i = 0; i < grids.size(); ++i) {
-        parts.push_back(meshOf(*grids[i], colours[i], offset, cut, shape.voxel));
-        grids[i].reset();
+        parts.push_back(meshOf(meshAndRelease(grids[i]), colours[i], offset, cut, shape.voxel));
     }
     return parts;
 }

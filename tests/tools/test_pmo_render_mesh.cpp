@@ -286,6 +286,20 @@ TEST(PmoRenderMesh, AStarIsLaidNoHigherThanAnyViewOfIt)
     }
 }
 
+TEST(PmoRenderMesh, AModelOfAMistypedScaleIsRefused)
+{
+    TempDir dir;
+    const std::string input = writeDrawing(dir, "square.pmo", kSquare);
+    for (const char* scale : { "1001", "1e308" }) {
+        SCOPED_TRACE(scale);
+        const RunResult result
+            = runPmoRender(args({ "--scale", scale, input, "-o", dir.file("square.stl") }));
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_NE(result.err.find("larger than 100 m"), std::string::npos) << result.err;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("square.stl")));
+    }
+}
+
 TEST(PmoRenderMesh, ADrawingWithoutALineIsRefusedAndTheOthersAreStillDone)
 {
     TempDir dir;

@@ -351,6 +351,7 @@ TEST(RenderOptions, ThreeDimensionalFormatsAndTheirSizes)
         { "scale infinite", { "--scale", "inf", "a.pmo", "-o", "a.stl" }, "--scale" },
         { "scale with a unit", { "--scale", "1mm", "a.pmo", "-o", "a.stl" }, "--scale" },
         { "tube zero", { "--tube", "0", "a.pmo", "-o", "a.stl" }, "--tube" },
+        { "tube thinner than 0.1 mm", { "--tube", "0.09", "a.pmo", "-o", "a.stl" }, "--tube" },
         { "tube too thick", { "--tube", "1000.5", "a.pmo", "-o", "a.stl" }, "--tube" },
         { "tube as thick as the bed", { "--tube", "180", "a.pmo", "-o", "a.stl" }, "wider" },
         { "tube too thick for a 3mf folder",
