@@ -312,3 +312,75 @@ TEST_F(ReplayEngineTest, RedrawOfTheFirstCommandsDrawsJustThose)
 }
 
 } // namespace
+
+namespace {
+
+// The window's drawing from the report: 65,540 commands in a 2550 x 1990 picture (20 MB).
+std::vector<tbefehl> reportedDrawing()
+{
+    std::vector<tbefehl> all;
+    for (std::size_t i = 0; all.size() < 65540; ++i) {
+        all.push_back(tbefehl { kVw, 300, clBlue, true });
+        all.push_back(tbefehl { kLi, 144 + static_cast<double>(i % 7) * 1e-3, clBlue, true });
+    }
+    return all;
+}
+
+// Kept pictures stay within the budget whatever the picture's size and the edits; after the
+// picture shrinks only buffers of the new size are held, after the list is cleared none.
+// Every picture is still the plain replay's.
+TEST(KeptPictureMemory, StaysWithinTheBudgetAndIsFreedWhenNothingIsLeftToKeep)
+{
+    constexpr std::size_t kBudget = std::size_t { 64 } << 20;
+    tpumo view;
+    tpumoliste liste;
+    setUpPicture(liste, 2550, 1990, clBlack, clWhite);
+    // Keeping pays for any drawing here, so that the budget is what limits it.
+    ReplayEngine::Settings settings;
+    settings.keeping.pixelsPerCommand = 0;
+    ListDrawing drawing(view, liste, settings);
+    const std::vector<tbefehl> all = reportedDrawing();
+    fill(liste, all);
+    drawing.redraw(0, 0, 0);
+    for (int step = 0; step < 3; ++step) {
+        for (int i = 0; i < 9000; ++i) {
+            tbefehl b {};
+            liste.entnehmen(b);
+        }
+        drawing.redraw(0, 0, 0);
+        EXPECT_LE(drawing.keptBytes(), kBudget) << "after undo " << step;
+        EXPECT_GT(drawing.keptBytes(), 0u) << "after undo " << step;
+    }
+    const std::vector<tbefehl> left(all.begin(), all.begin() + static_cast<long>(liste.count()));
+    expectSame(liste, view, left, "after undo");
+
+    liste.SetSize(400, 300);
+    drawing.redraw(0, 0, 0);
+    // The latest and at most 16 checkpoints, all of the new size.
+    EXPECT_LE(drawing.keptBytes(), std::size_t { 17 } * 400 * 300 * 4) << "after shrinking";
+    expectSame(liste, view, left, "after shrinking");
+
+    liste.loeschen();
+    drawing.redraw(0, 0, 0);
+    EXPECT_EQ(drawing.keptBytes(), 0u) << "after clearing";
+}
+
+// Where copying the picture costs more than replaying the drawing, nothing is kept and every
+// redraw replays in full: the reported drawing in the window's settings.
+TEST(KeptPictureMemory, KeepsNothingWhereCopyingCostsMoreThanReplaying)
+{
+    tpumo view;
+    tpumoliste liste;
+    setUpPicture(liste, 2550, 1990, clBlack, clWhite);
+    ListDrawing drawing(view, liste);
+    std::vector<tbefehl> all = reportedDrawing();
+    fill(liste, all);
+    drawing.redraw(0, 0, 0);
+    all.push_back(tbefehl { kVw, 30, clRed, true });
+    liste.anfuegen(all.back());
+    drawing.redraw(0, 0, 0);
+    EXPECT_EQ(drawing.keptBytes(), 0u);
+    expectSame(liste, view, all, "appended");
+}
+
+} // namespace
