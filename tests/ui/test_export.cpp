@@ -687,6 +687,8 @@ int main(int argc, char* argv[])
     // Test discovery runs the program at build time, where no display may be set.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Its windows keep their drawings in the build tree, not in the user's state folder.
+    qputenv("XDG_STATE_HOME", TEST_STATE_HOME);
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
