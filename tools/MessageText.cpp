@@ -33,6 +33,25 @@ void appendEscaped(std::string& out, unsigned char byte)
     out += kHex[byte & 0x0F];
 }
 
+// Characters that turn the text around it (U+202E shows "gnp.exe" for "exe.png") or break its
+// line without being a control character.
+constexpr std::array<std::array<std::uint32_t, 2>, 5> kInvisibleFormatting = { {
+    { 0x061C, 0x061C }, // Arabic letter mark
+    { 0x200E, 0x200F }, // left-to-right and right-to-left marks
+    { 0x2028, 0x2029 }, // line and paragraph separators
+    { 0x202A, 0x202E }, // embeddings and overrides
+    { 0x2066, 0x2069 }, // isolates
+} };
+
+bool reordersOrBreaks(std::uint32_t code)
+{
+    for (const auto& [first, last] : kInvisibleFormatting) {
+        if (code >= first && code <= last)
+            return true;
+    }
+    return false;
+}
+
 // The length of the valid UTF-8 sequence of a printable character at text[i], or 0.
 std::size_t printableSequence(std::string_view text, std::size_t i)
 {
@@ -65,7 +84,7 @@ std::size_t printableSequence(std::string_view text, std::size_t i)
     const bool overlong = code < kSmallest[length];
     const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
     const bool c1Control = code >= 0x80 && code <= 0x9F;
-    if (overlong || surrogate || c1Control || code > 0x10FFFF)
+    if (overlong || surrogate || c1Control || reordersOrBreaks(code) || code > 0x10FFFF)
         return 0;
     return length;
 }

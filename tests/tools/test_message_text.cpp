@@ -36,6 +36,11 @@ TEST(MessageText, NamesAreShownWithoutControlCharacters)
         { "overlong slash", "\xc0\xaf", "\\xc0\\xaf" },
         { "surrogate", "\xed\xa0\x80", "\\xed\\xa0\\x80" },
         { "NUL inside", std::string("a\0b", 3), "a\\x00b" },
+        { "right-to-left override", "x\xe2\x80\xaegnp.exe", "x\\xe2\\x80\\xaegnp.exe" },
+        { "first isolate", "\xe2\x81\xa8", "\\xe2\\x81\\xa8" },
+        { "right-to-left mark", "\xe2\x80\x8f", "\\xe2\\x80\\x8f" },
+        { "line separator", "\xe2\x80\xa8", "\\xe2\\x80\\xa8" },
+        { "a neighbour of them stays", "\xe2\x80\x94", "\xe2\x80\x94" },
     };
     for (const ShownCase& c : cases) {
         SCOPED_TRACE(c.name);
