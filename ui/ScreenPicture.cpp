@@ -45,6 +45,8 @@ void ScreenPicture::start(const Settings& s)
     canvas_.zoom.scale = s.zoom.scale * s.ratio;
     canvas_.zoom.shiftX = (s.width / 2 + s.zoom.shiftX) * s.ratio - width / 2;
     canvas_.zoom.shiftY = (s.height / 2 + s.zoom.shiftY) * s.ratio - height / 2;
+    canvas_.groesse = s.groesse * s.ratio;
+    canvas_.sichtbar = s.sichtbar;
     canvas_.clearscreen();
     tpumo view;
     view.richtung = s.richtung;
@@ -65,23 +67,53 @@ void ScreenPicture::drawUpTo(const tpumoliste& liste, std::size_t count)
     drawn_ = count;
 }
 
-void ScreenPicture::drawGlyph(const Settings& s)
+void ScreenPicture::drawGlyph()
 {
-    withGlyph_.SetSize(canvas_.Width(), canvas_.Height());
-    std::copy(canvas_.Bits(),
-              canvas_.Bits()
-                  + static_cast<std::size_t>(canvas_.Width())
-                      * static_cast<std::size_t>(canvas_.Height()),
-              withGlyph_.Canvas().Bits());
-    withGlyph_.farben(canvas_.Canvas().Pen.Color, s.hg, canvas_.glyphColour());
-    withGlyph_.zoom = canvas_.zoom;
-    withGlyph_.groesse = s.groesse * s.ratio;
-    withGlyph_.sichtbar = s.sichtbar;
-    withGlyph_.stift_ab = canvas_.stift_ab;
-    withGlyph_.aufkurs(canvas_);
-    // The glyph starts where the last move ended, as after a full redraw.
-    withGlyph_.Canvas().MoveTo(canvas_.Canvas().PenPos().x, canvas_.Canvas().PenPos().y);
-    withGlyph_.darstellen();
+    UnderGlyph& u = underGlyph_;
+    u.richtung = canvas_.richtung;
+    u.links = canvas_.links;
+    u.oben = canvas_.oben;
+    u.pos = canvas_.pos;
+    u.penPos = canvas_.Canvas().PenPos();
+    u.pen = canvas_.Canvas().Pen.Color;
+    u.stift = canvas_.stift_ab;
+    // Every corner of the glyph lies within its size (times the projection's largest stretch,
+    // below 1.12) of where the last move ended; a corner beyond the picture's reach lies so far
+    // out that none of its lines crosses the picture.
+    const int reach = static_cast<int>(std::ceil(1.25 * canvas_.groesse)) + 3;
+    const int left = std::clamp(u.penPos.x - reach, 0, canvas_.Width());
+    const int top = std::clamp(u.penPos.y - reach, 0, canvas_.Height());
+    u.left = left;
+    u.top = top;
+    u.width = std::clamp(u.penPos.x + reach + 1, 0, canvas_.Width()) - left;
+    u.height = std::clamp(u.penPos.y + reach + 1, 0, canvas_.Height()) - top;
+    u.pixels.clear();
+    const std::uint32_t* bits = canvas_.Bits();
+    for (int y = top; y < top + u.height; ++y) {
+        const std::uint32_t* row = bits + static_cast<std::size_t>(y) * canvas_.Width() + left;
+        u.pixels.insert(u.pixels.end(), row, row + u.width);
+    }
+    u.saved = true;
+    canvas_.darstellen();
+}
+
+void ScreenPicture::takeGlyphAway()
+{
+    UnderGlyph& u = underGlyph_;
+    if (!u.saved)
+        return;
+    std::uint32_t* bits = canvas_.Canvas().Bits();
+    for (int y = 0; y < u.height; ++y)
+        std::copy_n(u.pixels.data() + static_cast<std::size_t>(y) * u.width, u.width,
+                    bits + static_cast<std::size_t>(u.top + y) * canvas_.Width() + u.left);
+    canvas_.richtung = u.richtung;
+    canvas_.links = u.links;
+    canvas_.oben = u.oben;
+    canvas_.pos = u.pos;
+    canvas_.Canvas().MoveTo(u.penPos.x, u.penPos.y);
+    canvas_.Canvas().Pen.Color = u.pen;
+    canvas_.stift_ab = u.stift;
+    u.saved = false;
 }
 
 const QImage& ScreenPicture::picture(const tpumo& view, const tpumoliste& liste, std::size_t count,
@@ -89,11 +121,12 @@ const QImage& ScreenPicture::picture(const tpumo& view, const tpumoliste& liste,
 {
     count = std::min(count, liste.count());
     const Settings now = settingsOf(view, liste, ratio);
+    takeGlyphAway();
     if (!valid_ || !sameBits(now, settings_) || count < drawn_)
         start(now);
     drawUpTo(liste, count);
-    drawGlyph(now);
-    image_ = pictureImage(withGlyph_);
+    drawGlyph();
+    image_ = pictureImage(canvas_);
     image_.setDevicePixelRatio(ratio);
     return image_;
 }

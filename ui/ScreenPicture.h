@@ -7,6 +7,8 @@
 #include <QImage>
 
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 // The picture as the screen shows it when it is not the list's own picture: the first `count`
 // commands of the list (playback), at the screen's device pixel ratio (a sharp picture on a
@@ -47,7 +49,10 @@ private:
 
     void start(const Settings& s);
     void drawUpTo(const tpumoliste& liste, std::size_t count);
-    void drawGlyph(const Settings& s);
+    // The glyph goes onto the kept picture itself; what it covers, and the turtle it moves, are
+    // saved first and put back before the next commands are drawn.
+    void drawGlyph();
+    void takeGlyphAway();
 
     bool valid_ = false;
     Settings settings_ {};
@@ -57,7 +62,16 @@ private:
     // Replays them; the pieces drawn one after another are no replay from the first command,
     // so nothing is taped or kept.
     ReplayEngine engine_ { ReplayEngine::Settings::drawnOnce() };
-    // The drawn commands with the glyph on top, which must not disturb the kept turtle.
-    tpumo withGlyph_;
+    struct UnderGlyph
+    {
+        bool saved = false;
+        int left = 0, top = 0, width = 0, height = 0;
+        std::vector<std::uint32_t> pixels;
+        tvektor richtung, links, oben, pos;
+        TPoint penPos;
+        TColor pen;
+        bool stift = true;
+    };
+    UnderGlyph underGlyph_;
     QImage image_;
 };
