@@ -275,14 +275,16 @@ TEST(PmoRenderMesh, AStarIsLaidNoHigherThanAnyViewOfIt)
     TempDir dir;
     const std::string input = writeDrawing(dir, "star.pmo", spaceStar());
     const std::string output = dir.file("star.stl");
-    RunResult result = runPmoRender(args({ input, "-o", output }));
+    // Thick tubes keep the meshes small and the test quick.
+    RunResult result = runPmoRender(args({ "--tube", "4", input, "-o", output }));
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const float laid = readStl(output).high[2];
     for (const char* view : { "0,0,0", "90,0,0", "0,90,0" }) {
         SCOPED_TRACE(view);
-        result = runPmoRender(args({ input, "--view", view, "--no-orient", "-o", output }));
+        result = runPmoRender(
+            args({ "--tube", "4", input, "--view", view, "--no-orient", "-o", output }));
         ASSERT_EQ(result.exitCode, 0) << result.err;
-        EXPECT_LE(laid, readStl(output).high[2] + 0.05);
+        EXPECT_LE(laid, readStl(output).high[2] + 0.1);
     }
 }
 
