@@ -18,14 +18,11 @@ struct ReplayStep
 {
     enum Kind : std::uint8_t { nothing, move, turn };
     Kind kind = nothing;
-    // The axes a turn turns: 0 richtung, 1 links, 2 oben. A record that is not a turn has the
-    // scratch axis 3 for both, for the replay that runs every record through the same steps.
-    std::uint8_t turned = kScratch;
-    std::uint8_t towards = kScratch;
+    // The axes a turn turns: 0 richtung, 1 links, 2 oben.
+    std::uint8_t turned = 0;
+    std::uint8_t towards = 0;
     // Flips the sign bit of wert for a negated command: -w exactly, NaN included.
     std::uint64_t signFlip = 0;
-
-    static constexpr std::uint8_t kScratch = 3;
 };
 
 constexpr std::uint8_t axisNumber(tvektor tpumo::*axis)
@@ -60,37 +57,9 @@ auto tellingAfterMove(MoveObserver& observer)
     };
 }
 
-// Records per piece: a piece's pending moves stay in the first-level cache.
-constexpr std::size_t kPiece = 512;
-
 double signedValue(const tbefehl& b, const ReplayStep& step)
 {
     return std::bit_cast<double>(std::bit_cast<std::uint64_t>(b.wert) ^ step.signFlip);
-}
-
-// Whether the moves and turns at the start of a piece follow a short pattern (a figure repeated:
-// a side, a corner, ...) that the processor's branch prediction learns. Such a piece runs best
-// with a branch per record; a random mix of moves and turns runs best without.
-bool followsAPattern(const tbefehl* records, std::size_t n)
-{
-    constexpr std::size_t kSample = 32;
-    constexpr std::size_t kLongestPeriod = 4;
-    const std::size_t sample = n < kSample ? n : kSample;
-    if (sample <= kLongestPeriod)
-        return true;
-    std::array<ReplayStep::Kind, kSample> kinds {};
-    for (std::size_t i = 0; i < sample; ++i)
-        kinds[i] = kReplaySteps[records[i].befehl].kind;
-    std::size_t best = 0;
-    for (std::size_t period = 1; period <= kLongestPeriod; ++period) {
-        std::size_t same = 0;
-        for (std::size_t i = period; i < sample; ++i)
-            same += kinds[i] == kinds[i - period] ? 1 : 0;
-        // Compared over the same number of records for every period.
-        same = same * (sample - 1) / (sample - period);
-        best = same > best ? same : best;
-    }
-    return best * 5 >= (sample - 1) * 4;
 }
 
 } // namespace
@@ -113,7 +82,10 @@ static void moveOn(const tvektor& direction, double w, const tbefehl& b, auto& c
 }
 
 // The position and axes are kept in locals while the records run and written back at the end:
-// nothing the loop calls reads them, so a move need not wait for the last one's store.
+// nothing the loop calls reads them, so a move need not wait for the last one's store. One branch
+// per record on what it is: a drawing's moves and turns follow the figure's pattern, which the
+// processor predicts (a loop without that branch measured slower on every benchmark drawing).
+// While taping, the tape position is the number of turns since the list's first record.
 template<class AfterMove>
 void ReplayEngine::replayRecords(tpumo& turtle, const ReplayColours& colours,
                                  const tbefehl* records, std::size_t n, std::size_t& tape,
@@ -128,26 +100,7 @@ void ReplayEngine::replayRecords(tpumo& turtle, const ReplayColours& colours,
     const tbefehl& last = records[n - 1];
     turtle.farben(last.farbe, colours.background, colours.glyph);
     MoveCursor cursor { turtle.Canvas(), turtle.projection(), turtle.pos };
-    tvektor axes[4] = { turtle.richtung, turtle.links, turtle.oben, {} };
-    for (std::size_t first = 0; first < n; first += kPiece) {
-        const std::size_t count = n - first < kPiece ? n - first : kPiece;
-        if (followsAPattern(records + first, count))
-            replayBranching(records + first, count, axes, cursor, tape, afterMove);
-        else
-            replayBranchFree(records + first, count, axes, cursor, tape, afterMove);
-    }
-    turtle.richtung = axes[0];
-    turtle.links = axes[1];
-    turtle.oben = axes[2];
-    turtle.pos = cursor.at;
-    cursor.canvas.Pen.Color = last.farbe;
-    turtle.stift_ab = last.stift;
-}
-
-template<class AfterMove>
-void ReplayEngine::replayBranching(const tbefehl* records, std::size_t n, tvektor* axes,
-                                   MoveCursor& cursor, std::size_t& tape, AfterMove& afterMove)
-{
+    tvektor axes[3] = { turtle.richtung, turtle.links, turtle.oben };
     // The tape position stays in a register while the records run.
     std::size_t position = tape;
     for (const tbefehl* b = records; b != records + n; ++b) {
@@ -160,36 +113,12 @@ void ReplayEngine::replayBranching(const tbefehl* records, std::size_t n, tvekto
                                     turns_.sinCos(w, position));
     }
     tape = position;
-}
-
-// Every record turns (a record that is not a turn turns the scratch axis) and notes richtung as
-// a pending move, which only a move keeps; then the piece's moves are made. The turns wait on
-// each other through memory anyway; without a branch between moves and turns they no longer
-// wait for mispredicted ones as well.
-template<class AfterMove>
-void ReplayEngine::replayBranchFree(const tbefehl* records, std::size_t n, tvektor* axes,
-                                    MoveCursor& cursor, std::size_t& tape, AfterMove& afterMove)
-{
-    struct PendingMove
-    {
-        tvektor direction;
-        double w;
-        const tbefehl* record;
-    };
-    PendingMove pending[kPiece + 1];
-    std::size_t moves = 0;
-    std::size_t position = tape;
-    for (const tbefehl* b = records; b != records + n; ++b) {
-        const ReplayStep& step = kReplaySteps[b->befehl];
-        const double w = signedValue(*b, step);
-        turtle_detail::turnAxes(axes[step.turned], axes[step.towards],
-                                turns_.sinCosIfTurn(w, step.kind == ReplayStep::turn, position));
-        pending[moves] = { axes[0], w, b };
-        moves += step.kind == ReplayStep::move ? 1 : 0;
-    }
-    tape = position;
-    for (std::size_t i = 0; i < moves; ++i)
-        moveOn(pending[i].direction, pending[i].w, *pending[i].record, cursor, afterMove);
+    turtle.richtung = axes[0];
+    turtle.links = axes[1];
+    turtle.oben = axes[2];
+    turtle.pos = cursor.at;
+    cursor.canvas.Pen.Color = last.farbe;
+    turtle.stift_ab = last.stift;
 }
 
 template<class AfterMove>

@@ -85,13 +85,6 @@ private:
         tvektor at;
     };
 
-    template<class AfterMove>
-    void replayBranching(const tbefehl* records, std::size_t n, tvektor* axes, MoveCursor& cursor,
-                         std::size_t& tape, AfterMove& afterMove);
-    template<class AfterMove>
-    void replayBranchFree(const tbefehl* records, std::size_t n, tvektor* axes, MoveCursor& cursor,
-                          std::size_t& tape, AfterMove& afterMove);
-
     Settings settings_ {};
     TurnCache turns_;
     KeptPicture kept_ { settings_.keeping };

@@ -28,28 +28,17 @@ public:
     void stopTape(std::size_t position);
     std::size_t tapeLength() const { return tape_.size(); }
 
-    // Cosine and sine of w degrees, identical to sinCosOf(w); the tape position moves on by one.
-    // Handed out by reference to the kept entry: copying the pair through a return value made
-    // every turn wait for a store to reach a wider load.
+    // Cosine and sine of w degrees, identical to sinCosOf(w); while taping, the tape position
+    // moves on by one. Handed out by reference to the kept entry: copying the pair through a
+    // return value made every turn wait for a store to reach a wider load.
     const SinCos& sinCos(double w, std::size_t& tapePosition)
     {
-        return sinCosIfTurn(w, true, tapePosition);
-    }
-
-    // For a replay that runs every record through the same steps, without a branch on what it
-    // is: for a turn, sinCos(w); for anything else the turn by 0 degrees, with the tape left
-    // alone.
-    const SinCos& sinCosIfTurn(double w, bool turns, std::size_t& tapePosition)
-    {
-        const std::uint64_t bits
-            = std::bit_cast<std::uint64_t>(w) & (0 - static_cast<std::uint64_t>(turns));
-        // Anything else takes the entry past the cache, found without a branch on what it is.
-        const Entry* entry
-            = &cache_[slotOf(bits) | (static_cast<std::size_t>(!turns) << kCacheBits)];
+        const auto bits = std::bit_cast<std::uint64_t>(w);
+        const Entry& entry = cache_[slotOf(bits)];
         const std::size_t position = tapePosition;
-        tapePosition += static_cast<std::size_t>(taping_ & turns);
-        if (entry->bits == bits) [[likely]] {
-            return entry->value;
+        tapePosition += static_cast<std::size_t>(taping_);
+        if (entry.bits == bits) [[likely]] {
+            return entry.value;
         }
         return uncached(w, position);
     }
@@ -74,8 +63,7 @@ private:
     // one, and a turn that misses goes to the tape, which lies far away in memory.
     static constexpr int kCacheBits = 12;
     static constexpr int kCacheSize = 1 << kCacheBits;
-    // One more entry at the end, never written: the turn by 0 degrees (see sinCosIfTurn).
-    Entry cache_[kCacheSize + 1];
+    Entry cache_[kCacheSize];
 
     std::vector<Entry, HugePageAllocator<Entry>> tape_;
     bool taping_ = false;
