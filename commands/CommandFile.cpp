@@ -11,7 +11,7 @@
 #include "commands/RecordEncoding.h"
 #include "commands/RecordImage.h"
 #include "commands/SaveBackup.h"
-#include "commands/SpecialFileWait.h"
+#include "commands/DeviceReadWait.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "commands/SpecialFileWait.h"
+#include "commands/DeviceReadWait.h"
 #include "tools/PmoRender.h"
 #include "tools/StandardStreams.h"
 

@@ -2,7 +2,7 @@
 // memory, pipes and FIFOs, files that shrink while they are read.
 
 #include "commands/Pumoliste_U.h"
-#include "commands/SpecialFileWait.h"
+#include "commands/DeviceReadWait.h"
 #include "tests/support/FileTestSupport.h"
 #include "tests/support/PipeWriter.h"
 #include "tests/support/TempDirTest.h"

@@ -1,4 +1,4 @@
-#include "commands/SpecialFileWait.h"
+#include "commands/DeviceReadWait.h"
 
 namespace {
 
