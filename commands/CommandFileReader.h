@@ -2,15 +2,13 @@
 
 #include "commands/FileDescriptor.h"
 #include "commands/RecordPieces.h"
+#include "commands/StandardInputName.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include <sys/stat.h>
-
-// The name under which standard input is read as a command file, from where it stands.
-inline constexpr const char* kStandardInputName = "-";
 
 // Records per block of a streamed read (192 KiB): a block stays in the processor's cache
 // beside the picture while it is decoded and drawn, and is still large enough that the system
