@@ -2,150 +2,149 @@
 
 #include "commands/FileErrors.h"
 
+#include <png.h>
 #include <zlib.h>
 
-#include <array>
-#include <cerrno>
+#include <bit>
+#include <csetjmp>
 #include <cstdint>
-#include <string_view>
-#include <vector>
+#include <cstdlib>
+#include <exception>
 
 namespace {
 
-constexpr std::array<unsigned char, 8> kSignature = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
-constexpr unsigned char kBitDepth = 8;
-constexpr unsigned char kColourTypeRgb = 2;
-// Each row starts with its filter. "Sub" turns a run of one colour into zeros, so a drawing of
-// thin lines on a plain background compresses well at a fast level; above 3, zlib takes twice
-// the time for files a third smaller.
-constexpr unsigned char kFilterSub = 1;
+// "Sub" turns a run of one colour into zeros, so a drawing of thin lines on a plain background
+// compresses well at a fast level; above 3, zlib takes twice the time for files a third smaller.
+// libpng would pick the filtered strategy for filtered rows, which is slower here for no gain.
+constexpr int kFilters = PNG_FILTER_SUB;
 constexpr int kCompressionLevel = 3;
+constexpr int kCompressionStrategy = Z_DEFAULT_STRATEGY;
 constexpr std::size_t kChunkBytes = 64 * 1024;
 
-void putBigEndian(unsigned char* out, std::uint32_t value)
+// What the callbacks learn while libpng runs. They never let an exception into libpng's C
+// frames: a fault is kept here and libpng is stopped through its own error path.
+struct PngOutput
 {
-    out[0] = static_cast<unsigned char>(value >> 24);
-    out[1] = static_cast<unsigned char>(value >> 16);
-    out[2] = static_cast<unsigned char>(value >> 8);
-    out[3] = static_cast<unsigned char>(value);
-}
+    std::ostream& out;
+    std::exception_ptr writeFault;
+    bool outOfMemory = false;
+};
 
-// One chunk: length, type, data and the CRC of type and data.
-void writeChunk(std::ostream& out, std::string_view type, const unsigned char* data,
-                std::size_t size)
+void writeData(png_struct* png, png_byte* data, std::size_t size) noexcept
 {
-    std::array<unsigned char, 8> head {};
-    putBigEndian(head.data(), static_cast<std::uint32_t>(size));
-    std::copy(type.begin(), type.end(), head.begin() + 4);
-    uLong crc = crc32(0L, head.data() + 4, 4);
-    if (size > 0) {
-        crc = crc32(crc, data, static_cast<uInt>(size));
+    PngOutput& output = *static_cast<PngOutput*>(png_get_io_ptr(png));
+    try {
+        output.out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    } catch (...) {
+        output.writeFault = std::current_exception();
     }
-    std::array<unsigned char, 4> tail {};
-    putBigEndian(tail.data(), static_cast<std::uint32_t>(crc));
-    out.write(reinterpret_cast<const char*>(head.data()), head.size());
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    out.write(reinterpret_cast<const char*>(tail.data()), tail.size());
+    if (output.writeFault)
+        png_error(png, "write failed");
 }
 
-void writeHeader(std::ostream& out, const TBitmap& picture)
+// The stream is flushed by whoever owns it.
+void flushNothing(png_struct*) noexcept { }
+
+[[noreturn]] void stopWriting(png_struct* png, const char*)
 {
-    std::array<unsigned char, 13> header {};
-    putBigEndian(header.data(), static_cast<std::uint32_t>(picture.Width()));
-    putBigEndian(header.data() + 4, static_cast<std::uint32_t>(picture.Height()));
-    header[8] = kBitDepth;
-    header[9] = kColourTypeRgb;
-    // compression, filter method and interlace stay 0: deflate, adaptive filters, none
-    out.write(reinterpret_cast<const char*>(kSignature.data()), kSignature.size());
-    writeChunk(out, "IHDR", header.data(), header.size());
+    png_longjmp(png, 1);
 }
 
-// The pixels 0xFFRRGGBB of one row as filtered RGB bytes behind the filter byte.
-void filterRow(const std::uint32_t* pixels, int width, unsigned char* row)
+void ignoreWarning(png_struct*, const char*) noexcept { }
+
+void* allocate(png_struct* png, png_alloc_size_t size) noexcept
 {
-    row[0] = kFilterSub;
-    unsigned char* out = row + 1;
-    std::uint32_t left = 0;
-    for (int x = 0; x < width; ++x) {
-        const std::uint32_t p = pixels[x];
-        out[0] = static_cast<unsigned char>((p >> 16) - (left >> 16));
-        out[1] = static_cast<unsigned char>((p >> 8) - (left >> 8));
-        out[2] = static_cast<unsigned char>(p - left);
-        out += 3;
-        left = p;
-    }
+    void* block = std::malloc(size);
+    if (!block)
+        static_cast<PngOutput*>(png_get_mem_ptr(png))->outOfMemory = true;
+    return block;
 }
 
-// Owns a deflate stream and hands its output on in IDAT chunks.
-class ImageData
+void release(png_struct*, void* block) noexcept
+{
+    std::free(block);
+}
+
+// The write and info structures of one PNG, freed together.
+class PngWriteStruct
 {
 public:
-    explicit ImageData(std::ostream& out)
-        : out_(out)
-        , chunk_(kChunkBytes)
+    explicit PngWriteStruct(PngOutput& output)
+        : png_(png_create_write_struct_2(PNG_LIBPNG_VER_STRING, &output, stopWriting, ignoreWarning,
+                                         &output, allocate, release))
+        , info_(png_ ? png_create_info_struct(png_) : nullptr)
     {
-        if (deflateInit(&stream_, kCompressionLevel) != Z_OK) {
+        if (!info_) {
+            png_destroy_write_struct(&png_, nullptr);
             throw errorWithCode(kOutOfMemory);
         }
-        stream_.next_out = chunk_.data();
-        stream_.avail_out = static_cast<uInt>(chunk_.size());
+        png_set_write_fn(png_, &output, writeData, flushNothing);
     }
-    ImageData(const ImageData&) = delete;
-    ImageData& operator=(const ImageData&) = delete;
-    ~ImageData() { deflateEnd(&stream_); }
+    PngWriteStruct(const PngWriteStruct&) = delete;
+    PngWriteStruct& operator=(const PngWriteStruct&) = delete;
+    ~PngWriteStruct() { png_destroy_write_struct(&png_, &info_); }
 
-    void add(unsigned char* data, std::size_t size, bool last)
-    {
-        stream_.next_in = data;
-        stream_.avail_in = static_cast<uInt>(size);
-        const int flush = last ? Z_FINISH : Z_NO_FLUSH;
-        int status = Z_OK;
-        do {
-            status = deflate(&stream_, flush);
-            // Only a stream in a wrong state gives this; should it ever happen, the file is
-            // not written rather than written broken.
-            if (status == Z_STREAM_ERROR) {
-                throw errnoError(EIO);
-            }
-            if (stream_.avail_out == 0 || (last && status == Z_STREAM_END)) {
-                handOver();
-            }
-        } while (stream_.avail_in > 0 || (last && status != Z_STREAM_END));
-    }
+    png_struct* png() const { return png_; }
+    png_info* info() const { return info_; }
 
 private:
-    void handOver()
-    {
-        const std::size_t size = chunk_.size() - stream_.avail_out;
-        if (size > 0) {
-            writeChunk(out_, "IDAT", chunk_.data(), size);
-        }
-        stream_.next_out = chunk_.data();
-        stream_.avail_out = static_cast<uInt>(chunk_.size());
-    }
-
-    std::ostream& out_;
-    std::vector<unsigned char> chunk_;
-    z_stream stream_ {};
+    png_struct* png_;
+    png_info* info_;
 };
+
+struct Rows
+{
+    const std::uint32_t* first;
+    std::size_t stride; // in pixels
+    int width;
+    int height;
+};
+
+// Hands the picture's rows to libpng as they are: each pixel 0xFFRRGGBB in the machine's byte
+// order, the top byte dropped. libpng reports a fault by a longjmp back into this function, so it
+// holds no object with a destructor and returns false then.
+bool compressRows(png_struct* png, png_info* info, const Rows& rows)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_set_IHDR(png, info, static_cast<png_uint_32>(rows.width),
+                 static_cast<png_uint_32>(rows.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, kFilters);
+    png_set_compression_level(png, kCompressionLevel);
+    png_set_compression_strategy(png, kCompressionStrategy);
+    png_set_compression_buffer_size(png, kChunkBytes);
+    png_write_info(png, info);
+    if constexpr (std::endian::native == std::endian::little) {
+        png_set_bgr(png);
+        png_set_filler(png, 0, PNG_FILLER_AFTER);
+    } else {
+        png_set_filler(png, 0, PNG_FILLER_BEFORE);
+    }
+    for (int y = 0; y < rows.height; ++y)
+        png_write_row(png,
+                      reinterpret_cast<const png_byte*>(
+                          rows.first + static_cast<std::size_t>(y) * rows.stride));
+    png_write_end(png, nullptr);
+    return true;
+}
 
 } // namespace
 
 void writePng(std::ostream& out, const TBitmap& picture)
 {
-    const int width = picture.Width();
-    const int height = picture.Height();
-    ImageData data(out);
-    writeHeader(out, picture);
-    std::vector<unsigned char> row(1 + 3 * static_cast<std::size_t>(width));
-    const std::uint32_t* pixels = picture.Bits();
-    const auto stride = static_cast<std::size_t>(picture.BytesPerLine()) / sizeof *pixels;
-    for (int y = 0; y < height; ++y) {
-        filterRow(pixels + static_cast<std::size_t>(y) * stride, width, row.data());
-        data.add(row.data(), row.size(), y + 1 == height);
-    }
-    if (height == 0) {
-        data.add(row.data(), 0, true);
-    }
-    writeChunk(out, "IEND", nullptr, 0);
+    PngOutput output { out, nullptr };
+    PngWriteStruct png(output);
+    const Rows rows { picture.Bits(),
+                      static_cast<std::size_t>(picture.BytesPerLine()) / sizeof(std::uint32_t),
+                      picture.Width(), picture.Height() };
+    if (compressRows(png.png(), png.info(), rows))
+        return;
+    if (output.writeFault)
+        std::rethrow_exception(output.writeFault);
+    if (output.outOfMemory)
+        throw errorWithCode(kOutOfMemory);
+    // A picture without pixels, or libpng in a wrong state: the file is not written rather than
+    // written broken.
+    throw errnoError(EIO);
 }

@@ -237,6 +237,39 @@ TEST_F(PmoRenderFaults, AFileSizeLimitIsAWriteErrorNotTheEndOfTheProgram)
     }
 }
 
+TEST_F(PmoRenderFaults, APngPastTheFileSizeLimitIsAWriteError)
+{
+    // Long star lines in changing colours: far more PNG than one 64 KiB piece of output, so the
+    // limit is met while the compression still runs.
+    Bytes stars;
+    constexpr TColor kColours[] = { clRed, clBlue, clGreen, clFuchsia, clTeal, clOlive };
+    for (int i = 0; i < 900; ++i) {
+        const Bytes one = recordImage(static_cast<std::uint8_t>(i % 2 == 0 ? 1 : 3),
+                                      i % 2 == 0 ? 700 : 144.37, kColours[i / 10 % 6], 1);
+        stars.insert(stars.end(), one.begin(), one.end());
+    }
+    ASSERT_TRUE(writeBytes(input, stars));
+    const std::string output = dir.file("x.png");
+    const Bytes old = { 'o', 'l', 'd' };
+    ASSERT_TRUE(writeBytes(output, old));
+    Launch launch;
+    launch.args = { input, "--size", "1200x1200", "-o", output };
+    launch.fileSizeLimit = 100000;
+    const Result result = pmoRender(launch, scratch);
+    EXPECT_EQ(1, result.status) << result.err;
+    EXPECT_NE(std::string::npos, result.err.find("Zu wenig Speicherplatz")) << result.err;
+    EXPECT_EQ(old, readBytes(output));
+    EXPECT_EQ((std::set<std::string> { "x.pmo", "x.png" }), folderEntries(dir.path()));
+
+    // Without the limit the same drawing is written, larger than the limit was.
+    launch.fileSizeLimit.reset();
+    const Result written = pmoRender(launch, scratch);
+    EXPECT_EQ(0, written.status) << written.err;
+    const std::optional<Bytes> png = readBytes(output);
+    ASSERT_TRUE(png.has_value());
+    EXPECT_GT(png->size(), 100000u);
+}
+
 // The set of signals a process ignores, from the kernel's view of it.
 std::optional<unsigned long long> ignoredSignals(pid_t pid)
 {
