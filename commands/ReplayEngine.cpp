@@ -57,6 +57,18 @@ auto tellingAfterMove(MoveObserver& observer)
     };
 }
 
+// How far ahead of the record being replayed its successors are fetched. The processor's own
+// prefetcher stops at every 4 KB page, and how soon it starts again varied from process to
+// process: a million-record walk took 8.1 to 10.5 ms in ten fresh processes without this and
+// 6.3 to 6.6 ms with it (2048 bytes beat 512 and 1024 and equalled 4096). A prefetch never
+// faults, so reaching past the end of a block is harmless.
+constexpr std::size_t kPrefetchBytes = 2048;
+
+void prefetchAhead(const tbefehl* b)
+{
+    __builtin_prefetch(reinterpret_cast<const char*>(b) + kPrefetchBytes);
+}
+
 double signedValue(const tbefehl& b, const ReplayStep& step)
 {
     return std::bit_cast<double>(std::bit_cast<std::uint64_t>(b.wert) ^ step.signFlip);
@@ -104,6 +116,7 @@ void ReplayEngine::replayRecords(tpumo& turtle, const ReplayColours& colours,
     // The tape position stays in a register while the records run.
     std::size_t position = tape;
     for (const tbefehl* b = records; b != records + n; ++b) {
+        prefetchAhead(b);
         const ReplayStep& step = kReplaySteps[b->befehl];
         const double w = signedValue(*b, step);
         if (step.kind == ReplayStep::move)
