@@ -12,7 +12,12 @@ COMPACT = {"sphere", "stars"}
 with open(sys.argv[1]) as f:
     data = json.load(f)
 extra = {}
+fresh = []  # one {benchmark name: run} per fresh process
 for path in sys.argv[2:]:
+    if path.endswith(".json"):
+        with open(path) as f:
+            fresh.append({b["name"]: b for b in json.load(f)["benchmarks"]})
+        continue
     with open(path) as f:
         for line in f:
             key, _, value = line.partition("=")
@@ -78,6 +83,30 @@ for key, label, limit, unit in [
     target(label, extra.get(key), limit, unit)
 target("6. page faults opening 10^6 in a fresh process",
        counter("BM_OpenFreshProcess/n:1000000/iterations:5", "page_faults"), 1000, "")
+
+# Fresh processes: the spread of each drawing's redraw (max - min over the median of the CPU
+# times; meaningful on an idle machine only) and its ratio to QPainter in each process (which
+# the machine's load cancels out of, so its spread shows the process's own share).
+if fresh:
+    print()
+    print(f"Redraw at 10^6 in {len(fresh)} fresh processes (CPU ms; ratio to QPainter)")
+    print(f"  {'drawing':10s} {'min':>7s} {'median':>7s} {'max':>7s} {'spread':>7s}"
+          f" {'ratio min':>9s} {'ratio max':>9s} {'spread':>7s}")
+    for i, program in enumerate(PROGRAMS):
+        name = f"BM_Redraw/program:{i}/n:1000000"
+        runs = [run[name] for run in fresh if name in run]
+        if not runs:
+            continue
+        times = sorted(r["redraw_cpu_ms"] for r in runs)
+        ratios = sorted(r["ratio"] for r in runs)
+        median = times[len(times) // 2]
+        spread = (times[-1] - times[0]) / median
+        ratio_spread = (ratios[-1] - ratios[0]) / ratios[len(ratios) // 2]
+        print(f"  {program:10s} {times[0]:7.2f} {median:7.2f} {times[-1]:7.2f} {spread:7.1%}"
+              f" {ratios[0]:9.2f} {ratios[-1]:9.2f} {ratio_spread:7.1%}")
+        limit = 0.2 if program in COMPACT else 1.0
+        target(f"7. redraw / QPainter in every fresh process, {program}", ratios[-1], limit, " x")
+        target(f"7. spread over fresh processes, {program}", spread, 0.10, "")
 
 print()
 print("Targets")
