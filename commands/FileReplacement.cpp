@@ -6,6 +6,7 @@
 
 #include "commands/FileDescriptor.h"
 #include "commands/FileErrors.h"
+#include "commands/PairReplacementError.h"
 #include "commands/SaveBackup.h"
 #include "commands/SystemCalls.h"
 
@@ -211,12 +212,7 @@ public:
     NewFile() = default;
     NewFile(const NewFile&) = delete;
     NewFile& operator=(const NewFile&) = delete;
-    ~NewFile()
-    {
-        file_ = FileDescriptor();
-        if (!name_.empty())
-            static_cast<void>(sys().unlink(name_.c_str()));
-    }
+    ~NewFile() { discard(); }
 
     // Returns 0 or the error number when the folder takes no new file.
     int create(const std::string& target, mode_t mode)
@@ -259,21 +255,34 @@ public:
         return copyAttributes(oldFile, fd()) ? 0 : EOPNOTSUPP;
     }
 
-    // Puts the synced file in the target's place; returns 0 or the error number.
-    int replace(const std::string& target)
+    // Syncs the complete file and gives it its temporary name beside the target; returns 0 or
+    // the error number.
+    int ready(const std::string& target)
     {
         if (syncFile(fd()) != 0)
             return errno;
-        if (name_.empty()) {
-            if (const int err = link(target); err != 0)
-                return err;
-        }
-        // The content is synced: what close reports no longer concerns it.
-        static_cast<void>(file_.close());
+        if (name_.empty())
+            return link(target);
+        return 0;
+    }
+
+    // Puts the ready file in the target's place; returns 0 or the error number. The file stays
+    // open, for undo to write the old content back into it.
+    int putInPlace(const std::string& target)
+    {
         if (sys().rename(name_.c_str(), target.c_str()) != 0)
             return errno;
         name_.clear();
         return 0;
+    }
+
+    // Gives the file up, and its temporary name if it has one.
+    void discard()
+    {
+        file_ = FileDescriptor();
+        if (!name_.empty())
+            static_cast<void>(sys().unlink(name_.c_str()));
+        name_.clear();
     }
 
 private:
@@ -297,42 +306,6 @@ private:
     FileDescriptor file_;
     std::string name_;
 };
-
-// What is known of the old file that a save replaces.
-struct OldFile
-{
-    struct stat st = {};
-    int fd = -1; // open for writing, to read its extended attributes
-};
-
-// Saves through a new file; false when the old file has to be rewritten in place instead.
-bool saveAsNewFile(const std::string& target, const OldFile* old, AnnouncedSize size,
-                   const ContentSource& source)
-{
-    NewFile file;
-    if (const int err = file.create(target, old ? 0600 : 0666); err != 0) {
-        if (old && forbidsNewFile(err))
-            return false;
-        throw pathError(target, err);
-    }
-    if (old) {
-        if (const int err = file.takeOver(old->st, old->fd); err != 0) {
-            if (refusesReplacing(err))
-                return false;
-            throw errnoError(err);
-        }
-    }
-    writeContent(file.fd(), size, source);
-    if (beforeReplacingHook)
-        beforeReplacingHook();
-    if (const int err = file.replace(target); err != 0) {
-        if (old && refusesReplacing(err))
-            return false;
-        throw pathError(target, err);
-    }
-    syncFolder(parentFolder(target));
-    return true;
-}
 
 // Refuses a length beyond the process's file-size limit before anything is written.
 void checkSizeLimit(std::uint64_t size)
@@ -369,97 +342,297 @@ EInOutError backupKeptError(int code, const std::string& reason, const SaveBacku
     return EInOutError(code, reason + "; der frühere Inhalt steht in " + backup.path());
 }
 
-// Rewrites a regular file that cannot be replaced. Every check that can fail comes before the
-// first byte of the old content is touched, and the old content is on disk in a synced backup
-// by then; a failure puts it back from there. Content of unknown size is counted first.
-void rewriteInPlace(const std::string& target, const struct stat& checked, AnnouncedSize announced,
-                    const ContentSource& source)
+// The replacement of one file's content in steps, so that two files can be replaced as one:
+// the constructor makes every check and the whole new content (synced under a temporary name, or
+// only counted where the file has to be rewritten in place), commit puts it in place, undo puts
+// the old content back after a commit, and finish lets go of what undo would need.
+class PendingReplacement
 {
-    const std::uint64_t size = announced ? *announced : countContent(source);
-    FileDescriptor file = openChecked(target, O_RDWR, checked);
-    struct stat st = {};
-    if (sys().fstat(file.get(), &st) != 0)
-        throw errnoError(errno);
-    const auto oldSize = static_cast<std::uint64_t>(st.st_size);
-    checkSizeLimit(size);
-    SaveBackup backup(target, file.get(), oldSize);
-    try {
-        // A rewritten program must not keep running as its owner or group.
-        if ((st.st_mode & (S_ISUID | S_ISGID))
-            && sys().fchmod(file.get(), st.st_mode & 07777 & ~mode_t { S_ISUID | S_ISGID }) != 0)
-            throw errnoError(errno);
-        reserveSpace(file.get(), oldSize, size);
-        if (sys().lseek(file.get(), 0, SEEK_SET) != 0)
-            throw errnoError(errno);
-        writeContent(file.get(), size, source);
-        if (sys().ftruncate(file.get(), static_cast<off_t>(size)) != 0)
-            throw errnoError(errno);
-        if (sys().fsync(file.get()) != 0)
-            throw errnoError(errno);
-    } catch (const EInOutError& e) {
-        if (!backup.restoreInto(file.get()))
-            throw backupKeptError(e.ErrorCode, e.what(), backup);
-        backup.discard();
-        throw;
-    } catch (...) {
-        if (!backup.restoreInto(file.get()))
-            throw backupKeptError(EIO, errnoError(EIO).what(), backup);
-        backup.discard();
-        throw;
-    }
-    backup.discard();
-    // The new content is synced: what close reports no longer concerns it.
-    static_cast<void>(file.close());
-}
+public:
+    // first: the old file is kept under its backup name until finish, for undo.
+    // second: its source may depend on what the first's source did, so devices count theirs too.
+    enum class Role { alone, first, second };
 
-// Devices and pipes are written to, never replaced by a plain file.
-void writeDevice(const std::string& target, const struct stat& checked, AnnouncedSize size,
-                 const ContentSource& source)
-{
-    FileDescriptor file = openChecked(target, O_WRONLY | O_TRUNC, checked);
-    writeContent(file.get(), size, source);
-    if (const int err = syncFile(file.get()); err != 0)
-        throw errnoError(err);
-    if (const int err = file.close(); err != 0)
-        throw errnoError(err);
-}
+    PendingReplacement(const std::string& path, AnnouncedSize size, const ContentSource& source,
+                       Role role)
+        : size_(size)
+        , source_(source)
+        , role_(role)
+    {
+        target_ = resolveLinks(path);
+        const bool exists = ::lstat(target_.c_str(), &st_) == 0;
+        if (!exists && errno != ENOENT)
+            throw pathError(target_, errno);
+        if (!exists && (target_.empty() || !isFolder(parentFolder(target_))))
+            throw errorWithCode(kInvalidFileName);
+        if (!exists) {
+            way_ = Way::newFile;
+            prepareNewFile();
+            return;
+        }
+        if (S_ISDIR(st_.st_mode))
+            throw errnoError(EISDIR);
+        if (S_ISLNK(st_.st_mode)) {
+            if (!target_.starts_with("/proc/"))
+                throw errnoError(ELOOP); // a link put in after the links were followed
+            // A pipe or socket that the process holds, such as standard output.
+            if (::stat(target_.c_str(), &st_) != 0)
+                throw pathError(target_, errno);
+            prepareDevice();
+            return;
+        }
+        if (S_ISREG(st_.st_mode))
+            checkForLeftoverBackup(target_);
+        // The rename would replace a file that may not be written; refuse it first.
+        probe_ = openChecked(target_, O_WRONLY | O_NONBLOCK, st_);
+        if (!S_ISREG(st_.st_mode)) {
+            prepareDevice();
+            return;
+        }
+        // Renaming would cut the other names of the file off from the new content.
+        way_ = Way::replaced;
+        if (st_.st_nlink > 1 || !prepareNewFile())
+            prepareInPlace();
+    }
+    PendingReplacement(const PendingReplacement&) = delete;
+    PendingReplacement& operator=(const PendingReplacement&) = delete;
+    ~PendingReplacement() = default;
+
+    const std::string& target() const { return target_; }
+
+    // Puts the new content in place; throws with the old content in place, or with a message
+    // that names the backup holding it.
+    void commit()
+    {
+        switch (way_) {
+        case Way::newFile:
+            if (const int err = file_.putInPlace(target_); err != 0)
+                throw pathError(target_, err);
+            break;
+        case Way::replaced:
+            commitReplacement();
+            break;
+        case Way::inPlace:
+            commitInPlace();
+            break;
+        case Way::device:
+            writeDevice();
+            break;
+        }
+    }
+
+    // Puts the old content back after a commit; empty when it is back, otherwise what is true
+    // now, to be added to the message of the failure that called for it.
+    std::string undo()
+    {
+        const std::string name = baseName(target_);
+        const std::string newContent = "; " + name + " hat schon den neuen Inhalt";
+        switch (way_) {
+        case Way::newFile:
+            if (sys().unlink(target_.c_str()) != 0)
+                return newContent;
+            syncFolder(parentFolder(target_));
+            return {};
+        case Way::replaced:
+            if (backup_) {
+                if (!backup_->restoreInto(file_.fd()))
+                    return "; der frühere Inhalt von " + name + " steht in " + backup_->path();
+                backup_->discard();
+                backup_.reset();
+                return {};
+            }
+            if (kept_.empty())
+                return newContent;
+            if (sys().rename(kept_.c_str(), target_.c_str()) != 0)
+                return "; der frühere Inhalt von " + name + " steht in " + kept_;
+            kept_.clear();
+            syncFolder(parentFolder(target_));
+            return {};
+        case Way::inPlace:
+            if (!backup_->restoreInto(inPlace_.get()))
+                return "; der frühere Inhalt von " + name + " steht in " + backup_->path();
+            backup_->discard();
+            backup_.reset();
+            return {};
+        case Way::device:
+            break;
+        }
+        return newContent;
+    }
+
+    // The new content stays: what was kept of the old one goes.
+    void finish()
+    {
+        switch (way_) {
+        case Way::newFile:
+        case Way::replaced:
+            if (!kept_.empty() && sys().unlink(kept_.c_str()) == 0)
+                kept_.clear();
+            if (backup_) {
+                backup_->discard();
+                backup_.reset();
+            }
+            syncFolder(parentFolder(target_));
+            break;
+        case Way::inPlace:
+            backup_->discard();
+            backup_.reset();
+            // The new content is synced: what close reports no longer concerns it.
+            static_cast<void>(inPlace_.close());
+            break;
+        case Way::device:
+            break;
+        }
+    }
+
+private:
+    enum class Way { newFile, replaced, inPlace, device };
+
+    // Writes the new content into a new file, synced and named beside the target; false when
+    // the old file has to be rewritten in place instead.
+    bool prepareNewFile()
+    {
+        const bool old = way_ == Way::replaced;
+        if (const int err = file_.create(target_, old ? 0600 : 0666); err != 0) {
+            if (old && forbidsNewFile(err))
+                return false;
+            throw pathError(target_, err);
+        }
+        if (old) {
+            if (const int err = file_.takeOver(st_, probe_.get()); err != 0) {
+                if (refusesReplacing(err))
+                    return false;
+                throw errnoError(err);
+            }
+        }
+        writeContent(file_.fd(), size_, source_);
+        if (beforeReplacingHook)
+            beforeReplacingHook();
+        if (const int err = file_.ready(target_); err != 0) {
+            if (old && refusesReplacing(err))
+                return false;
+            throw pathError(target_, err);
+        }
+        return true;
+    }
+
+    // Every check that can fail before the old content is touched; content of unknown size is
+    // counted first.
+    void prepareInPlace()
+    {
+        way_ = Way::inPlace;
+        file_.discard();
+        if (!size_)
+            size_ = countContent(source_);
+        inPlace_ = openChecked(target_, O_RDWR, st_);
+        if (sys().fstat(inPlace_.get(), &st_) != 0)
+            throw errnoError(errno);
+        checkSizeLimit(*size_);
+    }
+
+    void prepareDevice()
+    {
+        way_ = Way::device;
+        if (role_ == Role::second && !size_)
+            size_ = countContent(source_);
+    }
+
+    void commitReplacement()
+    {
+        if (role_ == Role::first)
+            keepOld();
+        if (const int err = file_.putInPlace(target_); err != 0) {
+            if (!kept_.empty() && sys().unlink(kept_.c_str()) == 0)
+                kept_.clear();
+            if (!refusesReplacing(err))
+                throw pathError(target_, err);
+            prepareInPlace();
+            commitInPlace();
+        }
+    }
+
+    // Gives the old file the name of its backup beside it, so that undo can rename it back;
+    // where the folder refuses the link (a file of another user), a synced copy of its content
+    // is kept instead, for undo to copy into the new file.
+    void keepOld()
+    {
+        const std::string self = "/proc/self/fd/" + std::to_string(probe_.get());
+        const std::string name = backupBeside(target_);
+        if (sys().linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            kept_ = name;
+            syncFolder(parentFolder(name));
+            return;
+        }
+        const FileDescriptor reading = openChecked(target_, O_RDONLY | O_NONBLOCK, st_);
+        backup_.emplace(target_, reading.get(), static_cast<std::uint64_t>(st_.st_size));
+    }
+
+    // Rewrites a regular file that cannot be replaced. The old content is on disk in a synced
+    // backup before its first byte is touched; a failure puts it back from there.
+    void commitInPlace()
+    {
+        const int fd = inPlace_.get();
+        const auto oldSize = static_cast<std::uint64_t>(st_.st_size);
+        backup_.emplace(target_, fd, oldSize);
+        try {
+            // A rewritten program must not keep running as its owner or group.
+            if ((st_.st_mode & (S_ISUID | S_ISGID))
+                && sys().fchmod(fd, st_.st_mode & 07777 & ~mode_t { S_ISUID | S_ISGID }) != 0)
+                throw errnoError(errno);
+            reserveSpace(fd, oldSize, *size_);
+            if (sys().lseek(fd, 0, SEEK_SET) != 0)
+                throw errnoError(errno);
+            writeContent(fd, size_, source_);
+            if (sys().ftruncate(fd, static_cast<off_t>(*size_)) != 0)
+                throw errnoError(errno);
+            if (sys().fsync(fd) != 0)
+                throw errnoError(errno);
+        } catch (const EInOutError& e) {
+            putBackOrName(e.ErrorCode, e.what());
+            throw;
+        } catch (...) {
+            putBackOrName(EIO, errnoError(EIO).what());
+            throw;
+        }
+    }
+
+    void putBackOrName(int code, const std::string& reason)
+    {
+        if (!backup_->restoreInto(inPlace_.get()))
+            throw backupKeptError(code, reason, *backup_);
+        backup_->discard();
+        backup_.reset();
+    }
+
+    // Devices and pipes are written to, never replaced by a plain file.
+    void writeDevice()
+    {
+        FileDescriptor file = openChecked(target_, O_WRONLY | O_TRUNC, st_);
+        writeContent(file.get(), size_, source_);
+        if (const int err = syncFile(file.get()); err != 0)
+            throw errnoError(err);
+        if (const int err = file.close(); err != 0)
+            throw errnoError(err);
+    }
+
+    std::string target_;
+    struct stat st_ = {};
+    AnnouncedSize size_;
+    const ContentSource& source_;
+    Role role_;
+    Way way_ = Way::newFile;
+    FileDescriptor probe_; // the old file, open for writing, to read its extended attributes
+    NewFile file_;
+    FileDescriptor inPlace_;
+    std::optional<SaveBackup> backup_;
+    std::string kept_; // the old file's backup name while undo may need it
+};
 
 void replaceContent(const std::string& path, AnnouncedSize size, const ContentSource& source)
 {
-    const std::string target = resolveLinks(path);
-    struct stat st = {};
-    const bool exists = ::lstat(target.c_str(), &st) == 0;
-    if (!exists && errno != ENOENT)
-        throw pathError(target, errno);
-    if (!exists && (target.empty() || !isFolder(parentFolder(target))))
-        throw errorWithCode(kInvalidFileName);
-    if (!exists) {
-        saveAsNewFile(target, nullptr, size, source);
-        return;
-    }
-    if (S_ISDIR(st.st_mode))
-        throw errnoError(EISDIR);
-    if (S_ISLNK(st.st_mode)) {
-        if (!target.starts_with("/proc/"))
-            throw errnoError(ELOOP); // a link put in after the links were followed
-        // A pipe or socket that the process holds, such as standard output.
-        if (::stat(target.c_str(), &st) != 0)
-            throw pathError(target, errno);
-        writeDevice(target, st, size, source);
-        return;
-    }
-    if (S_ISREG(st.st_mode))
-        checkForLeftoverBackup(target);
-    // The rename would replace a file that may not be written; refuse it first.
-    const FileDescriptor probe = openChecked(target, O_WRONLY | O_NONBLOCK, st);
-    if (!S_ISREG(st.st_mode)) {
-        writeDevice(target, st, size, source);
-        return;
-    }
-    // Renaming would cut the other names of the file off from the new content.
-    const OldFile old { st, probe.get() };
-    if (st.st_nlink > 1 || !saveAsNewFile(target, &old, size, source))
-        rewriteInPlace(target, st, size, source);
+    PendingReplacement pending(path, size, source, PendingReplacement::Role::alone);
+    pending.commit();
+    pending.finish();
 }
 
 } // namespace
@@ -472,4 +645,39 @@ void replaceFileContent(const std::string& path, std::uint64_t size, const Conte
 void replaceFileContent(const std::string& path, const ContentSource& source)
 {
     replaceContent(path, std::nullopt, source);
+}
+
+void replaceFilePair(const std::string& first, const ContentSource& firstSource,
+                     const std::string& second, const ContentSource& secondSource)
+{
+    const auto failed
+        = [](const std::string& path, const EInOutError& e, const std::string& truth = {}) {
+              return PairReplacementError(path, e.ErrorCode, e.what() + truth);
+          };
+    std::optional<PendingReplacement> one;
+    std::optional<PendingReplacement> two;
+    try {
+        one.emplace(first, std::nullopt, firstSource, PendingReplacement::Role::first);
+    } catch (const EInOutError& e) {
+        throw failed(first, e);
+    }
+    try {
+        two.emplace(second, std::nullopt, secondSource, PendingReplacement::Role::second);
+        if (two->target() == one->target())
+            throw errnoError(EINVAL);
+    } catch (const EInOutError& e) {
+        throw failed(second, e);
+    }
+    try {
+        one->commit();
+    } catch (const EInOutError& e) {
+        throw failed(first, e);
+    }
+    try {
+        two->commit();
+    } catch (const EInOutError& e) {
+        throw failed(second, e, one->undo());
+    }
+    one->finish();
+    two->finish();
 }

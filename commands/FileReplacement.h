@@ -33,3 +33,13 @@ void replaceFileContent(const std::string& path, const ContentSource& source);
 // Called when the complete new content waits to take the old file's place; tests end the
 // process there to see that nothing is left behind.
 inline void (*beforeReplacingHook)() = nullptr;
+
+// Gives two files their new content as one, as an OBJ and its material file: both new files are
+// written and synced under temporary names first, then put in place one after the other; when
+// the second cannot be put in place, the first gets its old content back (its old file was
+// kept under its backup name for that). A failure leaves both files old, or throws a
+// PairReplacementError whose message says what is true of the first. The second's source runs
+// after the first's, and may depend on what it did; either may run more than once and must give
+// the same bytes each time.
+void replaceFilePair(const std::string& first, const ContentSource& firstSource,
+                     const std::string& second, const ContentSource& secondSource);

@@ -14,9 +14,6 @@
 #include <filesystem>
 #include <sstream>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace {
 
 int cannotWrite(const std::string& path, const std::string& failure, std::ostream& err)
@@ -25,41 +22,17 @@ int cannotWrite(const std::string& path, const std::string& failure, std::ostrea
     return kExitFileError;
 }
 
-// Why the material file could not be written, found before anything is: a folder or another
-// file that is no regular one under its name, or one that may not be written.
-std::string materialRefusal(const std::string& path)
-{
-    struct stat st = {};
-    if (::stat(path.c_str(), &st) != 0)
-        return {};
-    if (S_ISDIR(st.st_mode))
-        return codedMessage(errnoError(EISDIR));
-    if (::access(path.c_str(), W_OK) != 0)
-        return codedMessage(errnoError(errno));
-    return {};
-}
-
 int saveObj(tpumoliste& liste, const RenderOptions& options, const std::string& path,
             std::ostream& err)
 {
     const std::string materialPath = materialPathFor(path);
     const std::string materialFile = std::filesystem::path(materialPath).filename().string();
-    // The pair is written both or neither: a material file that cannot be written stops the
-    // OBJ before it is touched.
-    if (const std::string refusal = materialRefusal(materialPath); !refusal.empty()) {
-        return cannotWrite(materialPath, refusal, err);
-    }
     std::vector<TColor> colours;
-    const std::string failure = writeStreamedOutputFile(path, [&](std::ostream& out) {
-        colours = writeObjPath(liste, options, out, materialFile);
-    });
-    if (!failure.empty()) {
-        return cannotWrite(path, failure, err);
-    }
-    std::ostringstream materials;
-    writeMtl(materials, colours);
-    const std::string materialFailure = writeOutputFile(materialPath, materials.str());
-    return materialFailure.empty() ? kExitSuccess : cannotWrite(materialPath, materialFailure, err);
+    // Both new or both as they were: an OBJ must not name materials its file lacks.
+    const PairFailure failure = writeOutputFilePair(
+        path, [&](std::ostream& out) { colours = writeObjPath(liste, options, out, materialFile); },
+        materialPath, [&](std::ostream& out) { writeMtl(out, colours); });
+    return failure.reason.empty() ? kExitSuccess : cannotWrite(failure.path, failure.reason, err);
 }
 
 int savePrintModel(tpumoliste& liste, const RenderOptions& options, const std::string& path,

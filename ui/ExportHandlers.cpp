@@ -221,18 +221,13 @@ bool TForm1::saveObjModel(tpumoliste& model, const PictureSettings& picture, con
     const QString materialPath = materialPathFor(path);
     const std::string materialFile = toBytes(QFileInfo(materialPath).fileName());
     std::vector<TColor> colours;
-    const std::string failure = writeStreamedOutputFile(toBytes(path), [&](std::ostream& out) {
-        colours = writeObjPath(model, picture, out, materialFile);
-    });
-    if (!failure.empty()) {
-        showExportFailure(path, failure);
-        return false;
-    }
-    std::ostringstream materials;
-    writeMtl(materials, colours);
-    const std::string materialFailure = writeOutputFile(toBytes(materialPath), materials.str());
-    if (!materialFailure.empty()) {
-        showExportFailure(materialPath, materialFailure);
+    // Both new or both as they were: an OBJ must not name materials its file lacks.
+    const PairFailure failure = writeOutputFilePair(
+        toBytes(path),
+        [&](std::ostream& out) { colours = writeObjPath(model, picture, out, materialFile); },
+        toBytes(materialPath), [&](std::ostream& out) { writeMtl(out, colours); });
+    if (!failure.reason.empty()) {
+        showExportFailure(failure.path == toBytes(path) ? path : materialPath, failure.reason);
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 #include "commands/EInOutError.h"
 #include "commands/FileErrors.h"
 #include "commands/FileReplacement.h"
+#include "commands/PairReplacementError.h"
 #include "writers/SinkBuffer.h"
 
 #include <cerrno>
@@ -77,6 +78,21 @@ std::string writeStreamedOutputFile(const std::string& path,
         replaceFileContent(path, [&write](const ContentSink& sink) { streamInto(sink, write); });
     } catch (const EInOutError& e) {
         return failureText(e);
+    }
+    return {};
+}
+
+PairFailure writeOutputFilePair(const std::string& first,
+                                const std::function<void(std::ostream&)>& writeFirst,
+                                const std::string& second,
+                                const std::function<void(std::ostream&)>& writeSecond)
+{
+    try {
+        replaceFilePair(
+            first, [&writeFirst](const ContentSink& sink) { streamInto(sink, writeFirst); }, second,
+            [&writeSecond](const ContentSink& sink) { streamInto(sink, writeSecond); });
+    } catch (const PairReplacementError& e) {
+        return { e.path(), failureText(e) };
     }
     return {};
 }

@@ -22,6 +22,23 @@ std::string writeStreamedOutputFile(const std::string& path,
 std::string writeStreamedOutputFile(const std::string& path, std::uint64_t size,
                                     const std::function<void(std::ostream&)>& write);
 
+// Why writing a pair of files failed: the file it concerns and the reason, which goes on to say
+// what is true of the other file where that does not hold its old content.
+struct PairFailure
+{
+    std::string path;
+    std::string reason; // empty when both files were written
+};
+
+// Writes two files as one (an OBJ and its material file, see replaceFilePair): both new or, on
+// a failure, both as they were, unless the reason says otherwise. writeSecond streams after
+// writeFirst and may use what it found; either may run more than once and must give the same
+// bytes each time.
+PairFailure writeOutputFilePair(const std::string& first,
+                                const std::function<void(std::ostream&)>& writeFirst,
+                                const std::string& second,
+                                const std::function<void(std::ostream&)>& writeSecond);
+
 // Writes what write streams straight to standard output, which takes every byte as it comes (a
 // pipe, a terminal, a file opened by the shell); returns the reason of a failure, empty on
 // success.
