@@ -2,16 +2,17 @@
 
 #include "commands/FileErrors.h"
 
+#include "tools/ExitStatus.h"
 #include "tools/MessageText.h"
-#include "tools/PmoRender.h"
-#include "tools/RenderOptions.h"
 #include "writers/MeshExport.h"
 #include "writers/ObjWriter.h"
 #include "writers/OutputFile.h"
 #include "writers/PrintStrokes.h"
 #include "writers/ThreeMfWriter.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -22,24 +23,34 @@ int cannotWrite(const std::string& path, const std::string& failure, std::ostrea
     return kExitFileError;
 }
 
-int saveObj(tpumoliste& liste, const RenderOptions& options, const std::string& path,
-            std::ostream& err)
+// Writes the OBJ and its material file from one replay; with strokes, the same replay also
+// collects the strokes of the printable models written beside it.
+int saveObj(const MoveReplay& replay, const std::string& path, std::ostream& err,
+            std::optional<PrintStrokes>* strokes)
 {
     const std::string materialPath = materialPathFor(path);
     const std::string materialFile = std::filesystem::path(materialPath).filename().string();
     std::vector<TColor> colours;
-    // Both new or both as they were: an OBJ must not name materials its file lacks.
+    // Both new or both as they were: an OBJ must not name materials its file lacks. The OBJ's
+    // writing may run more than once; each run is a whole replay.
     const PairFailure failure = writeOutputFilePair(
-        path, [&](std::ostream& out) { colours = writeObjPath(liste, options, out, materialFile); },
+        path,
+        [&](std::ostream& out) {
+            ObjWriter writer(out, materialFile);
+            if (strokes != nullptr)
+                *strokes = collectPrintStrokes(replay, &writer);
+            else
+                replay(writer);
+            colours = writer.colours();
+        },
         materialPath, [&](std::ostream& out) { writeMtl(out, colours); });
     return failure.reason.empty() ? kExitSuccess : cannotWrite(failure.path, failure.reason, err);
 }
 
-int savePrintModel(tpumoliste& liste, const RenderOptions& options, const std::string& path,
-                   std::ostream& err, std::uint64_t maxFacets)
+int savePrintModel(const PrintStrokes& strokes, const RenderOptions& options, bool threeMf,
+                   const std::string& path, std::ostream& err, std::uint64_t maxFacets)
 {
-    const bool threeMf = options.format == OutputFormat::threeMf;
-    const PrintModel model = buildPrintModel(liste, options, options, threeMf);
+    const PrintModel model = buildPrintModel(strokes, options, threeMf);
     if (model.leftOut > 0) {
         err << shownName(path) << ": warning: " << model.leftOut
             << " moves left out: not finite or beyond " << static_cast<long>(kMaxModelCoordinate)
@@ -81,11 +92,37 @@ int savePrintModel(tpumoliste& liste, const RenderOptions& options, const std::s
 
 } // namespace
 
+int saveMeshes(const MoveReplay& replay, const RenderOptions& options,
+               const std::vector<MeshTarget>& targets, std::ostream& err, std::uint64_t maxFacets)
+{
+    const bool printable = std::any_of(targets.begin(), targets.end(), [](const MeshTarget& t) {
+        return t.format != OutputFormat::obj;
+    });
+    std::optional<PrintStrokes> strokes;
+    int status = kExitSuccess;
+    for (const MeshTarget& target : targets) {
+        if (target.format == OutputFormat::obj) {
+            std::optional<PrintStrokes>* alsoCollect = printable && !strokes ? &strokes : nullptr;
+            status = std::max(status, saveObj(replay, target.path, err, alsoCollect));
+        }
+    }
+    for (const MeshTarget& target : targets) {
+        if (target.format == OutputFormat::obj) {
+            continue;
+        }
+        if (!strokes) {
+            strokes = collectPrintStrokes(replay);
+        }
+        const bool threeMf = target.format == OutputFormat::threeMf;
+        status = std::max(status,
+                          savePrintModel(*strokes, options, threeMf, target.path, err, maxFacets));
+    }
+    return status;
+}
+
 int saveMesh(tpumoliste& liste, const RenderOptions& options, const std::string& path,
              std::ostream& err, std::uint64_t maxFacets)
 {
-    if (options.format == OutputFormat::obj) {
-        return saveObj(liste, options, path, err);
-    }
-    return savePrintModel(liste, options, path, err, maxFacets);
+    return saveMeshes(movesOf(liste, options), options, { { options.format, path } }, err,
+                      maxFacets);
 }

@@ -1,17 +1,32 @@
 #pragma once
 
 #include "commands/Pumoliste_U.h"
+#include "tools/RenderOptions.h"
+#include "writers/ModelReplay.h"
 #include "writers/StlWriter.h"
 
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
-struct RenderOptions;
+// One model file to write: its format (obj, stl or 3mf) and where.
+struct MeshTarget
+{
+    OutputFormat format = OutputFormat::stl;
+    std::string path;
+};
 
-// Writes the list's 3D path in the options' format (obj, stl or 3mf) to path; an OBJ gets its
-// material file beside it. A printable model (stl, 3mf) is reported in one line on err; one of
+// Writes the drawing's 3D path to every target, all from one call of replay: an OBJ gets its
+// material file beside it; a printable model (stl, 3mf) is reported in one line on err; one of
 // more than maxFacets facets, or of a drawing with no line, is refused before anything is
-// written. Returns pmo-render's exit status; messages and warnings go to err.
+// written. The options' picture settings are the view the replay was made under; their tube
+// settings shape the solids. Returns pmo-render's exit status, the gravest of the targets';
+// messages and warnings go to err.
+int saveMeshes(const MoveReplay& replay, const RenderOptions& options,
+               const std::vector<MeshTarget>& targets, std::ostream& err,
+               std::uint64_t maxFacets = kMaxStlFacets);
+
+// The list's 3D path under the options' view, in the options' format, to path.
 int saveMesh(tpumoliste& liste, const RenderOptions& options, const std::string& path,
              std::ostream& err, std::uint64_t maxFacets = kMaxStlFacets);

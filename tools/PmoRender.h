@@ -1,15 +1,11 @@
 #pragma once
 
 #include "commands/Pumoliste_U.h"
+#include "tools/ExitStatus.h"
 #include "tools/RenderOptions.h"
 
 #include <ostream>
 #include <string>
-
-// Exit statuses of pmo-render.
-inline constexpr int kExitSuccess = 0;
-inline constexpr int kExitFileError = 1;
-inline constexpr int kExitUsage = 2;
 
 // Reads a command file into the list as the window's "Öffnen" does; on failure returns the
 // message for the user (the file's name, then why) and leaves the list as far as it got.

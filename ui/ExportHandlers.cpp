@@ -179,7 +179,9 @@ void TForm1::Modellspeichern1Click()
     const TubeSettings tubes;
     tpumoliste model;
     copyRecords(pumoliste, model);
-    if (!hasPrintableLine(model, picture)) {
+    // One replay gives the strokes that both the check and the printable model need.
+    const PrintStrokes strokes = collectPrintStrokes(movesOf(model, picture));
+    if (!hasPrintableLine(strokes)) {
         dialogs().showMessage(this, QStringLiteral("Information"),
                               QStringLiteral("Die Zeichnung hat keine gezeichnete Linie, aus der "
                                              "ein 3D-Modell werden kann."),
@@ -193,7 +195,7 @@ void TForm1::Modellspeichern1Click()
     }
     // A 3MF keeps each pen colour as an object of its own, for printers with several colours.
     const bool threeMf = hasSuffix(path, "3mf");
-    const PrintModel printable = buildPrintModel(model, picture, tubes, threeMf);
+    const PrintModel printable = buildPrintModel(strokes, tubes, threeMf);
     if (threeMf ? save3mfModel(printable, path) : saveStlModel(printable, path))
         showModelSize(path, sizeOf(printable.layout), printable.leftOut, &printable.layout);
 }

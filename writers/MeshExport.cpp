@@ -1,6 +1,6 @@
 #include "writers/MeshExport.h"
 
-#include "writers/DrawPicture.h"
+#include "writers/MoveFanOut.h"
 #include "writers/ObjWriter.h"
 #include "writers/StlWriter.h"
 #include "writers/ThreeMfWriter.h"
@@ -11,11 +11,6 @@
 #include <unordered_set>
 
 namespace {
-
-void replayMoves(tpumoliste& liste, const PictureSettings& picture, MoveObserver& observer)
-{
-    drawPicture(liste, picture, RedrawObservers { nullptr, &observer });
-}
 
 // Surface samples a model may hold; each costs up to about 100 bytes while the solid is made
 // (the distances round it, the mesher's tables), so this keeps the model within about 64 MB.
@@ -85,7 +80,7 @@ std::vector<TColor> writeObjPath(tpumoliste& liste, const PictureSettings& pictu
                                  std::ostream& out, std::string_view materialFile)
 {
     ObjWriter writer(out, materialFile);
-    replayMoves(liste, picture, writer);
+    movesOf(liste, picture)(writer);
     return writer.colours();
 }
 
@@ -98,10 +93,20 @@ std::uint64_t PrintModel::triangleCount() const
     return count;
 }
 
-bool hasPrintableLine(tpumoliste& liste, const PictureSettings& picture)
+PrintStrokes collectPrintStrokes(const MoveReplay& replay, MoveObserver* also)
 {
     PrintStrokes strokes;
-    replayMoves(liste, picture, strokes);
+    if (also == nullptr) {
+        replay(strokes);
+    } else {
+        MoveFanOut both { &strokes, also };
+        replay(both);
+    }
+    return strokes;
+}
+
+bool hasPrintableLine(const PrintStrokes& strokes)
+{
     for (const PrintStroke& s : strokes.strokes()) {
         if (s.count >= 2) {
             return true;
@@ -113,15 +118,14 @@ bool hasPrintableLine(tpumoliste& liste, const PictureSettings& picture)
 PrintModel buildPrintModel(tpumoliste& liste, const PictureSettings& picture,
                            const TubeSettings& tubes, bool byColour)
 {
+    return buildPrintModel(collectPrintStrokes(movesOf(liste, picture)), tubes, byColour);
+}
+
+PrintModel buildPrintModel(const PrintStrokes& strokes, const TubeSettings& tubes, bool byColour)
+{
     PrintModel model;
-    PrintStrokes strokes;
-    replayMoves(liste, picture, strokes);
     model.leftOut = strokes.leftOut();
-    for (const PrintStroke& s : strokes.strokes()) {
-        if (s.count >= 2) {
-            model.empty = false;
-        }
-    }
+    model.empty = !hasPrintableLine(strokes);
     if (model.empty) {
         return model;
     }

@@ -3,8 +3,10 @@
 #include "commands/Pumoliste_U.h"
 #include "platform/Colors.h"
 #include "writers/ModelLayout.h"
+#include "writers/ModelReplay.h"
 #include "writers/PictureSettings.h"
 #include "writers/PrintSolid.h"
+#include "writers/PrintStrokes.h"
 #include "writers/TubeSettings.h"
 
 #include <cstdint>
@@ -34,12 +36,20 @@ struct PrintModel
     std::uint64_t triangleCount() const;
 };
 
-// Whether the list draws a pen-down move of some length under the picture's view, so that a
-// model of it holds something; a quick replay that builds nothing.
-bool hasPrintableLine(tpumoliste& liste, const PictureSettings& picture);
+// The pen-down path of one replay as the strokes a model is made of; `also`, if given, is told
+// every move of the same replay (an OBJ written beside the model).
+PrintStrokes collectPrintStrokes(const MoveReplay& replay, MoveObserver* also = nullptr);
 
-// Builds the model of the list's pen-down path seen under the picture's view: laid down,
-// fitted to the bed and cut flat as the tube settings say. With byColour one part per colour.
+// Whether the strokes hold a pen-down move of some length, so that a model of them holds
+// something.
+bool hasPrintableLine(const PrintStrokes& strokes);
+
+// Builds the model of the strokes: laid down, fitted to the bed and cut flat as the tube
+// settings say. With byColour one part per colour. Replays nothing, so the strokes of one replay
+// serve every model of the drawing.
+PrintModel buildPrintModel(const PrintStrokes& strokes, const TubeSettings& tubes, bool byColour);
+
+// The same for the list's pen-down path seen under the picture's view, from one replay.
 PrintModel buildPrintModel(tpumoliste& liste, const PictureSettings& picture,
                            const TubeSettings& tubes, bool byColour);
 

@@ -79,11 +79,11 @@ TEST(IncludeUnits, FindsTheCirclesOfSmallTrees)
     }
 }
 
-// No circle runs through the turtle, the command list with its engine and file reading, or the
-// writers, however their headers are implemented.
+// No circle runs through the turtle, the command list with its engine and file reading, the
+// writers or pmo-render, however their headers are implemented.
 TEST(IncludeUnits, TheProgramHasNoCircle)
 {
-    const std::vector<std::string> folders = { "turtle", "commands", "writers" };
+    const std::vector<std::string> folders = { "turtle", "commands", "writers", "tools" };
     const include_units::Graph graph = unitGraph(ZOZ_SOURCE_DIR, folders);
     ASSERT_GT(graph.size(), 50u) << "the sources were not found under " << ZOZ_SOURCE_DIR;
     ASSERT_TRUE(graph.count("commands/Pumoliste_U.h"));

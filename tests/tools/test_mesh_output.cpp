@@ -3,6 +3,8 @@
 #include "tests/support/TextComparison.h"
 #include "tools/MeshOutput.h"
 #include "tools/PmoRender.h"
+#include "tools/RenderOptions.h"
+#include "writers/ModelReplay.h"
 #include "writers/OutputFile.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,8 @@
 #include <iterator>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -68,6 +72,127 @@ TEST(MeshOutput, ADrawingWithoutALineIsNotWritten)
             << err.str();
         EXPECT_FALSE(std::filesystem::exists(path));
     }
+}
+
+namespace {
+
+// A small 3D drawing in two colours: a square, a climb and a red square beside it.
+void drawTwoColouredBox(tpumoliste& liste)
+{
+    drawSquare(liste);
+    liste.anfuegen(tbefehl { 6, 90, clBlack, true });
+    liste.anfuegen(tbefehl { 1, 60, clBlack, true });
+    liste.anfuegen(tbefehl { 5, 90, clBlack, true });
+    for (int side = 0; side < 4; ++side) {
+        liste.anfuegen(tbefehl { 1, 80, clRed, true });
+        liste.anfuegen(tbefehl { 4, 90, clRed, true });
+    }
+}
+
+std::string bytesOf(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string extensionOf(OutputFormat format)
+{
+    return format == OutputFormat::obj ? ".obj" : format == OutputFormat::stl ? ".stl" : ".3mf";
+}
+
+} // namespace
+
+// Every model written together comes from one replay of the drawing, and each file is the one
+// written alone from a replay of its own. (3MF packages carry the time of writing, so their
+// reports are compared, not their bytes.)
+TEST(MeshOutput, ModelsWrittenTogetherShareOneReplay)
+{
+    using F = OutputFormat;
+    const std::vector<std::vector<F>> cases = {
+        { F::stl },         { F::threeMf },         { F::obj },
+        { F::obj, F::stl }, { F::stl, F::threeMf }, { F::threeMf, F::obj, F::stl },
+    };
+    tpumoliste liste;
+    drawTwoColouredBox(liste);
+    RenderOptions options;
+    options.viewX = 20;
+    options.viewY = 35;
+    options.tube = 8; // few surface samples: quick models
+    options.scale = 0.05;
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("together"));
+    std::filesystem::create_directory(dir.file("alone"));
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        SCOPED_TRACE("case " + std::to_string(c));
+        const MoveReplay replay = movesOf(liste, options);
+        int replays = 0;
+        const MoveReplay counted = [&replays, &replay](MoveObserver& observer) {
+            ++replays;
+            replay(observer);
+        };
+        std::vector<MeshTarget> targets;
+        for (const F format : cases[c]) {
+            targets.push_back(
+                { format, dir.file("together/" + std::to_string(c) + extensionOf(format)) });
+        }
+        std::ostringstream together;
+        ASSERT_EQ(saveMeshes(counted, options, targets, together), kExitSuccess) << together.str();
+        EXPECT_EQ(replays, 1);
+
+        std::string reports;
+        for (const MeshTarget& target : targets) {
+            RenderOptions alone = options;
+            alone.format = target.format;
+            const std::string path
+                = dir.file("alone/" + std::to_string(c) + extensionOf(target.format));
+            std::ostringstream report;
+            ASSERT_EQ(saveMesh(liste, alone, path, report), kExitSuccess) << report.str();
+            std::string line = report.str();
+            for (std::size_t at; (at = line.find(path)) != std::string::npos;)
+                line.replace(at, path.size(), target.path);
+            reports += line;
+            if (target.format != F::threeMf) {
+                EXPECT_EQ(bytesOf(target.path), bytesOf(path)) << target.path;
+            }
+            if (target.format == F::obj) {
+                EXPECT_EQ(bytesOf(materialPathFor(target.path)), bytesOf(materialPathFor(path)));
+            }
+        }
+        // An OBJ reports nothing; each model its line, in the targets' order.
+        EXPECT_EQ(together.str(), reports);
+    }
+}
+
+// An OBJ that cannot be written does not take the models beside it along, nor cost a second
+// replay.
+TEST(MeshOutput, AModelBesideARefusedObjIsStillWrittenFromOneReplay)
+{
+    tpumoliste liste;
+    drawTwoColouredBox(liste);
+    RenderOptions options;
+    options.tube = 8;
+    options.scale = 0.05;
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("box.mtl"));
+    const MoveReplay replay = movesOf(liste, options);
+    int replays = 0;
+    const MoveReplay counted = [&replays, &replay](MoveObserver& observer) {
+        ++replays;
+        replay(observer);
+    };
+    std::ostringstream err;
+    EXPECT_EQ(saveMeshes(counted, options,
+                         { { OutputFormat::obj, dir.file("box.obj") },
+                           { OutputFormat::stl, dir.file("box.stl") } },
+                         err),
+              kExitFileError);
+    EXPECT_EQ(replays, 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("box.obj")));
+    RenderOptions stl = options;
+    stl.format = OutputFormat::stl;
+    std::ostringstream alone;
+    ASSERT_EQ(saveMesh(liste, stl, dir.file("alone.stl"), alone), kExitSuccess);
+    EXPECT_EQ(bytesOf(dir.file("box.stl")), bytesOf(dir.file("alone.stl")));
 }
 
 namespace {
