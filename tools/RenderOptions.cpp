@@ -338,6 +338,10 @@ std::string finish(RenderOptions& options, std::optional<OutputFormat> format)
 
 } // namespace
 
+// Read by hand on purpose: CLI11 and cxxopts also take bundled short options, values attached to
+// "-o" and flags with values, word their own errors and report an unknown option before an
+// earlier bad value (CLI11 even gives an empty "--size=" the next argument); refusing all that
+// took a second pass over the arguments, longer than this loop.
 ParsedOptions parseRenderOptions(const std::vector<std::string_view>& args)
 {
     RenderOptions options;

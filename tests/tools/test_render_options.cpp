@@ -267,6 +267,44 @@ TEST(RenderOptions, RejectedCommandLinesSayWhy)
     }
 }
 
+// Forms that general option parsers accept and this program refuses: a short option bundled or
+// with its value attached ("-odd.pmo" would quietly write to "dd.pmo"), a flag with a value, an
+// empty value that would take the next argument; and of several faults the first is reported.
+TEST(RenderOptions, RefusesWhatTheCommandLineDoesNotSpellOut)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<std::string_view> args;
+        std::string_view error;
+    } cases[] = {
+        { "value attached to -o", { "a.pmo", "-ofile.png" }, "unknown option -ofile.png" },
+        { "input that looks like -o", { "a.pmo", "-odd.pmo" }, "unknown option -odd.pmo" },
+        { "-o with =", { "-o=a.png", "a.pmo" }, "unknown option -o=a.png" },
+        { "short options bundled", { "-ho", "x" }, "unknown option -ho" },
+        { "help given a value", { "a.pmo", "-o", "a.png", "--help=1" }, "unknown option --help=1" },
+        { "list given a value", { "--list=0", "a.pmo" }, "unknown option --list=0" },
+        { "long option with one dash",
+          { "-size", "10x10", "a.pmo", "-o", "a.png" },
+          "unknown option -size" },
+        { "empty value after =",
+          { "--size=", "a.pmo", "-o", "a.png" },
+          "--size wants WIDTHxHEIGHT, each 1 to 16384, not \"\"" },
+        { "a bad value before an unknown option",
+          { "--size", "0x0", "--frobnicate", "a.pmo", "-o", "a.png" },
+          "--size wants WIDTHxHEIGHT, each 1 to 16384, not \"0x0\"" },
+        { "an unknown option before a bad value",
+          { "--frobnicate", "--size", "0x0", "a.pmo", "-o", "a.png" },
+          "unknown option --frobnicate" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ParsedOptions parsed = parse(c.args);
+        EXPECT_FALSE(parsed.options.has_value());
+        EXPECT_EQ(parsed.error, c.error);
+    }
+}
+
 TEST(RenderOptions, ThreeDimensionalFormatsAndTheirSizes)
 {
     struct Case
