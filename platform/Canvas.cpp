@@ -373,7 +373,8 @@ void TCanvas::drawLineTo(int x, int y)
 {
     if (lineObserver_.observer != nullptr)
         lineObserver_.observer->lineDrawn(penPos_, { x, y }, Pen.Color);
-    drawLine(penPos_, { x, y }, toPixel(Pen.Color));
+    if (pixelsKept_)
+        drawLine(penPos_, { x, y }, toPixel(Pen.Color));
     penPos_ = { x, y };
 }
 
@@ -432,7 +433,7 @@ void TCanvas::fill(int x1, int y1, int x2, int y2, uint32_t pixel)
 {
     const int64_t first = std::max(x1, 0);
     const int64_t end = std::min(x2, width_);
-    if (first >= end)
+    if (first >= end || !pixelsKept_)
         return;
     for (int64_t y = std::max(y1, 0); y < std::min(y2, height_); ++y) {
         uint32_t* row = pixels_.data() + y * width_;
@@ -460,6 +461,8 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2)
 
 void TCanvas::CopyRect(TRect dest, const TCanvas& source, TRect src)
 {
+    if (!pixelsKept_ || !source.pixelsKept_)
+        return;
     // Copying a picture onto itself reads from a snapshot, so no pixel is read after it was
     // overwritten.
     Pixels snapshot;
@@ -479,6 +482,8 @@ void TCanvas::CopyRect(TRect dest, const TCanvas& source, TRect src)
 void TCanvas::BrushCopy(TRect dest, const TBitmap& source, TRect src, TColor transparent)
 {
     const TCanvas& canvas = source.Canvas();
+    if (!pixelsKept_ || !canvas.pixelsKept_)
+        return;
     Pixels snapshot;
     const uint32_t* sourcePixels = canvas.pixels_.data();
     if (&canvas == this) {
@@ -502,7 +507,7 @@ void TCanvas::BrushCopy(TRect dest, const TBitmap& source, TRect src, TColor tra
 
 TColor TCanvas::Pixel(int x, int y) const
 {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_)
+    if (x < 0 || y < 0 || x >= width_ || y >= height_ || !pixelsKept_)
         return 0;
     return fromPixel(pixels_[static_cast<std::size_t>(y) * width_ + x]);
 }
@@ -513,6 +518,11 @@ void TCanvas::Resize(int width, int height)
     height = std::max(height, 0);
     if (width == width_ && height == height_)
         return;
+    if (!pixelsKept_) {
+        width_ = width;
+        height_ = height;
+        return;
+    }
     // Built aside and swapped in, so a failed allocation leaves the picture as it was.
     Pixels resized(static_cast<std::size_t>(width) * height, whitePixel);
     const int keptWidth = std::min(width, width_);
@@ -523,4 +533,10 @@ void TCanvas::Resize(int width, int height)
     pixels_.swap(resized);
     width_ = width;
     height_ = height;
+}
+
+void TCanvas::DropPixels()
+{
+    Pixels().swap(pixels_);
+    pixelsKept_ = false;
 }

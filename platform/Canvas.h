@@ -99,6 +99,12 @@ public:
     // count as 0. A size that cannot be allocated throws (std::bad_alloc or std::length_error)
     // and leaves the picture as it was.
     void Resize(int width, int height);
+    // Draws no pixels from now on: they are freed, the size stays (and may still change) and
+    // lines are only told to the observer. For outputs made of lines alone (SVG, OBJ, a printed
+    // page), which then need no memory for the picture whatever its size. Pixel reads 0, and
+    // rectangles and copies from or onto such a canvas change nothing.
+    void DropPixels();
+    bool HasPixels() const { return pixelsKept_; }
 
     static constexpr std::uint32_t toPixel(TColor c) { return toArgb(c); }
     static constexpr TColor fromPixel(std::uint32_t p) { return fromArgb(p); }
@@ -134,5 +140,6 @@ private:
     int width_ = 0;
     int height_ = 0;
     TPoint penPos_ { 0, 0 };
+    bool pixelsKept_ = true;
     ObserverLink lineObserver_;
 };

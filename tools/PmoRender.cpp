@@ -68,7 +68,8 @@ std::string writeToStandardOutput(const RecordSource& records, const RenderOptio
             writePng(out, picture);
         } else if (options.format == OutputFormat::svg) {
             SvgWriter svg(out, options.width, options.height, options.background);
-            drawStreamedPicture(picture, options, records, RedrawObservers { &svg, nullptr });
+            drawStreamedPicture(picture, options, records, RedrawObservers { &svg, nullptr },
+                                PictureUse::observersOnly);
             svg.finish();
         } else {
             writeLogo(out, records);

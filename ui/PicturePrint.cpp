@@ -79,7 +79,8 @@ void printPicture(QPrinter& printer, const RecordSource& records, const PictureS
     painter.fillRect(frame, QColor::fromRgb(toArgb(settings.background)));
     PrintedLines lines(painter);
     tpumoliste liste;
-    drawStreamedPicture(liste, settings, records, RedrawObservers { &lines, nullptr });
+    drawStreamedPicture(liste, settings, records, RedrawObservers { &lines, nullptr },
+                        PictureUse::observersOnly);
     painter.restore();
 
     // A hairline round the drawing area shows on white paper where the picture ends.

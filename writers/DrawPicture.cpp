@@ -3,8 +3,10 @@
 namespace {
 
 // The window's set-up with the settings' size, background and glyph.
-void setUp(tpumoliste& liste, const PictureSettings& settings)
+void setUp(tpumoliste& liste, const PictureSettings& settings, PictureUse use)
 {
+    if (use == PictureUse::observersOnly)
+        liste.Canvas().DropPixels();
     setUpPicture(liste, settings.width, settings.height, clBlack, settings.background);
     liste.zoom = settings.zoom;
     if (settings.glyph)
@@ -27,17 +29,18 @@ tpumo startView(const PictureSettings& settings)
 } // namespace
 
 void drawPicture(tpumoliste& liste, const PictureSettings& settings,
-                 const RedrawObservers& observers)
+                 const RedrawObservers& observers, PictureUse use)
 {
-    setUp(liste, settings);
+    setUp(liste, settings, use);
     tpumo view = startView(settings);
     redraw(view, liste, settings.viewX, settings.viewY, settings.viewZ, observers);
 }
 
 void drawStreamedPicture(tpumoliste& liste, const PictureSettings& settings,
-                         const RecordSource& source, const RedrawObservers& observers)
+                         const RecordSource& source, const RedrawObservers& observers,
+                         PictureUse use)
 {
-    setUp(liste, settings);
+    setUp(liste, settings, use);
     tpumo view = startView(settings);
     redrawStreamed(view, liste, settings.viewX, settings.viewY, settings.viewZ, source, observers);
 }

@@ -5,6 +5,7 @@
 MoveReplay movesOf(tpumoliste& liste, const PictureSettings& picture)
 {
     return [&liste, picture](MoveObserver& observer) {
-        drawPicture(liste, picture, RedrawObservers { nullptr, &observer });
+        drawPicture(liste, picture, RedrawObservers { nullptr, &observer },
+                    PictureUse::observersOnly);
     };
 }

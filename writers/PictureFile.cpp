@@ -16,7 +16,8 @@ std::string writePictureFile(const RecordSource& records, const PictureSettings&
     return writeStreamedOutputFile(path, [&records, &settings](std::ostream& out) {
         SvgWriter svg(out, settings.width, settings.height, settings.background);
         tpumoliste liste;
-        drawStreamedPicture(liste, settings, records, RedrawObservers { &svg, nullptr });
+        drawStreamedPicture(liste, settings, records, RedrawObservers { &svg, nullptr },
+                            PictureUse::observersOnly);
         svg.finish();
     });
 }

@@ -52,6 +52,7 @@ struct Launch
     Stdout out = Stdout::file;
     std::optional<rlim_t> fileSizeLimit;
     std::optional<rlim_t> cpuSeconds;
+    std::optional<rlim_t> addressSpace;
     bool asNobody = false;
 };
 
@@ -102,6 +103,11 @@ std::string fileText(const std::string& path)
         const rlimit limit { *launch.cpuSeconds, *launch.cpuSeconds };
         if (::setrlimit(RLIMIT_CPU, &limit) != 0)
             ::_exit(123);
+    }
+    if (launch.addressSpace) {
+        const rlimit limit { *launch.addressSpace, *launch.addressSpace };
+        if (::setrlimit(RLIMIT_AS, &limit) != 0)
+            ::_exit(126);
     }
     if (launch.asNobody && ::geteuid() == 0
         && (::setgroups(0, nullptr) != 0 || ::setgid(kNogroup) != 0 || ::setuid(kNobody) != 0))
@@ -673,6 +679,47 @@ TEST_F(PmoRenderFaults, AnObjAndItsMaterialFileAreWrittenBothOrNeither)
     EXPECT_EQ(1, result.status) << result.err;
     EXPECT_NE(std::string::npos, result.err.find("out.mtl")) << result.err;
     EXPECT_EQ(old, readBytes(obj));
+}
+
+// --size costs memory only where pixels are drawn: at 16384 x 16384 the picture alone would take
+// 1 GiB, far beyond an address space of 384 MiB, within which an SVG and the models are still
+// made; a PNG needs its picture and says that there is not enough memory.
+TEST_F(PmoRenderFaults, OutputsWithoutPixelsNeedNoPictureOfTheirSize)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than any such limit";
+#else
+    ASSERT_TRUE(writeBytes(input, recordImage(1, 100, clBlue, 1)));
+    const rlim_t limit = rlim_t { 384 } << 20;
+    const auto render = [&](const std::string& output) {
+        Launch launch;
+        launch.args = { "--size", "16384x16384", "--no-glyph", input, "-o", output };
+        launch.addressSpace = limit;
+        return pmoRender(launch, scratch);
+    };
+    const std::string svg = dir.file("x.svg");
+    const Result drawn = render(svg);
+    ASSERT_EQ(0, drawn.status) << drawn.err;
+    // One line from the picture's centre, 100 pixels to the right.
+    EXPECT_TRUE(sameText(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"16384\" "
+        "height=\"16384\" viewBox=\"0 0 16384 16384\">\n"
+        "<rect x=\"0\" y=\"0\" width=\"16384\" height=\"16384\" fill=\"#ffffff\"/>\n"
+        "<g transform=\"translate(0.5 0.5)\" stroke-width=\"1\" stroke-linecap=\"square\" "
+        "fill=\"none\">\n"
+        "<line x1=\"8192\" y1=\"8192\" x2=\"8292\" y2=\"8192\" stroke=\"#0000ff\"/>\n"
+        "</g>\n</svg>\n",
+        fileText(svg)));
+    for (const char* model : { "x.obj", "x.stl" }) {
+        SCOPED_TRACE(model);
+        const Result made = render(dir.file(model));
+        EXPECT_EQ(0, made.status) << made.err;
+    }
+    const Result png = render(dir.file("x.png"));
+    EXPECT_EQ(1, png.status) << png.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("x.png")));
+#endif
 }
 
 } // namespace
