@@ -30,15 +30,24 @@ public:
     void setClipboardImage(const QImage&) override { }
 };
 
-void BM_AppendUndoRedraw(benchmark::State& state)
+void fillForm(TForm1& form, std::size_t n)
 {
-    const auto n = static_cast<std::size_t>(state.range(0));
-    TForm1 form(std::make_unique<SilentDialogs>());
     for (const tbefehl& b : sphereProgram(n)) {
         form.pumoliste.anfuegen(b);
     }
     form.TabAusgabe(form.StringGrid1);
     form.Zeichnen(30, 20, 10); // the same view as the redraw benchmark
+}
+
+void BM_AppendUndoRedraw(benchmark::State& state)
+{
+    const auto n = static_cast<std::size_t>(state.range(0));
+    TForm1 form(std::make_unique<SilentDialogs>());
+    fillForm(form, n);
+    // The full redraws run in a window of their own: a window keeps what it drew for the next
+    // edit, and a redraw in the same window would replace that with the turned view's picture.
+    TForm1 reference(std::make_unique<SilentDialogs>());
+    fillForm(reference, n);
     form.RadioButton1->setChecked(true); // "vw 20": a line at the end of the sphere
     form.Edit1->setText(QStringLiteral("20"));
 
@@ -49,11 +58,15 @@ void BM_AppendUndoRedraw(benchmark::State& state)
     PhaseClock appendClock;
     PhaseClock undoClock;
     PhaseClock redrawClock;
+    // The reference view turns one degree to and fro, so each of its redraws replays every
+    // command: a redraw of an unchanged view would find its picture kept.
+    double turn = 1;
     for (auto _ : state) {
         appendClock.run([&] { form.Button1Click(); });
         undoClock.run([&] { form.Button2Click(); });
         // A full redraw of the same list: clearing, the view, every command, the glyph.
-        redrawClock.run([&] { form.Zeichnen(0, 0, 0); });
+        redrawClock.run([&] { reference.Zeichnen(turn, 0, 0); });
+        turn = -turn;
     }
     const auto perIteration = benchmark::Counter::kAvgIterations;
     state.counters["append_cpu_ms"] = benchmark::Counter(appendClock.milliseconds(), perIteration);
