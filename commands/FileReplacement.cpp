@@ -8,6 +8,7 @@
 #include "commands/FileErrors.h"
 #include "commands/PairReplacementError.h"
 #include "commands/SaveBackup.h"
+#include "commands/SaveTemporaries.h"
 #include "commands/SystemCalls.h"
 
 #include <algorithm>
@@ -153,22 +154,6 @@ FileDescriptor openChecked(const std::string& target, int flags, const struct st
     return file;
 }
 
-// A name beside the target for the new file while it is put in place; short enough to fit
-// whatever the length of the target's name.
-std::string temporaryName(const std::string& target)
-{
-    static unsigned counter = 0;
-    const auto tick = static_cast<unsigned long long>(
-        std::chrono::steady_clock::now().time_since_epoch().count());
-    const unsigned long long mix
-        = tick ^ (static_cast<unsigned long long>(::getpid()) << 20) ^ (++counter * 7919ull);
-    char suffix[17];
-    std::snprintf(suffix, sizeof suffix, "%08llx", mix & 0xFFFFFFFFull);
-    std::string name = parentFolder(target) + "/.";
-    name.append(baseName(target), 0, 200);
-    return name + "." + suffix;
-}
-
 // Copies every extended attribute (ACLs among them) of from to to; false when one cannot be
 // read or given.
 bool copyAttributes(int from, int to)
@@ -219,8 +204,11 @@ public:
     {
         const std::string folder = parentFolder(target);
         file_ = FileDescriptor::open(folder.c_str(), O_TMPFILE | O_WRONLY, mode);
-        if (file_.valid() && ::access("/proc/self/fd", X_OK) == 0)
+        if (file_.valid() && ::access("/proc/self/fd", X_OK) == 0) {
+            // Held through the moment it is named, until it is renamed.
+            lockTemporary(fd());
             return 0;
+        }
         // EOPNOTSUPP, EISDIR, EINVAL: the file system or kernel has no unnamed files.
         if (!file_.valid() && forbidsNewFile(errno))
             return errno;
@@ -230,6 +218,7 @@ public:
             std::string name = temporaryName(target);
             file_ = FileDescriptor::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, mode);
             if (file_.valid()) {
+                lockTemporary(fd());
                 name_ = std::move(name);
                 return 0;
             }
@@ -365,6 +354,10 @@ public:
             throw pathError(target_, errno);
         if (!exists && (target_.empty() || !isFolder(parentFolder(target_))))
             throw errorWithCode(kInvalidFileName);
+        if (!exists || S_ISREG(st_.st_mode)) {
+            removeStaleTemporaries(target_);
+            removeStaleBackupCopies(target_);
+        }
         if (!exists) {
             way_ = Way::newFile;
             prepareNewFile();

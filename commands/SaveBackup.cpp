@@ -2,6 +2,7 @@
 
 #include "commands/FileDescriptor.h"
 #include "commands/FileErrors.h"
+#include "commands/SaveTemporaries.h"
 #include "commands/SystemCalls.h"
 
 #include <algorithm>
@@ -138,12 +139,14 @@ int writeCopy(const std::string& name, int source, std::uint64_t size)
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
             return errno;
         // Without unnamed files the copy is made under a passing name, renamed once synced.
-        temporary = name + ".neu";
-        static_cast<void>(systemCalls().unlink(temporary.c_str()));
+        // A passing copy that a killed save left was removed before this save began; one that
+        // a living save holds makes this one fail (EEXIST).
+        temporary = name + kBackupCopySuffix;
         copy
             = FileDescriptor::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
         if (!copy.valid())
             return errno;
+        lockTemporary(copy.get());
     }
     auto fail = [&temporary](int err) {
         if (!temporary.empty())
@@ -248,6 +251,12 @@ void SaveBackup::discard()
     // A backup that cannot be removed only costs room; the save itself is done.
     if (systemCalls().unlink(path_.c_str()) == 0)
         static_cast<void>(syncFolder(parentFolder(path_)));
+}
+
+void removeStaleBackupCopies(const std::string& file)
+{
+    removeIfStale(backupBeside(file) + kBackupCopySuffix);
+    removeIfStale(backupInStateFolder(file) + kBackupCopySuffix);
 }
 
 void checkForLeftoverBackup(const std::string& file)

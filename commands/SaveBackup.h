@@ -35,6 +35,13 @@ private:
 // The code of the error that reports a kept backup of an interrupted save.
 inline constexpr int kEarlierContentKept = 102;
 
+// The passing name of a backup while it is copied, on file systems without unnamed files: the
+// backup's name with this added.
+inline constexpr const char* kBackupCopySuffix = ".neu";
+
+// Removes the passing copies of file's backups that killed saves left (see removeIfStale).
+void removeStaleBackupCopies(const std::string& file);
+
 // Where a backup of file is kept: beside it, or in the state folder.
 std::string backupBeside(const std::string& file);
 std::string backupInStateFolder(const std::string& file);

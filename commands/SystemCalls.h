@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/xattr.h>
@@ -21,9 +22,13 @@ public:
     SystemCalls& operator=(const SystemCalls&) = delete;
     virtual ~SystemCalls() = default;
 
+    // An unnamed file (O_TMPFILE) counts as a call of its own, for tests of file systems
+    // that have none.
     int open(const char* path, int flags, mode_t mode = 0)
     {
-        return fails("open") ? -1 : ::open(path, flags, mode);
+        return fails((flags & O_TMPFILE) == O_TMPFILE ? "open_tmpfile" : "open")
+            ? -1
+            : ::open(path, flags, mode);
     }
     int close(int fd)
     {
@@ -52,6 +57,7 @@ public:
     {
         return fails("lseek") ? -1 : ::lseek(fd, at, whence);
     }
+    int flock(int fd, int operation) { return fails("flock") ? -1 : ::flock(fd, operation); }
     int fsync(int fd) { return fails("fsync") ? -1 : ::fsync(fd); }
     int ftruncate(int fd, off_t size) { return fails("ftruncate") ? -1 : ::ftruncate(fd, size); }
     int fallocate(int fd, int mode, off_t at, off_t size)

@@ -585,19 +585,23 @@ TEST(CommandFileFaults, AStaleTemporaryFileOfAnEarlierCrashIsNoObstacle)
     ASSERT_TRUE(dir.valid());
     const std::string path = dir.file("x.pmo");
     ASSERT_TRUE(writeBytes(path, oldContent()));
-    // Names as an earlier save of this file could have left them.
-    const std::set<std::string> stale = { ".x.pmo.00000000", ".x.pmo.ffffffff", ".x.pmo." };
-    for (const std::string& name : stale)
-        ASSERT_TRUE(writeBytes(dir.file(name), recordImage(kOld1)));
+    // Names as an earlier, killed save of this file could have left them; the save removes
+    // them. Names of other forms are no save's and stay.
+    const std::set<std::string> stale = { ".x.pmo.00000000", ".x.pmo.ffffffff" };
+    const std::set<std::string> foreign = { ".x.pmo.", ".x.pmo.0000000g", ".x.pmo.000000000" };
+    for (const std::set<std::string>& names : { stale, foreign }) {
+        for (const std::string& name : names)
+            ASSERT_TRUE(writeBytes(dir.file(name), recordImage(kOld1)));
+    }
 
     tpumoliste liste = newList(path);
     ASSERT_NO_THROW(liste.speichern());
     ASSERT_NO_THROW(liste.speichern());
     EXPECT_EQ(imagesOf(liste), readBytes(path));
-    std::set<std::string> expected = stale;
+    std::set<std::string> expected = foreign;
     expected.insert("x.pmo");
     EXPECT_EQ(expected, folderEntries(dir.path()));
-    for (const std::string& name : stale)
+    for (const std::string& name : foreign)
         EXPECT_EQ(recordImage(kOld1), readBytes(dir.file(name)));
 }
 

@@ -4,6 +4,7 @@
 // backup that the next opening reports.
 
 #include "commands/EInOutError.h"
+#include "commands/FileDescriptor.h"
 #include "commands/FileReplacement.h"
 #include "commands/Pumoliste_U.h"
 #include "commands/SaveBackup.h"
@@ -21,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -29,6 +31,8 @@
 namespace {
 
 using Rule = FailingSystemCalls::Rule;
+
+constexpr uid_t kNobodyUser = 65534;
 
 constexpr const char* kKeptMarker = "; der frühere Inhalt steht in ";
 
@@ -398,6 +402,106 @@ TEST_F(SaveFaults, AKillAtAnyCallLosesNothing)
                 return;
         }
     }
+}
+
+// File systems without unnamed files: the new file (and a backup's copy) has its passing name
+// from the start, so a kill leaves it partial; the next save of that file removes it.
+TEST_F(SaveFaults, WithoutUnnamedFilesNoPartialTemporarySurvivesTheNextSave)
+{
+    const Rule noUnnamedFiles { "open_tmpfile", 1, EOPNOTSUPP, true };
+    for (const Scenario& s : { kScenarios[0], kScenarios[1] }) {
+        SCOPED_TRACE(s.name);
+        prepare(s);
+        FailingSystemCalls recorder({ noUnnamedFiles });
+        {
+            const SystemCallsScope scope(recorder);
+            ASSERT_TRUE(save(path, newBytes).ok);
+        }
+        const std::size_t count = recorder.calls().size();
+        bool partialLeft = false;
+        for (std::size_t n = 1; n <= count; ++n) {
+            SCOPED_TRACE("killed at call " + std::to_string(n) + " of " + std::to_string(count));
+            prepare(s);
+            const int status = runInChild([&] {
+                // The kill first: it counts every call, the failing ones too.
+                FailingSystemCalls killing(
+                    { Rule { nullptr, static_cast<int>(n), 0, false }, noUnnamedFiles });
+                const SystemCallsScope scope(killing);
+                return save(path, newBytes).ok ? 0 : 1;
+            });
+            EXPECT_EQ(1000 + SIGKILL, status);
+            for (const std::string& left : leftovers()) {
+                const std::optional<Bytes> bytes = readBytes(left);
+                if (!left.ends_with(".zozazurozi-sicherung") && bytes != newBytes
+                    && bytes != oldBytes) {
+                    partialLeft = true;
+                }
+            }
+            FailingSystemCalls next({ noUnnamedFiles });
+            {
+                const SystemCallsScope scope(next);
+                static_cast<void>(save(path, newBytes));
+            }
+            // Only a backup of the old content may stay, for the next opening to name.
+            for (const std::string& left : leftovers()) {
+                EXPECT_TRUE(left.ends_with(".zozazurozi-sicherung"))
+                    << left << " survived the next save";
+            }
+            if (HasFailure())
+                return;
+        }
+        EXPECT_TRUE(partialLeft) << "no kill left a partial temporary to remove";
+    }
+}
+
+// A save holds its temporary locked while it writes: another save of the same file at that
+// moment (here run from inside the first one's write) leaves it alone, and both succeed.
+TEST_F(SaveFaults, ASaveRunningMeanwhileLeavesTheFirstOnesTemporaryAlone)
+{
+    prepare(kScenarios[0]);
+    const Bytes meanwhile = content(5, 7);
+    FailingSystemCalls withoutUnnamedFiles({ Rule { "open_tmpfile", 1, EOPNOTSUPP, true } });
+    bool nested = false;
+    Outcome second;
+    withoutUnnamedFiles.onCall = [&](const std::string& call, std::size_t) {
+        if (call == "write" && !nested) {
+            nested = true;
+            second = save(path, meanwhile);
+        }
+    };
+    Outcome first;
+    {
+        const SystemCallsScope scope(withoutUnnamedFiles);
+        first = save(path, newBytes);
+    }
+    ASSERT_TRUE(nested);
+    EXPECT_TRUE(second.ok) << second.message;
+    EXPECT_TRUE(first.ok) << first.message;
+    EXPECT_TRUE(readBytes(path) == newBytes);
+    EXPECT_EQ(std::set<std::string> {}, leftovers());
+}
+
+// Only what a killed save left goes: not a temporary that a living save holds locked, nor one
+// of another user.
+TEST_F(SaveFaults, ATemporaryOfALivingSaveOrOfAnotherUserIsLeftAlone)
+{
+    prepare(kScenarios[0]);
+    const std::string living = folder + "/.x.pmo.0badcafe";
+    const std::string killed = folder + "/.x.pmo.deadbeef";
+    const std::string foreign = folder + "/.x.pmo.f0f0f0f0";
+    for (const std::string& name : { living, killed, foreign })
+        ASSERT_TRUE(writeBytes(name, content(3, 9)));
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot)
+        ASSERT_EQ(0, ::chown(foreign.c_str(), kNobodyUser, kNobodyUser));
+    const FileDescriptor held = FileDescriptor::open(living.c_str(), O_RDONLY);
+    ASSERT_TRUE(held.valid());
+    ASSERT_EQ(0, ::flock(held.get(), LOCK_EX));
+    ASSERT_TRUE(save(path, newBytes).ok);
+    EXPECT_TRUE(readBytes(path) == newBytes);
+    EXPECT_TRUE(readBytes(living) == content(3, 9));
+    EXPECT_FALSE(readBytes(killed));
+    EXPECT_EQ(asRoot, readBytes(foreign).has_value());
 }
 
 } // namespace
