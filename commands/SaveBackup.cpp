@@ -1,5 +1,6 @@
 #include "commands/SaveBackup.h"
 
+#include "commands/EarlierContentNotices.h"
 #include "commands/FileDescriptor.h"
 #include "commands/FileErrors.h"
 #include "commands/SaveTemporaries.h"
@@ -9,6 +10,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -195,6 +197,41 @@ bool isRegularEntry(const std::string& path)
     return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// The backup's name with the moment it was found, which no save uses: "NAME-JJJJ-MM-TT-hhmmss",
+// with "-2", "-3" … after it where that name is taken.
+std::string datedName(const std::string& backup, int attempt)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local = {};
+    char stamp[32] = "";
+    if (::localtime_r(&now, &local) != nullptr)
+        std::strftime(stamp, sizeof stamp, "-%Y-%m-%d-%H%M%S", &local);
+    std::string name = backup + stamp;
+    if (attempt > 1)
+        name += "-" + std::to_string(attempt);
+    return name;
+}
+
+// Gives the backup a dated name of its own, never over another file; the new name, or empty
+// when it cannot be moved.
+std::string keepUnderDatedName(const std::string& backup)
+{
+    for (int attempt = 1; attempt <= 100; ++attempt) {
+        const std::string name = datedName(backup, attempt);
+        if (systemCalls().linkat(AT_FDCWD, backup.c_str(), AT_FDCWD, name.c_str(), 0) == 0) {
+            if (systemCalls().unlink(backup.c_str()) != 0) {
+                static_cast<void>(systemCalls().unlink(name.c_str()));
+                return {};
+            }
+            static_cast<void>(syncFolder(parentFolder(backup)));
+            return name;
+        }
+        if (errno != EEXIST)
+            return {};
+    }
+    return {};
+}
+
 } // namespace
 
 std::string backupStateFolder()
@@ -272,8 +309,12 @@ void checkForLeftoverBackup(const std::string& file)
                 continue;
             }
         }
-        throw EInOutError(kEarlierContentKept,
-                          "Eine Speicherung von " + file
-                              + " wurde unterbrochen; der frühere Inhalt steht in " + backup);
+        const std::string setAside = keepUnderDatedName(backup);
+        if (setAside.empty()) {
+            // Where it cannot be set aside, the next save's backup could not take its place:
+            // the user has to move it first.
+            throw EInOutError(kEarlierContentKept, EarlierContent { file, backup }.message());
+        }
+        noteEarlierContent({ file, setAside });
     }
 }

@@ -50,7 +50,9 @@ std::string backupInStateFolder(const std::string& file);
 // ~/.local/state/zozazurozi.
 std::string backupStateFolder();
 
-// Refuses, with an error that names the backup, to go on with a file for which an interrupted
-// save left its earlier content in a backup. A backup that holds exactly the file's content is
-// no longer needed and is removed instead.
+// Looks for a backup that an interrupted save of file left. One that holds exactly the file's
+// content is no longer needed and is removed; another is given a dated name of its own, which
+// no later save uses or overwrites, and noted (see EarlierContentNotices) for the user to be
+// told once where the earlier content is; the save or opening goes on. Only a backup that
+// cannot be moved so stops it, with an error that names the backup.
 void checkForLeftoverBackup(const std::string& file);

@@ -2,6 +2,7 @@
 
 #include "commands/CommandFileReader.h"
 #include "commands/EInOutError.h"
+#include "commands/EarlierContentNotices.h"
 #include "commands/FileErrors.h"
 #include "commands/SaveBackup.h"
 #include "tools/CommandListing.h"
@@ -252,7 +253,9 @@ std::string loadCommandFile(const std::string& path, tpumoliste& liste)
     return {};
 }
 
-int runPmoRender(const RenderOptions& options, std::ostream& out, std::ostream& err)
+namespace {
+
+int runMode(const RenderOptions& options, std::ostream& out, std::ostream& err)
 {
     switch (options.mode) {
     case RenderOptions::Mode::help:
@@ -264,6 +267,25 @@ int runPmoRender(const RenderOptions& options, std::ostream& out, std::ostream& 
         return renderAll(options, err);
     }
     return kExitUsage;
+}
+
+// Says where the earlier content of files whose save was interrupted is kept now, each once.
+void tellEarlierContent(std::ostream& err)
+{
+    for (const EarlierContent& found : takeEarlierContentNotices()) {
+        err << shownName(found.file)
+            << ": Eine Speicherung wurde unterbrochen; der frühere Inhalt steht in "
+            << shownName(found.backup) << '\n';
+    }
+}
+
+} // namespace
+
+int runPmoRender(const RenderOptions& options, std::ostream& out, std::ostream& err)
+{
+    const int status = runMode(options, out, err);
+    tellEarlierContent(err);
+    return status;
 }
 
 int pmoRenderMain(int argc, const char* const* argv, std::ostream& out, std::ostream& err)

@@ -1,6 +1,7 @@
 #include "ui/Vezodoziri3_U.h"
 
 #include "commands/CommandSet.h"
+#include "commands/EarlierContentNotices.h"
 #include "commands/NumberFormat.h"
 #include "commands/Redraw.h"
 #include "qtpicture/PictureImage.h"
@@ -514,6 +515,13 @@ void TForm1::showException(const std::exception& error)
 {
     dialogs_->showMessage(this, QApplication::applicationName(),
                           errorBoxText(QString::fromUtf8(error.what())), QMessageBox::Critical);
+}
+
+void TForm1::showEarlierContentNotices()
+{
+    for (const EarlierContent& found : takeEarlierContentNotices())
+        dialogs_->showMessage(this, QStringLiteral("Information"),
+                              QString::fromUtf8(found.message()), QMessageBox::Information);
 }
 
 std::array<QRadioButton*, 8> TForm1::radioButtons() const

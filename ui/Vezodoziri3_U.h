@@ -195,6 +195,8 @@ public:
 
     // Shows an exception that ended a handler, as the application's error box does.
     void showException(const std::exception& error);
+    // Tells, once each, where the earlier content of files whose save was interrupted is kept.
+    void showEarlierContentNotices();
 
 signals:
     // The picture has been drawn anew.
@@ -258,6 +260,7 @@ private:
             } catch (const std::exception& error) {
                 showException(error);
             }
+            showEarlierContentNotices();
         };
     }
 

@@ -4,6 +4,7 @@
 // backup that the next opening reports.
 
 #include "commands/EInOutError.h"
+#include "commands/EarlierContentNotices.h"
 #include "commands/FileDescriptor.h"
 #include "commands/FileReplacement.h"
 #include "commands/Pumoliste_U.h"
@@ -101,6 +102,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.valid());
+        static_cast<void>(takeEarlierContentNotices());
         folder = dir.file("work");
         state = dir.file("state");
         ASSERT_EQ(0, ::mkdir(folder.c_str(), 0755));
@@ -270,21 +272,43 @@ TEST_F(SaveFaults, AFileThatCannotBePutBackNamesItsKeptBackup)
     EXPECT_EQ(folder + "/.x.pmo.zozazurozi-sicherung", *backup);
     EXPECT_TRUE(readBytes(*backup) == oldBytes);
 
-    // The next save and the next opening of that file say where the earlier content is.
-    const Outcome next = save(path, newBytes);
-    EXPECT_FALSE(next.ok);
-    EXPECT_EQ(kEarlierContentKept, next.code);
-    EXPECT_NE(std::string::npos, next.message.find(*backup)) << next.message;
+    // Where the backup cannot be set aside, opening the file stops and names it: the next save
+    // could not make a backup of its own.
     tpumoliste liste;
     liste.dateiname = path;
-    try {
-        liste.oeffnen();
-        ADD_FAILURE() << "opened without a word of the kept backup";
-    } catch (const EInOutError& e) {
-        EXPECT_EQ(kEarlierContentKept, e.ErrorCode);
-        EXPECT_NE(std::string::npos, std::string(e.what()).find(*backup)) << e.what();
+    FailingSystemCalls refusing({ Rule { "linkat", 1, EROFS, true } });
+    {
+        const SystemCallsScope scope(refusing);
+        try {
+            liste.oeffnen();
+            ADD_FAILURE() << "opened without a word of the kept backup";
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(kEarlierContentKept, e.ErrorCode);
+            EXPECT_NE(std::string::npos, std::string(e.what()).find(*backup)) << e.what();
+        }
     }
-    EXPECT_EQ(0u, liste.count());
+    EXPECT_TRUE(readBytes(*backup) == oldBytes);
+    EXPECT_TRUE(takeEarlierContentNotices().empty());
+
+    // Otherwise the next save goes on and tells once where the earlier content is: under a
+    // dated name that no save uses, so that no later save can overwrite it.
+    EXPECT_TRUE(save(path, newBytes).ok);
+    EXPECT_TRUE(readBytes(path) == newBytes);
+    const std::vector<EarlierContent> told = takeEarlierContentNotices();
+    ASSERT_EQ(1u, told.size());
+    EXPECT_EQ(path, told[0].file);
+    EXPECT_TRUE(told[0].backup.starts_with(*backup + "-20")) << told[0].backup;
+    EXPECT_TRUE(readBytes(told[0].backup) == oldBytes);
+    EXPECT_EQ("Eine Speicherung von " + path + " wurde unterbrochen; der frühere Inhalt steht in "
+                  + told[0].backup,
+              told[0].message());
+    // Nothing more is said, and the kept content stays through further saves in place.
+    EXPECT_TRUE(save(path, oldBytes).ok);
+    ASSERT_NO_THROW(liste.oeffnen());
+    EXPECT_EQ(s.oldRecords, liste.count());
+    EXPECT_TRUE(takeEarlierContentNotices().empty());
+    EXPECT_TRUE(readBytes(told[0].backup) == oldBytes);
+    EXPECT_FALSE(readBytes(*backup));
 }
 
 TEST_F(SaveFaults, AFolderThatTakesNoBackupSendsItToTheStateFolder)
@@ -385,15 +409,20 @@ TEST_F(SaveFaults, AKillAtAnyCallLosesNothing)
                 ASSERT_TRUE(backup) << "a mixed file and no backup of the old content";
             tpumoliste liste;
             liste.dateiname = path;
+            try {
+                liste.oeffnen();
+            } catch (const EInOutError& e) {
+                // A mixed file may not read as a drawing; the kept backup stops nothing.
+                EXPECT_NE(kEarlierContentKept, e.ErrorCode) << e.what();
+            }
+            const std::vector<EarlierContent> told = takeEarlierContentNotices();
             if (backup && *now != oldBytes) {
-                try {
-                    liste.oeffnen();
-                    ADD_FAILURE() << "opened without a word of the kept backup";
-                } catch (const EInOutError& e) {
-                    EXPECT_NE(std::string::npos, std::string(e.what()).find(*backup));
-                }
+                // The opening goes on and says once where the earlier content is kept now.
+                ASSERT_EQ(1u, told.size());
+                EXPECT_TRUE(readBytes(told[0].backup) == oldBytes);
+                EXPECT_FALSE(readBytes(*backup));
             } else {
-                EXPECT_NO_THROW(liste.oeffnen());
+                EXPECT_TRUE(told.empty());
                 for (const std::string& left : leftovers())
                     EXPECT_FALSE(left.ends_with(".zozazurozi-sicherung"))
                         << "a backup equal to the file stays";
@@ -442,9 +471,10 @@ TEST_F(SaveFaults, WithoutUnnamedFilesNoPartialTemporarySurvivesTheNextSave)
                 const SystemCallsScope scope(next);
                 static_cast<void>(save(path, newBytes));
             }
-            // Only a backup of the old content may stay, for the next opening to name.
+            // Only a backup of the old content may stay, set aside under a dated name.
             for (const std::string& left : leftovers()) {
-                EXPECT_TRUE(left.ends_with(".zozazurozi-sicherung"))
+                EXPECT_TRUE(left.find(".zozazurozi-sicherung-20") != std::string::npos
+                            && readBytes(left) == oldBytes)
                     << left << " survived the next save";
             }
             if (HasFailure())

@@ -547,6 +547,31 @@ TEST_F(PmoRenderFaults, LogoValuesReadBackFinite)
     }
 }
 
+// A backup that an interrupted save left beside the input stops nothing: the input is read, and
+// the first run says where the earlier content is kept now, under a name no save uses.
+TEST_F(PmoRenderFaults, AnInterruptedSavesBackupIsToldOnceAndStopsNothing)
+{
+    const std::string backup = dir.file(".x.pmo.zozazurozi-sicherung");
+    const Bytes earlier = recordImage(1, 7, clRed, 1);
+    ASSERT_TRUE(writeBytes(backup, earlier));
+    Launch launch;
+    launch.args = { "--list", input };
+    const Result first = pmoRender(launch, scratch);
+    EXPECT_EQ(0, first.status) << first.err;
+    EXPECT_EQ(3, std::count(first.out.begin(), first.out.end(), '\n')) << first.out;
+    const std::string told = input
+        + ": Eine Speicherung wurde unterbrochen; der frühere Inhalt steht in " + backup + "-20";
+    ASSERT_EQ(0u, first.err.find(told)) << first.err;
+    const std::size_t at = told.size() - backup.size() - 3;
+    const std::string kept = first.err.substr(at, first.err.find('\n') - at);
+    EXPECT_EQ(earlier, readBytes(kept)) << kept;
+    EXPECT_FALSE(readBytes(backup));
+    const Result second = pmoRender(launch, scratch);
+    EXPECT_EQ(0, second.status);
+    EXPECT_EQ("", second.err);
+    EXPECT_EQ(first.out, second.out);
+}
+
 TEST_F(PmoRenderFaults, StandardInputIsReadFromWhereItStands)
 {
     // Ten records, two of them already read by whoever handed the file over.
@@ -701,16 +726,16 @@ TEST_F(PmoRenderFaults, OutputsWithoutPixelsNeedNoPictureOfTheirSize)
     const Result drawn = render(svg);
     ASSERT_EQ(0, drawn.status) << drawn.err;
     // One line from the picture's centre, 100 pixels to the right.
-    EXPECT_TRUE(sameText(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"16384\" "
-        "height=\"16384\" viewBox=\"0 0 16384 16384\">\n"
-        "<rect x=\"0\" y=\"0\" width=\"16384\" height=\"16384\" fill=\"#ffffff\"/>\n"
-        "<g transform=\"translate(0.5 0.5)\" stroke-width=\"1\" stroke-linecap=\"square\" "
-        "fill=\"none\">\n"
-        "<line x1=\"8192\" y1=\"8192\" x2=\"8292\" y2=\"8192\" stroke=\"#0000ff\"/>\n"
-        "</g>\n</svg>\n",
-        fileText(svg)));
+    EXPECT_TRUE(
+        sameText("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                 "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"16384\" "
+                 "height=\"16384\" viewBox=\"0 0 16384 16384\">\n"
+                 "<rect x=\"0\" y=\"0\" width=\"16384\" height=\"16384\" fill=\"#ffffff\"/>\n"
+                 "<g transform=\"translate(0.5 0.5)\" stroke-width=\"1\" stroke-linecap=\"square\" "
+                 "fill=\"none\">\n"
+                 "<line x1=\"8192\" y1=\"8192\" x2=\"8292\" y2=\"8192\" stroke=\"#0000ff\"/>\n"
+                 "</g>\n</svg>\n",
+                 fileText(svg)));
     for (const char* model : { "x.obj", "x.stl" }) {
         SCOPED_TRACE(model);
         const Result made = render(dir.file(model));

@@ -143,6 +143,7 @@ private slots:
     void desktopEntryPassesTheFile();
     void droppedCommandFileOpens();
     void droppedOtherFilesAreRefused();
+    void anInterruptedSaveIsToldOnceAndBlocksNothing();
 };
 
 void TestFilesInput::initTestCase()
@@ -416,6 +417,47 @@ void TestFilesInput::droppedOtherFilesAreRefused()
     QApplication::sendEvent(&form, &drop);
     QCOMPARE(form.pumoliste.count(), std::size_t { 0 });
     QVERIFY(f.dialogs->messages.empty());
+}
+
+// A backup that a crashed save left beside the file: opening goes on, an information box says
+// once where the earlier content is kept now (under a dated name), and saving is not blocked.
+void TestFilesInput::anInterruptedSaveIsToldOnceAndBlocksNothing()
+{
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath("stern.pmo");
+    writeRecords(path, { kStar1, kStar2 });
+    const QString backup = tmp.filePath(".stern.pmo.zozazurozi-sicherung");
+    QFile earlier(backup);
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    const QByteArray earlierBytes(24, '\1');
+    earlier.write(earlierBytes);
+    earlier.close();
+
+    Fixture f;
+    TForm1& form = *f.form;
+    f.dialogs->openAnswers.push_back(path);
+    form.Oeffnen1->trigger();
+    QCOMPARE(commandColumn(form), (QStringList { "vw 80", "re 144" }));
+    QCOMPARE(f.dialogs->messages.size(), std::size_t { 1 });
+    const ShownMessage told = f.dialogs->messages.front();
+    QCOMPARE(told.caption, QStringLiteral("Information"));
+    QCOMPARE(told.icon, QMessageBox::Information);
+    const QString start = QStringLiteral("Eine Speicherung von %1 wurde unterbrochen; der frühere "
+                                         "Inhalt steht in %2-20")
+                              .arg(path, backup);
+    QVERIFY2(told.text.startsWith(start), qPrintable(told.text));
+    QFile kept(told.text.mid(start.size() - backup.size() - 3));
+    QVERIFY2(kept.open(QIODevice::ReadOnly), qPrintable(kept.fileName()));
+    QCOMPARE(kept.readAll(), earlierBytes);
+    QVERIFY(!QFile::exists(backup));
+
+    // Saving under that name and opening it again say nothing more.
+    f.dialogs->saveAnswers.push_back(path);
+    form.Speichern1->trigger();
+    f.dialogs->openAnswers.push_back(path);
+    form.Oeffnen1->trigger();
+    QCOMPARE(f.dialogs->messages.size(), std::size_t { 1 });
+    QVERIFY(kept.exists());
 }
 
 QTEST_MAIN(TestFilesInput)
