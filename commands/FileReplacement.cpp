@@ -537,6 +537,10 @@ private:
         if (const int err = file_.putInPlace(target_); err != 0) {
             if (!kept_.empty() && sys().unlink(kept_.c_str()) == 0)
                 kept_.clear();
+            if (backup_) {
+                backup_->discard();
+                backup_.reset();
+            }
             if (!refusesReplacing(err))
                 throw pathError(target_, err);
             prepareInPlace();

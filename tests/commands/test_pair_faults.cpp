@@ -313,6 +313,52 @@ TEST_F(PairFaults, AMaterialFileThatCannotBePutInPlaceGivesTheObjItsOldContentBa
     EXPECT_EQ(std::set<std::string> {}, leftovers());
 }
 
+// Where the folder refuses a second link to the old OBJ (a file of another user under
+// fs.protected_hardlinks), its content is copied aside for undo instead; and an OBJ that cannot
+// be renamed over (a bind mount) is rewritten in place, the copy going once it is not needed.
+TEST_F(PairFaults, AnOldObjThatCannotBeLinkedIsCopiedAside)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<Rule> rules;
+        bool ok;
+    };
+    // The OBJ's temporary and the material file's are linked first; the third link keeps the
+    // old OBJ.
+    const Case cases[] = {
+        { "the material file then fails",
+          { Rule { "linkat", 3, EPERM, false }, Rule { "rename", 2, ENOSPC, false } },
+          false },
+        { "the OBJ is then written in place",
+          { Rule { "linkat", 3, EPERM, false }, Rule { "rename", 1, EBUSY, false } },
+          true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PairScenario s = kPairs[0];
+        prepare(s);
+        struct stat before = {};
+        ASSERT_EQ(0, ::stat(obj.c_str(), &before));
+        FailingSystemCalls failing(c.rules);
+        Outcome outcome;
+        {
+            const SystemCallsScope scope(failing);
+            outcome = savePair(obj, newObj, mtl, newMtl);
+        }
+        EXPECT_EQ(2, failing.failures());
+        EXPECT_EQ(c.ok, outcome.ok) << outcome.message;
+        EXPECT_EQ(c.ok ? State::fresh : State::old, objState(s));
+        EXPECT_EQ(c.ok ? State::fresh : State::old, mtlState(s));
+        if (c.ok) {
+            struct stat after = {};
+            ASSERT_EQ(0, ::stat(obj.c_str(), &after));
+            EXPECT_EQ(before.st_ino, after.st_ino) << "not written in place";
+        }
+        EXPECT_EQ(std::set<std::string> {}, leftovers());
+    }
+}
+
 // SIGKILL at every call: each file is old or new (or, written in place, has a backup of its
 // old content); a new OBJ beside an old material file always leaves the old OBJ beside it.
 TEST_F(PairFaults, AKillAtAnyCallLeavesNoNewObjBesideAnOldMaterialFileUnkept)

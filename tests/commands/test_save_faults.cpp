@@ -131,8 +131,9 @@ protected:
         oldBytes = content(s.oldRecords, 1);
         newBytes = content(s.newRecords, 2);
         ASSERT_TRUE(writeBytes(path, oldBytes));
-        if (s.hardLinked)
+        if (s.hardLinked) {
             ASSERT_EQ(0, ::link(path.c_str(), other.c_str()));
+        }
     }
 
     // Every entry that a save may leave in the folder and the state folder besides the file.
@@ -156,12 +157,13 @@ protected:
             SCOPED_TRACE(left);
             const std::optional<Bytes> bytes = readBytes(left);
             ASSERT_TRUE(bytes);
-            if (left.ends_with(".zozazurozi-sicherung"))
+            if (left.ends_with(".zozazurozi-sicherung")) {
                 EXPECT_TRUE(*bytes == oldBytes);
-            else
+            } else
                 EXPECT_TRUE(*bytes == newBytes) << "a partial new file was left";
-            if (!backup || left != *backup)
+            if (!backup || left != *backup) {
                 EXPECT_TRUE(left.ends_with(".zozazurozi-sicherung") || *bytes == newBytes);
+            }
         }
     }
 
@@ -171,8 +173,9 @@ protected:
     {
         const std::optional<Bytes> now = readBytes(path);
         ASSERT_TRUE(now);
-        if (s.hardLinked)
+        if (s.hardLinked) {
             EXPECT_TRUE(readBytes(other) == now) << "the other name lost the file";
+        }
         if (outcome.ok) {
             EXPECT_TRUE(*now == newBytes) << "success reported, but the new content is not there";
             if (backupMayStay)
@@ -405,8 +408,9 @@ TEST_F(SaveFaults, AKillAtAnyCallLosesNothing)
                     backup = left;
             }
             expectOnlyHarmlessLeftovers(backup);
-            if (*now != oldBytes && *now != newBytes)
+            if (*now != oldBytes && *now != newBytes) {
                 ASSERT_TRUE(backup) << "a mixed file and no backup of the old content";
+            }
             tpumoliste liste;
             liste.dateiname = path;
             try {
@@ -423,9 +427,10 @@ TEST_F(SaveFaults, AKillAtAnyCallLosesNothing)
                 EXPECT_FALSE(readBytes(*backup));
             } else {
                 EXPECT_TRUE(told.empty());
-                for (const std::string& left : leftovers())
+                for (const std::string& left : leftovers()) {
                     EXPECT_FALSE(left.ends_with(".zozazurozi-sicherung"))
                         << "a backup equal to the file stays";
+                }
             }
             if (HasFailure())
                 return;
@@ -519,11 +524,13 @@ TEST_F(SaveFaults, ATemporaryOfALivingSaveOrOfAnotherUserIsLeftAlone)
     const std::string living = folder + "/.x.pmo.0badcafe";
     const std::string killed = folder + "/.x.pmo.deadbeef";
     const std::string foreign = folder + "/.x.pmo.f0f0f0f0";
-    for (const std::string& name : { living, killed, foreign })
+    for (const std::string& name : { living, killed, foreign }) {
         ASSERT_TRUE(writeBytes(name, content(3, 9)));
+    }
     const bool asRoot = ::geteuid() == 0;
-    if (asRoot)
+    if (asRoot) {
         ASSERT_EQ(0, ::chown(foreign.c_str(), kNobodyUser, kNobodyUser));
+    }
     const FileDescriptor held = FileDescriptor::open(living.c_str(), O_RDONLY);
     ASSERT_TRUE(held.valid());
     ASSERT_EQ(0, ::flock(held.get(), LOCK_EX));
