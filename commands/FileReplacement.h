@@ -20,8 +20,10 @@ using ContentSource = std::function<void(const ContentSink& write)>;
 // group, permission bits and extended attributes (ACLs among them); set-user-ID and
 // set-group-ID go in both ways. Symbolic links are followed only where the kernel would follow
 // them; the file found is used by descriptor and checked to be the one found. Devices and pipes
-// are written to directly. Success is reported only once the new content is synced. Throws
-// EInOutError; one whose old content stayed in the backup names the backup.
+// are written to directly. Success is reported only once the new content is synced. Before
+// anything, the temporaries that killed saves of the file left are removed (see SaveTemporaries)
+// and a backup that an interrupted save left is set aside and noted (see checkForLeftoverBackup).
+// Throws EInOutError; one whose old content stayed in the backup names the backup.
 void replaceFileContent(const std::string& path, std::uint64_t size, const ContentSource& source);
 
 // The same for content whose size is not known beforehand: the source runs once and its bytes go
