@@ -16,7 +16,10 @@ fresh = []  # one {benchmark name: run} per fresh process
 for path in sys.argv[2:]:
     if path.endswith(".json"):
         with open(path) as f:
-            fresh.append({b["name"]: b for b in json.load(f)["benchmarks"]})
+            runs = json.load(f)["benchmarks"]
+        # The median of a process's repetitions where it repeated, else its one run.
+        medians_here = {b["run_name"]: b for b in runs if b.get("aggregate_name") == "median"}
+        fresh.append(medians_here or {b["name"]: b for b in runs})
         continue
     with open(path) as f:
         for line in f:
