@@ -144,15 +144,7 @@ void KeptPicture::keep(Checkpoint& target, const tpumo& turtle, std::size_t inde
 {
     const std::uint32_t* pixels = turtle.Bits();
     target.pixels.assign(pixels, pixels + pixelCount(turtle.Width(), turtle.Height()));
-    TurtleState& t = target.turtle;
-    t.richtung = turtle.richtung;
-    t.links = turtle.links;
-    t.oben = turtle.oben;
-    t.pos = turtle.pos;
-    t.penPos = turtle.Canvas().PenPos();
-    t.pen = turtle.Canvas().Pen.Color;
-    t.stift = turtle.stift_ab;
-    t.turnTape = turnTape;
+    target.turtle = { replayStateOf(turtle), turnTape };
     target.index = index;
 }
 
@@ -193,17 +185,8 @@ void KeptPicture::keepLatest(const tpumo& turtle, std::size_t index, std::size_t
 void KeptPicture::restore(tpumo& turtle, const Checkpoint& from)
 {
     std::copy(from.pixels.begin(), from.pixels.end(), turtle.Canvas().Bits());
-    const TurtleState& t = from.turtle;
-    turtle.richtung = t.richtung;
-    turtle.links = t.links;
-    turtle.oben = t.oben;
-    turtle.pos = t.pos;
-    turtle.Canvas().MoveTo(t.penPos.x, t.penPos.y);
     // An empty replay leaves pen colour and pen state as they were; every command sets them.
-    if (from.index > 0) {
-        turtle.Canvas().Pen.Color = t.pen;
-        turtle.stift_ab = t.stift;
-    }
+    restoreReplayState(turtle, from.turtle.motion, from.index > 0);
 }
 
 std::size_t KeptPicture::bytes() const

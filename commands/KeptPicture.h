@@ -1,5 +1,6 @@
 #pragma once
 
+#include "commands/ReplayState.h"
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
 #include "platform/HugePageAllocator.h"
@@ -44,10 +45,7 @@ public:
 
     struct TurtleState
     {
-        tvektor richtung, links, oben, pos;
-        TPoint penPos;
-        TColor pen;
-        bool stift;
+        ReplayState motion;
         std::size_t turnTape;
     };
     struct Checkpoint

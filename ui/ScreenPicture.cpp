@@ -70,23 +70,18 @@ void ScreenPicture::drawUpTo(const tpumoliste& liste, std::size_t count)
 void ScreenPicture::drawGlyph()
 {
     UnderGlyph& u = underGlyph_;
-    u.richtung = canvas_.richtung;
-    u.links = canvas_.links;
-    u.oben = canvas_.oben;
-    u.pos = canvas_.pos;
-    u.penPos = canvas_.Canvas().PenPos();
-    u.pen = canvas_.Canvas().Pen.Color;
-    u.stift = canvas_.stift_ab;
+    u.state = replayStateOf(canvas_);
+    const TPoint penPos = u.state.penPos;
     // Every corner of the glyph lies within its size (times the projection's largest stretch,
     // below 1.12) of where the last move ended; a corner beyond the picture's reach lies so far
     // out that none of its lines crosses the picture.
     const int reach = static_cast<int>(std::ceil(1.25 * canvas_.groesse)) + 3;
-    const int left = std::clamp(u.penPos.x - reach, 0, canvas_.Width());
-    const int top = std::clamp(u.penPos.y - reach, 0, canvas_.Height());
+    const int left = std::clamp(penPos.x - reach, 0, canvas_.Width());
+    const int top = std::clamp(penPos.y - reach, 0, canvas_.Height());
     u.left = left;
     u.top = top;
-    u.width = std::clamp(u.penPos.x + reach + 1, 0, canvas_.Width()) - left;
-    u.height = std::clamp(u.penPos.y + reach + 1, 0, canvas_.Height()) - top;
+    u.width = std::clamp(penPos.x + reach + 1, 0, canvas_.Width()) - left;
+    u.height = std::clamp(penPos.y + reach + 1, 0, canvas_.Height()) - top;
     u.pixels.clear();
     const std::uint32_t* bits = canvas_.Bits();
     for (int y = top; y < top + u.height; ++y) {
@@ -106,13 +101,7 @@ void ScreenPicture::takeGlyphAway()
     for (int y = 0; y < u.height; ++y)
         std::copy_n(u.pixels.data() + static_cast<std::size_t>(y) * u.width, u.width,
                     bits + static_cast<std::size_t>(u.top + y) * canvas_.Width() + u.left);
-    canvas_.richtung = u.richtung;
-    canvas_.links = u.links;
-    canvas_.oben = u.oben;
-    canvas_.pos = u.pos;
-    canvas_.Canvas().MoveTo(u.penPos.x, u.penPos.y);
-    canvas_.Canvas().Pen.Color = u.pen;
-    canvas_.stift_ab = u.stift;
+    restoreReplayState(canvas_, u.state);
     u.saved = false;
 }
 

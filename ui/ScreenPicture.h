@@ -2,6 +2,7 @@
 
 #include "commands/Pumoliste_U.h"
 #include "commands/ReplayEngine.h"
+#include "commands/ReplayState.h"
 #include "turtle/Pumo_U.h"
 
 #include <QImage>
@@ -67,10 +68,7 @@ private:
         bool saved = false;
         int left = 0, top = 0, width = 0, height = 0;
         std::vector<std::uint32_t> pixels;
-        tvektor richtung, links, oben, pos;
-        TPoint penPos;
-        TColor pen;
-        bool stift = true;
+        ReplayState state {};
     };
     UnderGlyph underGlyph_;
     QImage image_;
