@@ -5,11 +5,13 @@
 #include <openvdb/tools/Composite.h>
 #include <openvdb/tools/Prune.h>
 #include <openvdb/tools/VolumeToMesh.h>
+#include <tbb/global_control.h>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 namespace {
@@ -20,6 +22,11 @@ constexpr double kHalfWidth = 3;
 // take few triangles; at a tenth of the radius per voxel this keeps the surface within 0.05 mm
 // of the ideal tubes of a 2 mm tube.
 constexpr double kAdaptivity = 0.1;
+
+// OpenVDB's parallel steps start one thread per core, each with its own stack; on a machine of
+// many cores under a limit of address space that alone can fail the thread start, which TBB
+// does not survive. A few threads do the meshing nearly as fast.
+constexpr std::size_t kMaxSolidThreads = 4;
 
 // How far above the cut, in sampling steps, a point is set on the cut plane.
 constexpr double kBorderSnap = 0.5;
@@ -331,6 +338,9 @@ std::vector<SolidPart> buildSolid(const std::vector<tvektor>& points,
 {
     static std::once_flag initialised;
     std::call_once(initialised, [] { openvdb::initialize(); });
+    const tbb::global_control threads(
+        tbb::global_control::max_allowed_parallelism,
+        std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxSolidThreads));
 
     // The segments in millimetres, grouped by colour in order of first use.
     std::vector<TColor> colours;
