@@ -4,7 +4,7 @@
 
 #include "commands/FileErrors.h"
 #include "commands/FileReplacement.h"
-#include "commands/MemoryBudget.h"
+#include "commands/RecordBudget.h"
 #include "commands/RecordEncoding.h"
 #include "commands/RecordImage.h"
 #include "commands/RecordReading.h"
@@ -26,9 +26,6 @@ constexpr std::size_t kBlockRecords = 43690; // just under 1 MiB
 constexpr std::size_t kBlockBytes = kRecordSize * kBlockRecords;
 // A pipe or device hands out little at a time; a smaller block serves it as well.
 constexpr std::size_t kStreamBlockBytes = kRecordSize * 2730; // just under 64 KiB
-// What one record costs in memory beyond its own bytes: a share of its block and of the
-// block's pointer, generously rounded.
-constexpr std::uint64_t kRecordMemory = sizeof(tbefehl) + 1;
 
 // Reads the whole file in large blocks, for a list that keeps every record.
 template<typename Take> void readRecords(const OpenedFile& opened, Take take)
@@ -42,12 +39,6 @@ template<typename Take> void readRecords(const OpenedFile& opened, Take take)
         std::vector<unsigned char> block(kStreamBlockBytes);
         readToEnd(opened.file.get(), block, take);
     }
-}
-
-// How many more records the memory can hold.
-std::uint64_t recordsMemoryHolds()
-{
-    return availableMemory() / kRecordMemory;
 }
 
 // Hands the file images of all records, oldest first, to write, a block at a time.

@@ -70,6 +70,16 @@ void CommandStore::pop_back()
     dropBlocksFrom(needed + 1);
 }
 
+void CommandStore::truncate(std::size_t n)
+{
+    if (n >= size_) {
+        return;
+    }
+    size_ = n;
+    const std::size_t needed = (size_ + kBlockSize - 1) / kBlockSize;
+    dropBlocksFrom(needed + 1);
+}
+
 void CommandStore::clear()
 {
     std::vector<tbefehl*>().swap(blocks_);

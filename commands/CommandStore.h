@@ -70,6 +70,8 @@ public:
     }
 
     void pop_back();
+    // Keeps the first n records (all when there are no more).
+    void truncate(std::size_t n);
     void clear();
 
     // Calls f(records, count) for each run of contiguous records, oldest first.

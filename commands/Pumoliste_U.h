@@ -35,6 +35,11 @@ public:
         startsetzen();
     }
     void entnehmen(tbefehl& b);
+    // Appends the newest anzahl records mal times more, exactly as they are, when the list can
+    // take room records more; otherwise, or when anzahl or mal is out of range, throws
+    // std::invalid_argument with the message of repetitionProblem and changes nothing. Memory
+    // that cannot be had leaves the list as it was and throws the out-of-memory EInOutError.
+    void wiederholen(std::size_t anzahl, std::size_t mal, std::uint64_t room);
     void ausgeben(tbefehl& b);
     // Replays every record onto the picture, oldest first, from the turtle as it stands.
     void bildzeichnen();

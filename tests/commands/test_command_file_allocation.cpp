@@ -121,6 +121,27 @@ TEST_F(CommandFileAllocation, AFailedAllocationWhileReadingIsAnErrorAndKeepsWhat
     EXPECT_TRUE(liste.startpos());
 }
 
+TEST_F(CommandFileAllocation, ARepetitionWithoutMemoryForItAllAppendsNothing)
+{
+    tpumoliste liste;
+    for (int i = 0; i < 10; ++i)
+        liste.anfuegen({ 1, static_cast<double>(i), clRed, true });
+    tbefehl read {};
+    liste.ausgeben(read);
+    // The second and third blocks can be had, the fourth cannot.
+    trap().remaining = 2;
+    expectFileError([&] { liste.wiederholen(10, 1500, 1u << 20); }, 203,
+                    "Zu wenig Arbeitsspeicher");
+    trap() = LargeAllocationTrap {};
+    ASSERT_EQ(10u, liste.count());
+    EXPECT_EQ(9.0, liste.record(9).wert);
+    EXPECT_TRUE(liste.startpos());
+    // The list goes on growing where it ended.
+    liste.wiederholen(10, 1500, 1u << 20);
+    ASSERT_EQ(15010u, liste.count());
+    EXPECT_EQ(9.0, liste.record(15009).wert);
+}
+
 TEST_F(CommandFileAllocation, AFileCutToARecordBorderWhileBeingReadEndsWithCode100)
 {
     // More than one read block; while the records of the first are appended, the file loses
