@@ -8,6 +8,7 @@
 #include "ui/CommandCellDelegate.h"
 #include "ui/CommandTableModel.h"
 #include "ui/ErrorText.h"
+#include "ui/MenuBarStyle.h"
 #include "ui/NewestRowFollower.h"
 #include "ui/QtDialogs.h"
 #include "ui/TColorGrid.h"
@@ -44,6 +45,9 @@ namespace {
 
 // The client area below the menu bar, at 96 pixels per inch; it is also the smallest size.
 constexpr QSize kClientSize { 792, 496 };
+// The menu bar's height in the layout's window, 792 x 514 inside its frame; the style's own
+// height for the window font is two pixels more, which would make the window taller.
+constexpr int kMenuBarHeight = 18;
 constexpr QSize kGroupBox3Size { 217, 489 };
 constexpr QSize kGroupBox4Size { 443, 489 };
 constexpr int kRowHeight = 18;
@@ -113,7 +117,7 @@ TForm1::TForm1(std::unique_ptr<TDialogs> dialogs, QWidget* parent)
     recordAnchors();
     connectHandlers();
 
-    resize(kClientSize.width(), kClientSize.height() + MainMenu1->sizeHint().height());
+    resize(kClientSize.width(), kClientSize.height() + kMenuBarHeight);
     client_->resize(kClientSize);
     centreOnScreen();
     FormCreate();
@@ -249,6 +253,8 @@ void TForm1::createDrawingPanel()
 void TForm1::createMenu()
 {
     MainMenu1 = named(new QMenuBar(this), "MainMenu1");
+    MainMenu1->setFixedHeight(kMenuBarHeight);
+    MainMenu1->setStyle(new MenuBarStyle(kMenuBarHeight, MainMenu1));
     setMenuBar(MainMenu1);
     Datei1 = named(MainMenu1->addMenu(QStringLiteral("&Datei")), "Datei1");
     Oeffnen1 = named(Datei1->addAction(QStringLiteral("&Öffnen")), "Oeffnen1");

@@ -204,6 +204,17 @@ void TestWindow::startState()
     TForm1& form = *f.form;
     QCOMPARE(form.windowTitle(), QStringLiteral("Zozazurozi"));
     QCOMPARE(form.centralWidget()->size(), QSize(792, 496));
+    // Without a window manager's frame the window is the layout's outer 800 x 542 less the
+    // frame: 792 x 514, the menu bar and the client area.
+    QCOMPARE(form.size(), QSize(792, 514));
+    QCOMPARE(form.MainMenu1->height(), 18);
+    // Every item has its place in the bar, none is hidden behind the overflow button.
+    for (QAction* item : form.MainMenu1->actions()) {
+        const QRect place = form.MainMenu1->actionGeometry(item);
+        QVERIFY2(!place.isEmpty() && form.MainMenu1->rect().contains(place),
+                 qPrintable(item->text()));
+        QCOMPARE(form.MainMenu1->actionAt(place.center()), item);
+    }
     const QStringList startTexts = { "100", "100", "90", "90", "90", "90", "90", "90" };
     for (int n = 1; n <= 8; ++n) {
         QCOMPARE(editNumber(form, n)->text(), startTexts[n - 1]);
@@ -654,6 +665,7 @@ void TestWindow::minimumSizeHolds()
     QTest::qWait(0);
     QVERIFY(form.centralWidget()->width() >= 792);
     QVERIFY(form.centralWidget()->height() >= 496);
+    QCOMPARE(form.size(), QSize(792, 514));
     QCOMPARE(form.PaintBox1->size(), QSize(378, 436));
     QCOMPARE(form.pumoliste.Width(), 378);
     QCOMPARE(form.pumoliste.Height(), 436);
