@@ -45,16 +45,18 @@ void CommandFileReader::read(const RecordSink& take)
             throw errnoError(errno);
     }
     // The images are read into the records' own memory and decoded in place, so that a block
-    // takes its bytes once in the cache, not twice.
-    static_assert(sizeof(tbefehl) == kRecordSize);
+    // takes its bytes once in the cache, not twice. Decoding goes forward, and a record is never
+    // larger than its image (where double is aligned to 4 bytes it is smaller), so record i
+    // never reaches into image i + 1 before that is read.
+    static_assert(sizeof(tbefehl) <= kRecordSize);
     std::vector<tbefehl> records;
     try {
-        records.resize(blockRecords_);
+        records.resize((blockRecords_ * kRecordSize + sizeof(tbefehl) - 1) / sizeof(tbefehl));
     } catch (const std::bad_alloc&) {
         throw errorWithCode(kOutOfMemory);
     }
     const std::span<unsigned char> block(reinterpret_cast<unsigned char*>(records.data()),
-                                         records.size() * kRecordSize);
+                                         blockRecords_ * kRecordSize);
     readRecords(file_.get(), st_, start_, block,
                 [&records, &take](const unsigned char* images, std::size_t n) {
                     decodeRecords(images, n, records.data());

@@ -1,6 +1,7 @@
 #include "platform/Canvas.h"
 
 #include "platform/Bitmap.h"
+#include "platform/Int128.h"
 #include "platform/LineObserver.h"
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -21,6 +24,14 @@ using std::int64_t;
 using std::uint32_t;
 
 constexpr uint32_t whitePixel = TCanvas::toPixel(clWhite);
+
+// The compiler's own 128-bit integer where it has one (it is faster); the portable one gives the
+// same results where it has none, as on 32-bit targets.
+#if defined(__SIZEOF_INT128__)
+using Wide128 = __int128;
+#else
+using Wide128 = Int128;
+#endif
 
 // Below this length the setup arithmetic of a line fits in 64 bits; longer lines use 128 bits.
 constexpr int64_t narrowLimit = int64_t { 1 } << 30;
@@ -316,7 +327,7 @@ bool isEmpty(const TRect& r)
 // pixels mapped onto `srcSize` pixels starting at `srcStart`.
 int64_t sourceCoordinate(int64_t offset, int64_t destSize, int64_t srcStart, int64_t srcSize)
 {
-    const __int128 scaled = (__int128(2) * offset + 1) * srcSize / (__int128(2) * destSize);
+    const Wide128 scaled = (Wide128(2) * offset + 1) * srcSize / (Wide128(2) * destSize);
     return srcStart + static_cast<int64_t>(scaled);
 }
 
@@ -405,7 +416,7 @@ void TCanvas::drawLine(TPoint from, TPoint to, uint32_t pixel)
     if (line.da < narrowLimit)
         rasterise<int64_t>(line, pixels_.data(), pixel);
     else
-        rasterise<__int128>(line, pixels_.data(), pixel);
+        rasterise<Wide128>(line, pixels_.data(), pixel);
 }
 
 // xa <= xb and y is inside the picture; the span may stick out on either side.
@@ -523,6 +534,11 @@ void TCanvas::Resize(int width, int height)
         height_ = height;
         return;
     }
+    // The count of pixels can exceed size_t where it has 32 bits.
+    if (height > 0
+        && static_cast<std::size_t>(width)
+            > std::numeric_limits<std::size_t>::max() / static_cast<std::size_t>(height))
+        throw std::length_error("picture size");
     // Built aside and swapped in, so a failed allocation leaves the picture as it was.
     Pixels resized(static_cast<std::size_t>(width) * height, whitePixel);
     const int keptWidth = std::min(width, width_);

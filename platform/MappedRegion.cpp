@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <limits>
 #include <new>
 #include <utility>
 
@@ -19,6 +20,8 @@ std::size_t wholeHugePages(std::size_t bytes)
 void* mapAligned(std::size_t bytes, std::size_t alignment)
 {
     // More than needed, then the unaligned ends are given back: mmap aligns to small pages only.
+    if (bytes > std::numeric_limits<std::size_t>::max() - alignment)
+        throw std::bad_alloc();
     const std::size_t reserved = bytes + alignment;
     void* const raw
         = ::mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -52,6 +55,9 @@ MappedRegion::MappedRegion(std::size_t bytes)
 
 void* MappedRegion::allocateHuge(std::size_t bytes)
 {
+    // Where size_t has 32 bits, a size near its end would round up past it.
+    if (bytes > std::numeric_limits<std::size_t>::max() - (kHugePage - 1))
+        throw std::bad_alloc();
     return mapAligned(wholeHugePages(bytes), kHugePage);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -89,6 +90,20 @@ TEST(Bitmap, ASizeTooLargeToHoldThrowsAndKeepsThePicture)
     paint(bitmap, { "KR", "GB" });
     EXPECT_THROW(bitmap.SetSize(INT_MAX, INT_MAX), std::length_error);
     EXPECT_EQ(bitmap.Width(), 2);
+    EXPECT_EQ(rowsOf(bitmap), (Rows { "KR", "GB" }));
+}
+
+// 65536 * 65537 pixels wrap around a 32-bit size_t to 65536, a buffer far too small for the
+// size; on 64-bit the product fits and would be a real 16 GiB picture.
+TEST(Bitmap, APixelCountBeyondSizeTThrowsAndKeepsThePicture)
+{
+    if constexpr (sizeof(std::size_t) > 4)
+        GTEST_SKIP() << "the pixel count of an int by int size fits in this size_t";
+    TBitmap bitmap;
+    paint(bitmap, { "KR", "GB" });
+    EXPECT_THROW(bitmap.SetSize(65536, 65537), std::length_error);
+    EXPECT_EQ(bitmap.Width(), 2);
+    EXPECT_EQ(bitmap.Height(), 2);
     EXPECT_EQ(rowsOf(bitmap), (Rows { "KR", "GB" }));
 }
 

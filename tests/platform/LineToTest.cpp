@@ -14,14 +14,27 @@
 
 namespace {
 
-using Int128 = __int128;
+// Every coordinate and difference of int coordinates fits in 64 bits; only the product in the
+// rounding rule does not, so the reference divides it in pieces (it must build without __int128).
+using Int64 = std::int64_t;
 
 constexpr std::uint32_t white = TCanvas::toPixel(clWhite);
 constexpr std::uint32_t ink = TCanvas::toPixel(clBlack);
 
-Int128 abs128(Int128 v)
+Int64 abs64(Int64 v)
 {
     return v < 0 ? -v : v;
+}
+
+// floor((2 * u * db + da) / (2 * da)) for 0 <= u, db <= da < 2^33: with u = uh * 2^16 + ul the
+// numerator is A * 2^16 + B, A = 2 * uh * db, B = 2 * ul * db + da, and floor(N / D) is
+// floor(A / D) * 2^16 + floor(((A mod D) * 2^16 + B) / D); no term leaves 63 bits.
+Int64 roundedMinorStep(Int64 u, Int64 db, Int64 da)
+{
+    const Int64 d = 2 * da;
+    const Int64 a = 2 * (u >> 16) * db;
+    const Int64 b = 2 * (u & 0xFFFF) * db + da;
+    return (a / d) * 65536 + ((a % d) * 65536 + b) / d;
 }
 
 // The documented rule evaluated pixel by pixel: for every major coordinate inside the picture
@@ -29,22 +42,22 @@ Int128 abs128(Int128 v)
 std::vector<std::uint32_t> referenceLine(int width, int height, TPoint from, TPoint to)
 {
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height, white);
-    const Int128 dx = Int128(to.x) - from.x;
-    const Int128 dy = Int128(to.y) - from.y;
-    const bool xMajor = abs128(dx) >= abs128(dy);
-    const Int128 a0 = xMajor ? from.x : from.y;
-    const Int128 a1 = xMajor ? to.x : to.y;
-    const Int128 b0 = xMajor ? from.y : from.x;
-    const Int128 da = abs128(xMajor ? dx : dy);
-    const Int128 db = xMajor ? dy : dx;
+    const Int64 dx = Int64(to.x) - from.x;
+    const Int64 dy = Int64(to.y) - from.y;
+    const bool xMajor = abs64(dx) >= abs64(dy);
+    const Int64 a0 = xMajor ? from.x : from.y;
+    const Int64 a1 = xMajor ? to.x : to.y;
+    const Int64 b0 = xMajor ? from.y : from.x;
+    const Int64 da = abs64(xMajor ? dx : dy);
+    const Int64 db = xMajor ? dy : dx;
     const int majorSize = xMajor ? width : height;
     const int minorSize = xMajor ? height : width;
     for (int a = 0; a < majorSize; ++a) {
         if (a < std::min(a0, a1) || a > std::max(a0, a1))
             continue;
-        const Int128 u = abs128(a - a0);
-        const Int128 m = da == 0 ? 0 : (2 * u * abs128(db) + da) / (2 * da);
-        const Int128 b = db < 0 ? b0 - m : b0 + m;
+        const Int64 u = abs64(a - a0);
+        const Int64 m = da == 0 ? 0 : roundedMinorStep(u, abs64(db), da);
+        const Int64 b = db < 0 ? b0 - m : b0 + m;
         if (b < 0 || b >= minorSize)
             continue;
         const int x = xMajor ? a : static_cast<int>(b);
@@ -85,9 +98,9 @@ bool matchesReference(int width, int height, TPoint from, TPoint to)
     return true;
 }
 
-int clampToInt(Int128 v)
+int clampToInt(Int64 v)
 {
-    return static_cast<int>(std::clamp<Int128>(v, INT_MIN, INT_MAX));
+    return static_cast<int>(std::clamp<Int64>(v, INT_MIN, INT_MAX));
 }
 
 // Kinds of random lines; each picks its two end points from the generator.
@@ -115,12 +128,11 @@ struct LineMaker
     {
         const TPoint centre { between(0, width - 1), between(0, height - 1) };
         const int spread = between(0, 31);
-        const Int128 minorOffset = spread == 31 ? anyInt() : between(-(1 << spread), 1 << spread);
+        const Int64 minorOffset = spread == 31 ? anyInt() : between(-(1 << spread), 1 << spread);
         const bool xMajor = between(0, 1) == 0;
         from = xMajor ? TPoint { anyInt(), clampToInt(centre.y + minorOffset) }
                       : TPoint { clampToInt(centre.x + minorOffset), anyInt() };
-        to = { clampToInt(2 * Int128(centre.x) - from.x),
-               clampToInt(2 * Int128(centre.y) - from.y) };
+        to = { clampToInt(2 * Int64(centre.x) - from.x), clampToInt(2 * Int64(centre.y) - from.y) };
     }
 
     void make(LineKind kind, TPoint& from, TPoint& to)
@@ -232,16 +244,16 @@ TEST(LineTo, ExtremeCoordinatesMatchReference)
 // The pixels the documented rule gives for a line whose both ends lie inside the picture.
 std::vector<TPoint> referencePixels(TPoint from, TPoint to)
 {
-    const Int128 dx = Int128(to.x) - from.x;
-    const Int128 dy = Int128(to.y) - from.y;
-    const bool xMajor = abs128(dx) >= abs128(dy);
-    const Int128 da = abs128(xMajor ? dx : dy);
-    const Int128 db = abs128(xMajor ? dy : dx);
+    const Int64 dx = Int64(to.x) - from.x;
+    const Int64 dy = Int64(to.y) - from.y;
+    const bool xMajor = abs64(dx) >= abs64(dy);
+    const Int64 da = abs64(xMajor ? dx : dy);
+    const Int64 db = abs64(xMajor ? dy : dx);
     const int majorSign = (xMajor ? dx : dy) < 0 ? -1 : 1;
     const int minorSign = (xMajor ? dy : dx) < 0 ? -1 : 1;
     std::vector<TPoint> pixels;
-    for (Int128 u = 0; u <= da; ++u) {
-        const Int128 m = da == 0 ? 0 : (2 * u * db + da) / (2 * da);
+    for (Int64 u = 0; u <= da; ++u) {
+        const Int64 m = da == 0 ? 0 : roundedMinorStep(u, db, da);
         const int a = static_cast<int>((xMajor ? from.x : from.y) + majorSign * u);
         const int b = static_cast<int>((xMajor ? from.y : from.x) + minorSign * m);
         pixels.push_back(xMajor ? TPoint { a, b } : TPoint { b, a });
