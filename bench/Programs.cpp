@@ -1,11 +1,11 @@
 #include "bench/Programs.h"
 
+#include "bench/DrawingRandom.h"
 #include "commands/ColourNames.h"
 #include "commands/CommandSet.h"
 
 #include <array>
 #include <cstdint>
-#include <random>
 
 namespace {
 
@@ -21,22 +21,17 @@ constexpr std::uint8_t kNre = commandCode("nre");
 std::vector<tbefehl> randomWalk(std::size_t n, bool oneColour)
 {
     static constexpr std::array<double, 7> kAngles = { 30, 45, 60, 72, 90, 120, 144 };
-    std::mt19937 random(20261215);
-    std::uniform_int_distribution<int> code(1, static_cast<int>(kCommands.size()));
-    std::uniform_int_distribution<int> distance(1, 200);
-    std::uniform_int_distribution<std::size_t> angle(0, kAngles.size() - 1);
-    std::uniform_int_distribution<std::size_t> colour(0, kGridColours.size() - 1);
-    std::uniform_int_distribution<int> percent(0, 99);
-
+    DrawingRandom random(20261215);
     std::vector<tbefehl> program;
     program.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
         tbefehl b {};
-        b.befehl = static_cast<std::uint8_t>(code(random));
-        b.wert = commandInfo(b.befehl)->moves ? distance(random) : kAngles[angle(random)];
-        const TColor drawn = kGridColours[colour(random)];
+        b.befehl = static_cast<std::uint8_t>(random.between(1, static_cast<int>(kCommands.size())));
+        b.wert = commandInfo(b.befehl)->moves ? random.between(1, 200)
+                                              : kAngles[random.index(kAngles.size())];
+        const TColor drawn = kGridColours[random.index(kGridColours.size())];
         b.farbe = oneColour ? clBlack : drawn;
-        b.stift = percent(random) < 90;
+        b.stift = random.between(0, 99) < 90;
         program.push_back(b);
     }
     return program;
@@ -89,20 +84,34 @@ std::vector<tbefehl> walkOneColourProgram(std::size_t n)
 
 std::vector<tbefehl> farWalkProgram(std::size_t n)
 {
-    std::mt19937 random(171);
-    std::uniform_int_distribution<int> code(1, static_cast<int>(kCommands.size()));
-    std::uniform_int_distribution<int> distance(50, 1000);
-    std::uniform_int_distribution<int> angle(0, 170); // 171 angles: 1, 3, 5, ... 341 degrees
-    std::uniform_int_distribution<int> percent(0, 99);
-
+    DrawingRandom random(171);
     std::vector<tbefehl> program;
     program.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
         tbefehl b {};
-        b.befehl = static_cast<std::uint8_t>(code(random));
-        b.wert = commandInfo(b.befehl)->moves ? distance(random) : 1.0 + 2.0 * angle(random);
+        b.befehl = static_cast<std::uint8_t>(random.between(1, static_cast<int>(kCommands.size())));
+        // 171 angles: 1, 3, 5, ... 341 degrees.
+        b.wert = commandInfo(b.befehl)->moves ? random.between(50, 1000)
+                                              : 1.0 + 2.0 * random.between(0, 170);
         b.farbe = clNavy;
-        b.stift = percent(random) < 95;
+        b.stift = random.between(0, 99) < 95;
+        program.push_back(b);
+    }
+    return program;
+}
+
+std::vector<tbefehl> distinctAnglesProgram(std::size_t n)
+{
+    DrawingRandom random(360);
+    std::vector<tbefehl> program;
+    program.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        tbefehl b {};
+        b.befehl = static_cast<std::uint8_t>(random.between(1, static_cast<int>(kCommands.size())));
+        // 53 random bits in every angle: no two of a million turns share one.
+        b.wert = commandInfo(b.befehl)->moves ? random.between(1, 200) : 360 * random.unit();
+        b.farbe = clPurple;
+        b.stift = random.between(0, 99) < 90;
         program.push_back(b);
     }
     return program;
@@ -134,13 +143,12 @@ std::vector<tbefehl> hugeValuesProgram(std::size_t n)
     for (std::size_t i = 0; i < kPatterns.size(); ++i) {
         weighted.insert(weighted.end(), static_cast<std::size_t>(kPatterns[i].weight), i);
     }
-    std::mt19937 random(300);
-    std::uniform_int_distribution<std::size_t> pattern(0, weighted.size() - 1);
+    DrawingRandom random(300);
 
     std::vector<tbefehl> program;
     program.reserve(n);
     while (program.size() < n) {
-        const Pattern& p = kPatterns[weighted[pattern(random)]];
+        const Pattern& p = kPatterns[weighted[random.index(weighted.size())]];
         for (std::size_t i = 0; i < p.count && program.size() < n; ++i) {
             program.push_back(p.commands[i]);
         }

@@ -10,6 +10,7 @@
 // The fixed command programs of the benchmarks (and of the test that keeps their pictures).
 // "sphere": 36 x (vw 20, li 10), then nre 10, repeated; stays inside the default picture.
 std::vector<tbefehl> sphereProgram(std::size_t n);
+// The pseudo-random ones come from DrawingRandom, so they are the same with every standard library.
 // "walk": seeded pseudo-random commands that wander far outside the picture, every command in a
 // random colour of the grid.
 std::vector<tbefehl> walkProgram(std::size_t n);
@@ -26,6 +27,9 @@ std::vector<tbefehl> hugeValuesProgram(std::size_t n);
 std::vector<tbefehl> spiralProgram(std::size_t n);
 // "stars": 150-pixel pentagrams (vw 150, re 144), turned a little after each star.
 std::vector<tbefehl> starsProgram(std::size_t n);
+// "distinct": a walk like "walk1" whose every turn has an angle of its own (any of 360 degrees,
+// 53 random bits), so no turn finds its cosine in a cache of earlier angles.
+std::vector<tbefehl> distinctAnglesProgram(std::size_t n);
 
 // Every program by name, in a fixed order; the benchmarks take the index as their argument.
 struct NamedProgram
@@ -33,7 +37,7 @@ struct NamedProgram
     std::string_view name;
     std::vector<tbefehl> (*make)(std::size_t n);
 };
-inline constexpr std::array<NamedProgram, 7> kPrograms = { {
+inline constexpr std::array<NamedProgram, 8> kPrograms = { {
     { "sphere", sphereProgram },
     { "walk", walkProgram },
     { "walk1", walkOneColourProgram },
@@ -41,4 +45,5 @@ inline constexpr std::array<NamedProgram, 7> kPrograms = { {
     { "huge", hugeValuesProgram },
     { "spiral", spiralProgram },
     { "stars", starsProgram },
+    { "distinct", distinctAnglesProgram },
 } };

@@ -182,7 +182,8 @@ void programSizes(benchmark::internal::Benchmark* b)
             b->Args({ program, n });
         }
     }
-    // program: 0 sphere, 1 walk, 2 walk1, 3 farwalk, 4 huge, 5 spiral, 6 stars (bench/Programs.h)
+    // program: 0 sphere, 1 walk, 2 walk1, 3 farwalk, 4 huge, 5 spiral, 6 stars, 7 distinct
+    // (bench/Programs.h)
     b->ArgNames({ "program", "n" });
     b->Unit(benchmark::kMillisecond);
 }

@@ -1,14 +1,18 @@
 // The benchmark drawings, redrawn as the window redraws, must keep exactly the pictures (and the
-// turtle) that the straightforward drawing code gave when these checksums were taken. Faster
-// rasterising, turning or replaying may change how a picture is made, never a pixel of it.
+// turtle) of the plain replay (tests/support/PlainReplay.h), and the plain replay the checksums it
+// gave when they were taken. Faster rasterising, turning or replaying may change how a picture
+// is made, never a pixel of it.
 
 #include "bench/Programs.h"
+#include "commands/ListDrawing.h"
 #include "commands/Pumoliste_U.h"
+#include "tests/support/PlainReplay.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <ostream>
 #include <string>
 
@@ -65,9 +69,7 @@ struct Picture
     std::size_t drawnPixels; // not of the background colour
 };
 
-// The checksum covers the pixels, the turtle's axes and position, and where the next line would
-// start.
-Picture redrawn(const PictureCase& c)
+tpumoliste pictureFor(const PictureCase& c)
 {
     tpumoliste liste;
     liste.SetSize(c.width, c.height);
@@ -75,25 +77,28 @@ Picture redrawn(const PictureCase& c)
     liste.farben(liste.vg, liste.hg, tpumoliste::inversfarbe(liste.hg));
     liste.groesse = 10;
     liste.sichtbar = c.glyph;
-    for (const tbefehl& b : programNamed(c.program, c.commands)) {
-        liste.anfuegen(b);
-    }
+    return liste;
+}
+
+tpumo viewFor(const PictureCase& c)
+{
     tpumo view;
     view.xrotieren(c.viewX);
     view.yrotieren(c.viewY);
     view.zrotieren(c.viewZ);
+    return view;
+}
 
-    liste.clearscreen();
-    liste.aufkurs(view);
-    liste.bildzeichnen();
-    liste.darstellen();
-
+// The checksum covers the pixels, the turtle's axes and position, and where the next line would
+// start.
+Picture checksumOf(const tpumoliste& liste, TColor background)
+{
     Checksum sum;
     std::size_t drawn = 0;
     const std::uint32_t* pixels = liste.Bits();
-    for (std::size_t i = 0; i < static_cast<std::size_t>(c.width) * c.height; ++i) {
+    for (std::size_t i = 0; i < static_cast<std::size_t>(liste.Width()) * liste.Height(); ++i) {
         sum.add(std::uint64_t { pixels[i] });
-        drawn += pixels[i] != TCanvas::toPixel(c.background) ? 1 : 0;
+        drawn += pixels[i] != TCanvas::toPixel(background) ? 1 : 0;
     }
     sum.add(liste.richtung);
     sum.add(liste.links);
@@ -102,6 +107,18 @@ Picture redrawn(const PictureCase& c)
     sum.add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(liste.Canvas().PenPos().x)));
     sum.add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(liste.Canvas().PenPos().y)));
     return { sum.value(), drawn };
+}
+
+void expectSamePicture(const tpumoliste& drawn, const tpumoliste& plain)
+{
+    const std::size_t n = static_cast<std::size_t>(plain.Width()) * plain.Height();
+    EXPECT_EQ(std::memcmp(drawn.Bits(), plain.Bits(), n * sizeof(std::uint32_t)), 0);
+    EXPECT_EQ(std::memcmp(&drawn.richtung, &plain.richtung, sizeof plain.richtung), 0);
+    EXPECT_EQ(std::memcmp(&drawn.links, &plain.links, sizeof plain.links), 0);
+    EXPECT_EQ(std::memcmp(&drawn.oben, &plain.oben, sizeof plain.oben), 0);
+    EXPECT_EQ(std::memcmp(&drawn.pos, &plain.pos, sizeof plain.pos), 0);
+    EXPECT_EQ(drawn.Canvas().PenPos().x, plain.Canvas().PenPos().x);
+    EXPECT_EQ(drawn.Canvas().PenPos().y, plain.Canvas().PenPos().y);
 }
 
 void PrintTo(const PictureCase& c, std::ostream* os)
@@ -116,28 +133,54 @@ class BenchPictures : public testing::TestWithParam<PictureCase>
 TEST_P(BenchPictures, KeepTheirChecksum)
 {
     const PictureCase& c = GetParam();
-    const Picture picture = redrawn(c);
+    const std::vector<tbefehl> program = programNamed(c.program, c.commands);
+    const tpumo view = viewFor(c);
+    tpumoliste plain = pictureFor(c);
+    drawPlainly(plain, view, program);
+    const Picture picture = checksumOf(plain, c.background);
     EXPECT_EQ(picture.checksum, c.checksum);
     EXPECT_GT(picture.drawnPixels, 100u) << "the drawing shows next to nothing";
+
+    // The window's redraw: twice, the second from what the first kept.
+    tpumoliste liste = pictureFor(c);
+    for (const tbefehl& b : program) {
+        liste.anfuegen(b);
+    }
+    tpumo windowView = view;
+    ListDrawing drawing(windowView, liste);
+    for (const char* redraw : { "first redraw", "second redraw" }) {
+        SCOPED_TRACE(redraw);
+        drawing.redraw(0, 0, 0);
+        expectSamePicture(liste, plain);
+    }
+    // A picture drawn once.
+    liste.clearscreen();
+    liste.aufkurs(view);
+    liste.bildzeichnen();
+    liste.darstellen();
+    SCOPED_TRACE("drawn once");
+    expectSamePicture(liste, plain);
 }
 
 // The benchmark's own size and view, and a second view on an odd-sized picture with another
 // background, the glyph hidden.
 constexpr PictureCase kCases[] = {
     { "sphere", 200'000, 378, 436, 30, 20, 10, clWhite, true, 11701812756383637844u },
-    { "walk", 200'000, 378, 436, 30, 20, 10, clWhite, true, 12218471605817468036u },
-    { "walk1", 200'000, 378, 436, 30, 20, 10, clWhite, true, 9010904441969799257u },
-    { "farwalk", 200'000, 378, 436, 30, 20, 10, clWhite, true, 17302936368955398880u },
-    { "huge", 200'000, 378, 436, 30, 20, 10, clWhite, true, 3943189762765130305u },
+    { "walk", 200'000, 378, 436, 30, 20, 10, clWhite, true, 17751547794011803792u },
+    { "walk1", 200'000, 378, 436, 30, 20, 10, clWhite, true, 5981279186238311406u },
+    { "farwalk", 200'000, 378, 436, 30, 20, 10, clWhite, true, 2516225433579935937u },
+    { "huge", 200'000, 378, 436, 30, 20, 10, clWhite, true, 11795000983693492348u },
     { "spiral", 200'000, 378, 436, 30, 20, 10, clWhite, true, 14069131593562825740u },
     { "stars", 200'000, 378, 436, 30, 20, 10, clWhite, true, 9989480322509076958u },
+    { "distinct", 200'000, 378, 436, 30, 20, 10, clWhite, true, 2647257312673474916u },
     { "sphere", 100'000, 377, 301, -75, 140, 33, clYellow, false, 17320209687218349457u },
-    { "walk", 100'000, 377, 301, -75, 140, 33, clYellow, false, 18318662457026107209u },
-    { "walk1", 100'000, 377, 301, -75, 140, 33, clYellow, false, 2335346817786752458u },
-    { "farwalk", 100'000, 377, 301, -75, 140, 33, clYellow, false, 10610334651662615889u },
-    { "huge", 100'000, 377, 301, -75, 140, 33, clYellow, false, 3808513337956298721u },
+    { "walk", 100'000, 377, 301, -75, 140, 33, clYellow, false, 1792650330158991850u },
+    { "walk1", 100'000, 377, 301, -75, 140, 33, clYellow, false, 15362684278719820462u },
+    { "farwalk", 100'000, 377, 301, -75, 140, 33, clYellow, false, 1077760497630098339u },
+    { "huge", 100'000, 377, 301, -75, 140, 33, clYellow, false, 16843623004713108661u },
     { "spiral", 100'000, 377, 301, -75, 140, 33, clYellow, false, 12949196742233934828u },
     { "stars", 100'000, 377, 301, -75, 140, 33, clYellow, false, 792384678532034361u },
+    { "distinct", 100'000, 377, 301, -75, 140, 33, clYellow, false, 16624941782798357078u },
 };
 
 INSTANTIATE_TEST_SUITE_P(AllDrawings, BenchPictures, testing::ValuesIn(kCases));

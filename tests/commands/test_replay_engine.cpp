@@ -1,6 +1,6 @@
-// The replay engine against a plain replay written here: every record through the turtle's own
-// move and a turn computed afresh. Each drawing stays on the picture, so that a wrong turn, a
-// wrong start or a stale kept picture shows in the pixels as well as in the turtle's bits.
+// The replay engine against a plain replay (tests/support/PlainReplay.h): every record through the
+// turtle's own move and a turn computed afresh. Each drawing stays on the picture, so that a wrong
+// turn, a wrong start or a stale kept picture shows in the pixels as well as in the turtle's bits.
 
 #include "commands/CommandSet.h"
 #include "commands/ListDrawing.h"
@@ -8,6 +8,7 @@
 #include "commands/Redraw.h"
 #include "commands/ReplayEngine.h"
 #include "commands/TurnCache.h"
+#include "tests/support/PlainReplay.h"
 
 #include <gtest/gtest.h>
 
@@ -22,57 +23,6 @@ namespace {
 
 constexpr int kWidth = 200;
 constexpr int kHeight = 160;
-
-void turnPlainly(tvektor& a, tvektor& b, double w)
-{
-    const double r = w * std::numbers::pi / 180;
-    const double c = std::cos(r);
-    const double s = std::sin(r);
-    const tvektor oldA = a;
-    const tvektor oldB = b;
-    a = { c * oldA.x + s * oldB.x, c * oldA.y + s * oldB.y, c * oldA.z + s * oldB.z };
-    b = { -s * oldA.x + c * oldB.x, -s * oldA.y + c * oldB.y, -s * oldA.z + c * oldB.z };
-}
-
-// The redraw of the first `count` records under the view, the plainest way.
-void drawPlainly(tpumoliste& turtle, const tpumo& view, const std::vector<tbefehl>& records)
-{
-    turtle.clearscreen();
-    turtle.aufkurs(view);
-    for (const tbefehl& b : records) {
-        turtle.farben(b.farbe, turtle.hg, tpumoliste::inversfarbe(turtle.hg));
-        turtle.stift_ab = b.stift;
-        switch (b.befehl) {
-        case 1:
-            turtle.vw(b.wert);
-            break;
-        case 2:
-            turtle.vw(-b.wert);
-            break;
-        case 3:
-            turnPlainly(turtle.richtung, turtle.links, -b.wert);
-            break;
-        case 4:
-            turnPlainly(turtle.richtung, turtle.links, b.wert);
-            break;
-        case 5:
-            turnPlainly(turtle.oben, turtle.richtung, b.wert);
-            break;
-        case 6:
-            turnPlainly(turtle.oben, turtle.richtung, -b.wert);
-            break;
-        case 7:
-            turnPlainly(turtle.links, turtle.oben, b.wert);
-            break;
-        case 8:
-            turnPlainly(turtle.links, turtle.oben, -b.wert);
-            break;
-        default:
-            break;
-        }
-    }
-    turtle.darstellen();
-}
 
 bool sameBits(const tvektor& a, const tvektor& b)
 {
