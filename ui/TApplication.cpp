@@ -7,6 +7,8 @@
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+    // The desktop finds the menu entry (name, icon) of the windows by this name under Wayland.
+    setDesktopFileName(QStringLiteral(ZOZAZUROZI_APP_ID));
 }
 
 void TApplication::setDialogs(TDialogs* dialogs)

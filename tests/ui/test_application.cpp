@@ -4,8 +4,10 @@
 #include "FakeDialogs.h"
 #include "ui/TApplication.h"
 
+#include <QDir>
 #include <QEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QTest>
 #include <QTimer>
 
@@ -124,6 +126,15 @@ private slots:
         QVERIFY(QCoreApplication::sendEvent(&thrower, &event));
         QCOMPARE(thrower.handled, 2);
         QCOMPARE(dialogs_.messages.size(), std::size_t { 1 });
+    }
+
+    // Under Wayland the desktop matches windows to their menu entry by this name alone.
+    void desktopFileNameIsTheMenuEntrys()
+    {
+        const QStringList entries
+            = QDir(QStringLiteral(DESKTOP_DIR)).entryList({ QStringLiteral("*.desktop") });
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(QGuiApplication::desktopFileName() + QStringLiteral(".desktop"), entries[0]);
     }
 
 private:
