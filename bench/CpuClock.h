@@ -28,3 +28,39 @@ public:
 private:
     std::int64_t total_ = 0;
 };
+
+// CPU time of the whole process in nanoseconds: the calling thread's and that of every thread
+// drawing for it.
+inline std::int64_t processCpuNanoseconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return std::int64_t { t.tv_sec } * 1'000'000'000 + t.tv_nsec;
+}
+
+inline std::int64_t wallNanoseconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return std::int64_t { t.tv_sec } * 1'000'000'000 + t.tv_nsec;
+}
+
+// The process's CPU time and the wall time of one phase, added up over the iterations.
+class ProcessPhaseClock
+{
+public:
+    template<class F> void run(F&& phase)
+    {
+        const std::int64_t cpu = processCpuNanoseconds();
+        const std::int64_t wall = wallNanoseconds();
+        phase();
+        cpu_ += processCpuNanoseconds() - cpu;
+        wall_ += wallNanoseconds() - wall;
+    }
+    double cpuMilliseconds() const { return static_cast<double>(cpu_) / 1e6; }
+    double wallMilliseconds() const { return static_cast<double>(wall_) / 1e6; }
+
+private:
+    std::int64_t cpu_ = 0;
+    std::int64_t wall_ = 0;
+};

@@ -4,7 +4,7 @@
 
 #include "bench/CpuClock.h"
 #include "bench/Programs.h"
-#include "ui/TDialogs.h"
+#include "bench/SilentDialogs.h"
 #include "ui/Vezodoziri3_U.h"
 
 #include <QLineEdit>
@@ -13,22 +13,8 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <stdexcept>
 
 namespace {
-
-// Never shows anything: the benchmark only enters valid commands.
-class SilentDialogs : public TDialogs
-{
-public:
-    void showMessage(QWidget*, const QString&, const QString& text, QMessageBox::Icon) override
-    {
-        throw std::logic_error("unexpected message: " + text.toStdString());
-    }
-    std::optional<QString> openFileName(QWidget*, const FileRequest&) override { return {}; }
-    std::optional<QString> saveFileName(QWidget*, const FileRequest&) override { return {}; }
-    void setClipboardImage(const QImage&) override { }
-};
 
 void fillForm(TForm1& form, std::size_t n)
 {

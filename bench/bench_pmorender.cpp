@@ -6,10 +6,10 @@
 #include "bench/RawRead.h"
 #include "commands/CommandFileReader.h"
 #include "commands/Pumoliste_U.h"
-#include "writers/DrawPicture.h"
 #include "tools/PmoRender.h"
-#include "writers/PngStream.h"
 #include "tools/RenderOptions.h"
+#include "writers/DrawPicture.h"
+#include "writers/PngStream.h"
 #include "writers/SvgWriter.h"
 
 #include <benchmark/benchmark.h>

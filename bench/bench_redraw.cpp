@@ -1,22 +1,20 @@
 // Redraw speed: a full replay on the core objects against QPainter drawing the same, already
-// projected segments in drawing order, one pen per run of one colour. The two alternate within
-// every iteration, so their ratio is taken under the same load.
+// projected segments in drawing order, and against a minimal redraw of our own (a plain replay
+// with plain lines, the same picture). The three alternate within every iteration, so their
+// ratios are taken under the same load.
 
 #include "bench/CpuClock.h"
+#include "bench/MinimalRasteriser.h"
 #include "bench/Programs.h"
+#include "bench/QPainterBaseline.h"
+#include "bench/Segments.h"
 #include "commands/ListDrawing.h"
 #include "commands/Pumoliste_U.h"
-#include "platform/LineObserver.h"
-
-#include <QImage>
-#include <QLine>
-#include <QPainter>
-#include <QPen>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -58,27 +56,6 @@ ReplayEngine::Settings fullReplays()
     return settings;
 }
 
-struct Segment
-{
-    QLine line;
-    TColor colour;
-};
-
-// Collects the lines of a replay as the canvas draws them, in drawing order and pen colour.
-class SegmentRecorder : public LineObserver
-{
-public:
-    void lineDrawn(TPoint from, TPoint to, TColor colour) override
-    {
-        segments_.push_back({ QLine(from.x, from.y, to.x, to.y), colour });
-    }
-
-    std::vector<Segment> take() { return std::move(segments_); }
-
-private:
-    std::vector<Segment> segments_;
-};
-
 // The projected segments of the replay, as a typical Qt program would hand them to QPainter:
 // the lines of the drawing only, without the glyph, recorded from a replay of the list itself.
 std::vector<Segment> projectSegments(tpumoliste& liste, const tpumo& view)
@@ -92,86 +69,53 @@ std::vector<Segment> projectSegments(tpumoliste& liste, const tpumo& view)
     return recorder.take();
 }
 
-QColor toQColor(TColor c)
-{
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
-
-// QPainter with the segments in drawing order, one drawLines call and one pen per colour run.
-class QPainterBaseline
-{
-public:
-    explicit QPainterBaseline(const std::vector<Segment>& segments)
-        : image_(kWidth, kHeight, QImage::Format_RGB32)
-    {
-        for (std::size_t i = 0; i < segments.size(); ++i) {
-            lines_.push_back(segments[i].line);
-            if (i + 1 == segments.size() || segments[i + 1].colour != segments[i].colour) {
-                runs_.push_back({ i + 1, segments[i].colour });
-            }
-        }
-    }
-
-    void draw()
-    {
-        image_.fill(Qt::white);
-        QPainter painter(&image_);
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        std::size_t begin = 0;
-        for (const Run& run : runs_) {
-            QPen pen(toQColor(run.colour));
-            pen.setWidth(1);
-            pen.setCosmetic(true);
-            painter.setPen(pen);
-            painter.drawLines(lines_.data() + begin, static_cast<int>(run.end - begin));
-            begin = run.end;
-        }
-        painter.end();
-        benchmark::DoNotOptimize(image_.constBits());
-    }
-
-    std::size_t segmentCount() const { return lines_.size(); }
-
-private:
-    struct Run
-    {
-        std::size_t end;
-        TColor colour;
-    };
-    QImage image_;
-    std::vector<QLine> lines_;
-    std::vector<Run> runs_;
-};
-
 void BM_Redraw(benchmark::State& state)
 {
     const auto program = makeProgram(state.range(0), static_cast<std::size_t>(state.range(1)));
     tpumoliste liste;
     fill(liste, program);
     tpumo view = makeView();
-    QPainterBaseline qpainter(projectSegments(liste, view));
+    const std::vector<Segment> segments = projectSegments(liste, view);
+    QPainterBaseline qpainter(kWidth, kHeight, segments);
+    MinimalRasteriser minimal(kWidth, kHeight, segments);
     ListDrawing drawing(view, liste, fullReplays());
 
     // Once untimed: the first redraw fills the turn tape and touches its memory for the first
     // time; the comparison is about redrawing again, as a change of view does.
     drawing.redraw(0, 0, 0);
-    qpainter.draw();
+    qpainter.draw(clWhite);
+    const MinimalRasteriser::Scene scene { &program,           view,
+                                           liste.projection(), liste.hg,
+                                           liste.symbolfarbe,  liste.groesse,
+                                           liste.sichtbar };
+    minimal.redraw(scene);
+    const bool samePicture
+        = std::equal(minimal.pixels().begin(), minimal.pixels().end(), liste.Bits());
 
     PhaseClock redrawClock;
     PhaseClock qpainterClock;
+    PhaseClock minimalClock;
     for (auto _ : state) {
         redrawClock.run([&] {
             drawing.redraw(0, 0, 0);
             benchmark::DoNotOptimize(liste.Bits());
         });
-        qpainterClock.run([&] { qpainter.draw(); });
+        qpainterClock.run([&] { qpainter.draw(clWhite); });
+        minimalClock.run([&] {
+            minimal.redraw(scene);
+            benchmark::DoNotOptimize(minimal.pixels().data());
+        });
     }
     const auto perIteration = benchmark::Counter::kAvgIterations;
     state.counters["redraw_cpu_ms"] = benchmark::Counter(redrawClock.milliseconds(), perIteration);
     state.counters["qpainter_cpu_ms"]
         = benchmark::Counter(qpainterClock.milliseconds(), perIteration);
+    state.counters["minimal_cpu_ms"]
+        = benchmark::Counter(minimalClock.milliseconds(), perIteration);
     state.counters["ratio"] = redrawClock.milliseconds() / qpainterClock.milliseconds();
+    state.counters["minimal_ratio"] = redrawClock.milliseconds() / minimalClock.milliseconds();
     state.counters["segments"] = static_cast<double>(qpainter.segmentCount());
+    state.counters["minimal_same_picture"] = samePicture ? 1 : 0;
 }
 
 void programSizes(benchmark::internal::Benchmark* b)

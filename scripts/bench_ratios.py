@@ -6,14 +6,31 @@ of each as a counter; the figures here are the medians over the repetitions."""
 import json
 import sys
 
-PROGRAMS = ["sphere", "walk", "walk1", "farwalk", "huge", "spiral", "stars"]
+PROGRAMS = ["sphere", "walk", "walk1", "farwalk", "huge", "spiral", "stars", "distinct"]
 COMPACT = {"sphere", "stars"}
+# The redraw against QPainter at 10^6: compact drawings draw many pixels per command; the one
+# whose every turn has an angle of its own must not fall behind the others' turns.
+LIMITS = {"sphere": 0.2, "stars": 0.2, "distinct": 0.39}
 
-with open(sys.argv[1]) as f:
+
+def limit_of(program):
+    return LIMITS.get(program, 1.0)
+
+
+args = sys.argv[1:]
+hidpi = {}  # the window's benchmarks at device pixel ratio 2: {name: median run}
+if "--hidpi" in args:
+    at = args.index("--hidpi")
+    with open(args[at + 1]) as f:
+        for b in json.load(f)["benchmarks"]:
+            if b.get("run_type") != "aggregate" or b.get("aggregate_name") == "median":
+                hidpi[b.get("run_name", b["name"])] = b
+    del args[at:at + 2]
+with open(args[0]) as f:
     data = json.load(f)
 extra = {}
 fresh = []  # one {benchmark name: run} per fresh process
-for path in sys.argv[2:]:
+for path in args[1:]:
     if path.endswith(".json"):
         with open(path) as f:
             runs = json.load(f)["benchmarks"]
@@ -59,9 +76,9 @@ def target(label, value, limit, unit=""):
 
 
 for i, program in enumerate(PROGRAMS):
-    limit = 0.2 if program in COMPACT else 1.0
     name = f"BM_Redraw/program:{i}/n:1000000"
-    target(f"1. redraw / QPainter, {program}, 10^6", counter(name, "ratio"), limit, " x")
+    target(f"1. redraw / QPainter, {program}, 10^6", counter(name, "ratio"), limit_of(program),
+           " x")
 target("2. redraw of the sphere, 10^6, CPU",
        counter("BM_Redraw/program:0/n:1000000", "redraw_cpu_ms"), 10.0, " ms")
 target("3. Ausführen / redraw, 10^6", counter("BM_AppendUndoRedraw/n:1000000", "append_ratio"),
@@ -107,9 +124,42 @@ if fresh:
         ratio_spread = (ratios[-1] - ratios[0]) / ratios[len(ratios) // 2]
         print(f"  {program:10s} {times[0]:7.2f} {median:7.2f} {times[-1]:7.2f} {spread:7.1%}"
               f" {ratios[0]:9.2f} {ratios[-1]:9.2f} {ratio_spread:7.1%}")
-        limit = 0.2 if program in COMPACT else 1.0
-        target(f"7. redraw / QPainter in every fresh process, {program}", ratios[-1], limit, " x")
+        target(f"7. redraw / QPainter in every fresh process, {program}", ratios[-1],
+               limit_of(program), " x")
         target(f"7. spread over fresh processes, {program}", spread, 0.10, "")
+
+# The window's path at 1190 x 920 (ratio 1) and 2380 x 1840 (ratio 2): each event's CPU time
+# (the drawing threads' included) and its ratio to the two baselines on the painted picture.
+for label, runs in (("1190 x 920", medians), ("2380 x 1840, device ratio 2", hidpi)):
+    rows = [(i, p, runs.get(f"BM_Window/program:{i}/n:1000000/iterations:6"))
+            for i, p in enumerate(PROGRAMS)]
+    rows = [(i, p, b) for i, p, b in rows if b is not None]
+    if not rows:
+        continue
+    print()
+    print(f"The window at {label}, 10^6 (CPU ms of the process; scroll / minimal, / QPainter,"
+          " / the same scroll at 378 x 436)")
+    print(f"  {'drawing':10s} {'scroll':>7s} {'wall':>7s} {'zoom':>7s} {'pan':>7s} {'minimal':>8s}"
+          f" {'QPainter':>8s} {'/min':>6s} {'/QP':>6s} {'/small':>6s}")
+    for i, program, b in rows:
+        same = "" if b.get("minimal_same_picture", 0) == 1 else "  (minimal's picture differs)"
+        print(f"  {program:10s} {b['scroll_cpu_ms']:7.2f} {b['scroll_wall_ms']:7.2f}"
+              f" {b['zoom_cpu_ms']:7.2f} {b['pan_cpu_ms']:7.2f} {b['minimal_cpu_ms']:8.2f}"
+              f" {b['qpainter_cpu_ms']:8.2f} {b['scroll_per_minimal']:6.2f}"
+              f" {b['scroll_per_qpainter']:6.2f} {b['scroll_per_small']:6.2f}{same}")
+        target(f"8. window {label}: scroll / at 378 x 436, {program}", b["scroll_per_small"], 1.5,
+               " x")
+        if program == "walk":
+            target(f"8. window {label}: scroll / minimal rasteriser, walk",
+                   b["scroll_per_minimal"], 0.5, " x")
+    edits = runs.get("BM_WindowEdits/program:0/n:1000000/iterations:10")
+    if edits is not None:
+        print(f"  sphere: Ausführen {edits['append_cpu_ms']:.2f} ms, Rückgängig "
+              f"{edits['undo_cpu_ms']:.2f} ms, a scroll step {edits['scroll_cpu_ms']:.2f} ms")
+        target(f"8. window {label}: Ausführen / scroll step, sphere", edits["append_ratio"], 0.05,
+               " x")
+        target(f"8. window {label}: Rückgängig / scroll step, sphere", edits["undo_ratio"], 0.2,
+               " x")
 
 print()
 print("Targets")
