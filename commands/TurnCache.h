@@ -10,8 +10,9 @@
 
 // Cosine and sine of every turn of a replay, from a small cache keyed by the angle's exact bits.
 // A replay that runs the same turns again can also keep them on a tape, in the order of the
-// turns: while taping, a turn whose angle is not in the cache takes the tape's entry at the
-// caller's position if it was made for exactly the same angle, else computes it and rewrites the
+// turns: a turn whose angle is not in the cache takes the tape's entry at the caller's position
+// if it was made for exactly the same angle (checked inline: a drawing whose angles never repeat
+// takes every turn from there); else it computes the value and, while taping, rewrites the
 // entry. So a turn costs the same however many different angles a drawing has, and an angle of
 // any size is reduced once.
 //
@@ -40,6 +41,9 @@ public:
         if (entry.bits == bits) [[likely]] {
             return entry.value;
         }
+        // A drawing whose angles do not repeat finds them on the tape, in order.
+        if (position < tape_.size() && tape_[position].bits == bits)
+            return tape_[position].value;
         return uncached(w, position);
     }
 
