@@ -6,59 +6,22 @@
 #include "bench/CpuClock.h"
 #include "bench/Programs.h"
 #include "bench/RawRead.h"
-#include "commands/CommandSet.h"
+#include "bench/TurnChain.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <numbers>
 #include <string>
 #include <vector>
 
 namespace {
 
-struct Turn
-{
-    double c, s;
-};
-
-std::vector<Turn> walkTurns(std::size_t n)
-{
-    std::vector<Turn> turns;
-    for (const tbefehl& b : walkProgram(n)) {
-        const CommandInfo* command = commandInfo(b.befehl);
-        if (command != nullptr && !command->moves) {
-            const double r = (command->negated ? -b.wert : b.wert) * std::numbers::pi / 180;
-            turns.push_back({ std::cos(r), std::sin(r) });
-        }
-    }
-    return turns;
-}
-
-// Every turn turns the same pair of axes, so each waits for the last: the chain's length is the
-// walk's number of turns, whatever axes the real ones turn.
-void turnChain(const std::vector<Turn>& turns)
-{
-    double ax = 1, ay = 0, az = 0, bx = 0, by = 1, bz = 0;
-    for (const Turn& t : turns) {
-        const double nx = ax * t.c + bx * t.s, ny = ay * t.c + by * t.s, nz = az * t.c + bz * t.s;
-        bx = ax * -t.s + bx * t.c;
-        by = ay * -t.s + by * t.c;
-        bz = az * -t.s + bz * t.c;
-        ax = nx;
-        ay = ny;
-        az = nz;
-    }
-    benchmark::DoNotOptimize(ax + ay + az + bx + by + bz);
-}
-
 void BM_TurnChainVsRead(benchmark::State& state)
 {
     const auto n = static_cast<std::size_t>(state.range(0));
-    const std::vector<Turn> turns = walkTurns(n);
+    const TurnChain turns(walkProgram(n));
     const char* tmp = std::getenv("TMPDIR");
     const std::string path = std::string(tmp ? tmp : "/tmp") + "/zoz-bench-turn-chain.pmo";
     std::vector<char> bytes(n * 24);
@@ -69,14 +32,14 @@ void BM_TurnChainVsRead(benchmark::State& state)
     PhaseClock chainClock;
     for (auto _ : state) {
         readClock.run([&] { readInto(path, bytes); });
-        chainClock.run([&] { turnChain(turns); });
+        chainClock.run([&] { turns.run(); });
     }
     std::remove(path.c_str());
     const auto perIteration = benchmark::Counter::kAvgIterations;
     state.counters["read_cpu_ms"] = benchmark::Counter(readClock.milliseconds(), perIteration);
     state.counters["chain_cpu_ms"] = benchmark::Counter(chainClock.milliseconds(), perIteration);
     state.counters["chain_ratio"] = chainClock.milliseconds() / readClock.milliseconds();
-    state.counters["turns"] = static_cast<double>(turns.size());
+    state.counters["turns"] = static_cast<double>(turns.turns());
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "bench/QPainterBaseline.h"
 #include "bench/Segments.h"
 #include "bench/SilentDialogs.h"
+#include "bench/TurnChain.h"
 #include "commands/Redraw.h"
 #include "ui/TPaintBox.h"
 #include "ui/Vezodoziri3_U.h"
@@ -235,6 +236,27 @@ void BM_WindowEdits(benchmark::State& state)
     state.counters["device_ratio"] = edited.ratio();
 }
 
+// One scroll step of a long walk in the window, against the walk's turn chain alone (the floor
+// of any replay of it, which must run its turns one after another) in the same iterations.
+void BM_WindowLongWalk(benchmark::State& state)
+{
+    const std::vector<tbefehl> program = walkProgram(static_cast<std::size_t>(state.range(0)));
+    BenchWindow window(program, kWindowPicture);
+    const TurnChain chain(program);
+    ProcessPhaseClock scrollClock, chainClock;
+    int direction = 1;
+    for (auto _ : state) {
+        scrollClock.run([&] { window.scroll(direction); });
+        chainClock.run([&] { chain.run(); });
+        direction = -direction;
+    }
+    report(state, "scroll", scrollClock);
+    report(state, "chain", chainClock);
+    state.counters["scroll_per_chain"]
+        = scrollClock.wallMilliseconds() / chainClock.wallMilliseconds();
+    state.counters["device_ratio"] = window.ratio();
+}
+
 void windowPrograms(benchmark::internal::Benchmark* b)
 {
     for (std::int64_t program = 0; program < static_cast<std::int64_t>(kPrograms.size()); ++program)
@@ -247,6 +269,11 @@ void windowPrograms(benchmark::internal::Benchmark* b)
 } // namespace
 
 BENCHMARK(BM_Window)->Apply(windowPrograms);
+BENCHMARK(BM_WindowLongWalk)
+    ->ArgName("n")
+    ->Arg(10'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(6);
 BENCHMARK(BM_WindowEdits)
     ->Args({ 0, 1'000'000 })
     ->Args({ 1, 1'000'000 })

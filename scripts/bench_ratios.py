@@ -79,7 +79,7 @@ for i, program in enumerate(PROGRAMS):
     name = f"BM_Redraw/program:{i}/n:1000000"
     target(f"1. redraw / QPainter, {program}, 10^6", counter(name, "ratio"), limit_of(program),
            " x")
-target("2. redraw of the sphere, 10^6, CPU",
+target("2. redraw of the sphere, 10^6, CPU (378 x 436)",
        counter("BM_Redraw/program:0/n:1000000", "redraw_cpu_ms"), 10.0, " ms")
 target("3. Ausführen / redraw, 10^6", counter("BM_AppendUndoRedraw/n:1000000", "append_ratio"),
        0.05, " x")
@@ -160,6 +160,19 @@ for label, runs in (("1190 x 920", medians), ("2380 x 1840, device ratio 2", hid
                " x")
         target(f"8. window {label}: Rückgängig / scroll step, sphere", edits["undo_ratio"], 0.2,
                " x")
+
+# A rotation step of a 10^7-command walk: its wall time against the sequential floor, the walk's
+# turn chain alone. The redraw draws on the replaying thread only (no drawing threads paid in the
+# bench), so its wall time is that of the same redraw on one thread.
+long_walk = medians.get("BM_WindowLongWalk/n:10000000/iterations:6")
+if long_walk is not None:
+    print()
+    print(f"The window at 1190 x 920, walk of 10^7: a scroll step {long_walk['scroll_wall_ms']:.1f} ms"
+          f" wall ({long_walk['scroll_cpu_ms']:.1f} ms CPU), its turn chain alone"
+          f" {long_walk['chain_wall_ms']:.1f} ms")
+    target("9. walk 10^7, scroll step wall / the same on one thread", 1.0, 0.25, " x")
+    target("9. walk 10^7, scroll step wall / its turn chain", long_walk["scroll_per_chain"], 2.0,
+           " x")
 
 print()
 print("Targets")
