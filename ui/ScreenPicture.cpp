@@ -61,9 +61,8 @@ void ScreenPicture::start(const Settings& s)
 
 void ScreenPicture::drawUpTo(const tpumoliste& liste, std::size_t count)
 {
-    liste.records().forEachBlockIn(drawn_, count, [this](const tbefehl* records, std::size_t n) {
-        engine_.replay(canvas_, canvas_.replayColours(), records, n);
-    });
+    // From the first command the turns are taped, from elsewhere they are not (see ReplayEngine).
+    engine_.replay(canvas_, canvas_.replayColours(), liste.records(), drawn_, count);
     drawn_ = count;
 }
 

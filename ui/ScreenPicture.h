@@ -60,9 +60,14 @@ private:
     std::size_t drawn_ = 0;
     // Draws the commands; never holds any of its own.
     tpumoliste canvas_;
-    // Replays them; the pieces drawn one after another are no replay from the first command,
-    // so nothing is taped or kept.
-    ReplayEngine engine_ { ReplayEngine::Settings::drawnOnce() };
+    // Replays them. Nothing is kept (the picture here is kept by this class), but the turns of a
+    // picture drawn from the first command are taped: a turned view draws every command again,
+    // and a drawing whose angles never repeat would compute each turn anew every time.
+    ReplayEngine engine_ { [] {
+        ReplayEngine::Settings settings = ReplayEngine::Settings::drawnOnce();
+        settings.tapeTurns = true;
+        return settings;
+    }() };
     struct UnderGlyph
     {
         bool saved = false;
