@@ -71,15 +71,19 @@ RepetitionRequest readRepetition(std::string_view anzahlText, std::string_view m
 {
     const std::optional<std::uint64_t> anzahl = wholeNumber(anzahlText);
     if (!anzahl)
-        return { std::nullopt, "Die Anzahl der Befehle muss eine ganze Zahl sein!" };
+        return { std::nullopt, "Die Anzahl der Befehle muss eine ganze Zahl sein!",
+                 RepetitionField::anzahl };
     if (*anzahl < 1 || *anzahl > listLength)
-        return { std::nullopt, anzahlOutOfRange(listLength) };
+        return { std::nullopt, anzahlOutOfRange(listLength), RepetitionField::anzahl };
     const std::optional<std::uint64_t> mal = wholeNumber(malText);
     if (!mal)
-        return { std::nullopt, "Die Anzahl der Wiederholungen muss eine ganze Zahl sein!" };
+        return { std::nullopt, "Die Anzahl der Wiederholungen muss eine ganze Zahl sein!",
+                 RepetitionField::mal };
     std::string problem = repetitionProblem(*anzahl, *mal, listLength, room);
     if (!problem.empty())
-        return { std::nullopt, std::move(problem) };
+        return { std::nullopt, std::move(problem), RepetitionField::mal };
     // Both fit a size_t now: anzahl is at most the list's length, mal at most what it can take.
-    return { Repetition { static_cast<std::size_t>(*anzahl), static_cast<std::size_t>(*mal) }, {} };
+    return { Repetition { static_cast<std::size_t>(*anzahl), static_cast<std::size_t>(*mal) },
+             {},
+             RepetitionField::none };
 }

@@ -18,12 +18,21 @@ struct Repetition
     std::uint64_t added() const { return std::uint64_t { anzahl } * mal; }
 };
 
+// The field of the two counts that a problem lies in.
+enum class RepetitionField {
+    none,
+    anzahl,
+    mal,
+};
+
 // What the two fields of the repetition ask for: the repetition, or the German message that
-// says what is wrong with them (then repetition is empty).
+// says what is wrong with them and the field it lies in (then repetition is empty). Too many
+// commands in all counts as the fault of mal.
 struct RepetitionRequest
 {
     std::optional<Repetition> repetition;
     std::string problem;
+    RepetitionField wrong = RepetitionField::none;
 };
 
 // Reads the counts typed for a repetition of the newest records of a list of listLength records

@@ -94,6 +94,11 @@ void TForm1::Button1Click()
     befehl.farbe = ColorGrid1->ForegroundColor();
     befehl.stift = CheckBox1->isChecked();
     pumoliste.anfuegen(befehl);
+    listAppended();
+}
+
+void TForm1::listAppended()
+{
     keepList();
     TabAusgabe(StringGrid1);
     Zeichnen(0, 0, 0);

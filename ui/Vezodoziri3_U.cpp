@@ -269,6 +269,8 @@ void TForm1::createMenu()
     Kopieren1 = named(Bearbeiten1->addAction(QStringLiteral("&Kopieren")), "Kopieren1");
     Allesloeschen1
         = named(Bearbeiten1->addAction(QStringLiteral("&Alles löschen")), "Allesloeschen1");
+    Wiederholen1 = named(Bearbeiten1->addAction(QStringLiteral("&Wiederholen …")), "Wiederholen1");
+    Wiederholen1->setEnabled(false);
     Info1 = named(MainMenu1->addAction(QStringLiteral("&Info")), "Info1");
 }
 
@@ -344,6 +346,9 @@ void TForm1::connectHandlers()
     connect(Neuzeichnen1, &QAction::triggered, this, guarded([this] { Neuzeichnen1Click(); }));
     connect(Kopieren1, &QAction::triggered, this, guarded([this] { Kopieren1Click(); }));
     connect(Allesloeschen1, &QAction::triggered, this, guarded([this] { Allesloeschen1Click(); }));
+    connect(Wiederholen1, &QAction::triggered, this, guarded([this] { Wiederholen1Click(); }));
+    // Every change of the list ends in a redraw.
+    connect(this, &TForm1::pictureDrawn, this, [this] { followRepetitionMark(); });
     connect(Info1, &QAction::triggered, this, guarded([this] { Info1Click(); }));
 }
 

@@ -3,6 +3,7 @@
 #include "commands/ListDrawing.h"
 #include "commands/ListMirror.h"
 #include "commands/Pumoliste_U.h"
+#include "commands/Repetition.h"
 #include "turtle/Pumo_U.h"
 #include "ui/Anchors.h"
 #include "ui/ScrollGatherer.h"
@@ -97,6 +98,8 @@ public:
     QAction* Neuzeichnen1 = nullptr;
     QAction* Kopieren1 = nullptr;
     QAction* Allesloeschen1 = nullptr;
+    // "Wiederholen …": the newest commands appended again, as often as asked.
+    QAction* Wiederholen1 = nullptr;
     QAction* Info1 = nullptr;
     TFileDialog* OpenDialog1 = nullptr;
     TFileDialog* SaveDialog1 = nullptr;
@@ -167,6 +170,14 @@ public:
     void Kopieren1Click();
     void Allesloeschen1Click();
     void Info1Click();
+    // Asks in a dialog of its own how many of the newest commands to repeat and how often
+    // (ui/RepeatHandlers.cpp); the window waits for it without blocking the caller.
+    void Wiederholen1Click();
+    // Appends the repetition as one change of the list and draws it.
+    void Wiederholen(const Repetition& repetition);
+    // The count the dialog offers first: the commands added since the last repetition or since
+    // the start; with none, the last repetition's count; at most the whole list.
+    std::size_t repetitionStart() const;
     // Appends the newest drawing left by a window that has ended, as "Öffnen" would
     // (ui/KeepHandlers.cpp).
     void Wiederherstellen1Click();
@@ -224,6 +235,9 @@ private:
     void setTabOrders();
     void recordAnchors();
     void connectHandlers();
+    // The list has grown at its end: kept, shown in the table and drawn.
+    void listAppended();
+    void followRepetitionMark();
     void connectScrollBar(QScrollBar* bar, void (TForm1::*handler)(int&));
     void runScrollHandler(QScrollBar* bar, int position);
     void applyTableShape(QTableView* grid) const;
@@ -283,4 +297,7 @@ private:
     char decimalSeparator_ = '.';
     ListMirror mirror_;
     std::string drawingFolder_;
+    // The list's length after the last repetition, and that repetition's count of commands.
+    std::size_t repeatedUpTo_ = 0;
+    std::size_t lastRepetition_ = 0;
 };

@@ -111,6 +111,13 @@ TEST(Repetition, TypedCountsAreReadOrRefusedWithTheirMessage)
         SCOPED_TRACE(c.name);
         const RepetitionRequest request = readRepetition(c.anzahl, c.mal, c.listLength, c.room);
         EXPECT_EQ(request.problem, c.problem);
+        // The field the message speaks of.
+        const std::string problem = c.problem;
+        const RepetitionField wrong = problem.empty() ? RepetitionField::none
+            : problem.starts_with("Die Anzahl der Befehle") || problem.starts_with("Die Liste")
+            ? RepetitionField::anzahl
+            : RepetitionField::mal;
+        EXPECT_EQ(request.wrong, wrong);
         if (c.expectedAnzahl == 0) {
             EXPECT_FALSE(request.repetition);
             continue;

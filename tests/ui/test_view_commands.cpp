@@ -184,20 +184,11 @@ void TestViewCommands::menuItemsFollowTheWindowsOwn()
         captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
         QVERIFY(action->shortcut().isEmpty());
     }
-    const QStringList expected { "&Neu zeichnen",
-                                 "&Kopieren",
-                                 "&Alles löschen",
-                                 "-",
-                                 "&Einpassen",
-                                 "&Vergrößern",
-                                 "Verk&leinern",
-                                 "&Originalgröße",
-                                 "-",
-                                 "Abs&pielen",
-                                 "An&halten",
-                                 "&Tempo",
-                                 "Schritt vo&r",
-                                 "Schritt &zurück" };
+    const QStringList expected {
+        "&Neu zeichnen", "&Kopieren",   "&Alles löschen", "&Wiederholen …", "-",
+        "&Einpassen",    "&Vergrößern", "Verk&leinern",   "&Originalgröße", "-",
+        "Abs&pielen",    "An&halten",   "&Tempo",         "Schritt vo&r",   "Schritt &zurück"
+    };
     QCOMPARE(captions, expected);
     auto* tempo = f.form->findChild<QMenu*>("Tempo1");
     QVERIFY(tempo != nullptr);
