@@ -56,8 +56,12 @@ RepeatDialog::RepeatDialog(TDialogs& dialogs, std::size_t listLength, std::size_
     line->addWidget(before);
     line->addWidget(anzahl_);
     line->addWidget(middle);
-    line->addWidget(mal_);
-    line->addWidget(after);
+    // "3-mal" reads as one word.
+    auto* times = new QHBoxLayout;
+    times->setSpacing(0);
+    times->addWidget(mal_);
+    times->addWidget(after);
+    line->addLayout(times);
 
     result_ = new QLabel(QString(), this);
     result_->setObjectName(QStringLiteral("LabelErgebnis"));

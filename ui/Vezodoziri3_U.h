@@ -178,6 +178,8 @@ public:
     // The count the dialog offers first: the commands added since the last repetition or since
     // the start; with none, the last repetition's count; at most the whole list.
     std::size_t repetitionStart() const;
+    // The list has grown at its end: kept, shown in the table and drawn.
+    void listAppended();
     // Appends the newest drawing left by a window that has ended, as "Öffnen" would
     // (ui/KeepHandlers.cpp).
     void Wiederherstellen1Click();
@@ -235,8 +237,6 @@ private:
     void setTabOrders();
     void recordAnchors();
     void connectHandlers();
-    // The list has grown at its end: kept, shown in the table and drawn.
-    void listAppended();
     void followRepetitionMark();
     void connectScrollBar(QScrollBar* bar, void (TForm1::*handler)(int&));
     void runScrollHandler(QScrollBar* bar, int position);
