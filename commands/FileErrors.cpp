@@ -13,13 +13,14 @@ struct CodeMessage
     const char* message;
 };
 
-constexpr std::array<CodeMessage, 7> kMessages = { {
+constexpr std::array<CodeMessage, 8> kMessages = { {
     { kFileNotFound, "Datei nicht gefunden" },
     { kInvalidFileName, "Ungültiger Dateiname" },
     { kTooManyFiles, "Zu viele geöffnete Dateien" },
     { kAccessDenied, "Dateizugriff verweigert" },
     { kReadBeyondEnd, "Versuch hinter dem Dateiende zu lesen" },
     { kDiskFull, "Zu wenig Speicherplatz" },
+    { kFileSizeLimit, "Die Datei wäre größer, als die Grenze für Dateigrößen erlaubt" },
     { kOutOfMemory, "Zu wenig Arbeitsspeicher" },
 } };
 

@@ -13,6 +13,8 @@ inline constexpr int kTooManyFiles = 4;
 inline constexpr int kAccessDenied = 5;
 inline constexpr int kReadBeyondEnd = 100;
 inline constexpr int kDiskFull = 101;
+// The process's file-size limit (ulimit -f), which no free space lifts: the system's number.
+inline constexpr int kFileSizeLimit = EFBIG;
 // The runtime's code for a heap that cannot grow.
 inline constexpr int kOutOfMemory = 203;
 
@@ -34,7 +36,7 @@ inline constexpr std::array<ErrnoCode, 11> kErrnoCodes = { {
     { EROFS, kAccessDenied },
     { EPERM, kAccessDenied },
     { ENOSPC, kDiskFull },
-    { EFBIG, kDiskFull },
+    { EFBIG, kFileSizeLimit },
     { EDQUOT, kDiskFull },
     { ENOMEM, kOutOfMemory },
 } };

@@ -97,32 +97,86 @@ bool followedAsTheKernelWould(const std::string& link, const struct stat& st)
     return !shared || st.st_uid == ::geteuid() || st.st_uid == folder.st_uid;
 }
 
-// Follows symbolic links from path to the file they finally name, which may not exist yet.
-std::string resolveLinks(std::string path)
+// Splits a path into its components, without empty ones and ".".
+std::vector<std::string> componentsOf(const std::string& path)
 {
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st = {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return path;
-        if (!followedAsTheKernelWould(path, st))
-            throw errorWithCode(kAccessDenied);
-        std::vector<char> target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
-        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
-        if (n < 0 || static_cast<std::size_t>(n) >= target.size())
-            return path;
-        std::string next(target.data(), static_cast<std::size_t>(n));
-        // A pipe or socket behind /proc/self/fd ("pipe:[N]") has no name to follow; the kernel
-        // opens it through the link itself.
-        if (path.starts_with("/proc/") && !next.starts_with('/'))
-            return path;
-        if (next.empty() || next.front() != '/') {
-            const std::size_t slash = path.find_last_of('/');
-            if (slash != std::string::npos)
-                next = path.substr(0, slash + 1) + next;
-        }
-        path = std::move(next);
+    std::vector<std::string> parts;
+    for (std::size_t at = 0; at <= path.size();) {
+        const std::size_t slash = std::min(path.find('/', at), path.size());
+        std::string part = path.substr(at, slash - at);
+        if (!part.empty() && part != ".")
+            parts.push_back(std::move(part));
+        at = slash + 1;
     }
-    throw errnoError(ELOOP);
+    return parts;
+}
+
+// The folder above resolved, a path without links: its last component goes.
+std::string upFrom(const std::string& resolved)
+{
+    if (resolved == "." || resolved.ends_with("/..") || resolved == "..")
+        return resolved == "." ? ".." : resolved + "/..";
+    if (resolved.empty())
+        return resolved; // the root's parent is the root
+    const std::size_t slash = resolved.find_last_of('/');
+    return slash == std::string::npos ? "." : resolved.substr(0, slash);
+}
+
+// Follows the symbolic links in every component of path, as the kernel would, to the file they
+// finally name, which may not exist yet: a link in a folder of the path turns a save as surely
+// as one in its last component. The result holds no link but the kernel's own in /proc.
+std::string resolveLinks(const std::string& path)
+{
+    if (path.empty())
+        return path;
+    const bool absolute = path.starts_with('/');
+    std::string resolved = absolute ? "" : ".";
+    std::vector<std::string> rest = componentsOf(path);
+    std::reverse(rest.begin(), rest.end()); // the next component last
+    int hops = 0;
+    // The path walked so far with the components not yet walked, relative as it was given.
+    const auto remaining = [&rest, absolute](std::string done) {
+        for (auto it = rest.rbegin(); it != rest.rend(); ++it)
+            done += "/" + *it;
+        if (done.empty())
+            return std::string("/");
+        return absolute || !done.starts_with("./") ? done : done.substr(2);
+    };
+    while (!rest.empty()) {
+        const std::string part = std::move(rest.back());
+        rest.pop_back();
+        if (part == "..") {
+            resolved = upFrom(resolved);
+            continue;
+        }
+        const std::string candidate = resolved + "/" + part;
+        struct stat st = {};
+        if (::lstat(candidate.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            // What does not exist (yet) or cannot be looked at, the opening reports.
+            resolved = candidate;
+            if (!S_ISDIR(st.st_mode))
+                return remaining(resolved);
+            continue;
+        }
+        if (!followedAsTheKernelWould(candidate, st))
+            throw errorWithCode(kAccessDenied);
+        if (++hops > 40)
+            throw errnoError(ELOOP);
+        std::vector<char> target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+        const ssize_t n = ::readlink(candidate.c_str(), target.data(), target.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= target.size())
+            return remaining(candidate);
+        const std::string next(target.data(), static_cast<std::size_t>(n));
+        // /proc/self and a pipe or socket behind /proc/self/fd ("pipe:[N]") have no name to
+        // follow; the kernel opens them through the link itself.
+        if (candidate.starts_with("/proc/") && !next.starts_with('/'))
+            return remaining(candidate);
+        if (next.starts_with('/'))
+            resolved.clear();
+        std::vector<std::string> more = componentsOf(next);
+        rest.insert(rest.end(), more.rbegin(), more.rend());
+    }
+    return remaining(resolved);
 }
 
 bool forbidsNewFile(int err)
@@ -459,8 +513,12 @@ public:
         switch (way_) {
         case Way::newFile:
         case Way::replaced:
-            if (!kept_.empty() && sys().unlink(kept_.c_str()) == 0)
+            if (!kept_.empty()) {
+                // The old file is only under its backup name now.
+                if (sys().unlink(kept_.c_str()) != 0)
+                    markNoLongerNeeded(probe_.get());
                 kept_.clear();
+            }
             if (backup_) {
                 backup_->discard();
                 backup_.reset();
@@ -549,13 +607,15 @@ private:
     }
 
     // Gives the old file the name of its backup beside it, so that undo can rename it back;
-    // where the folder refuses the link (a file of another user), a synced copy of its content
-    // is kept instead, for undo to copy into the new file.
+    // where the folder refuses the link (a file of another user, a name taken) or is shared, a
+    // synced copy of its content is kept instead, for undo to copy into the new file.
     void keepOld()
     {
         const std::string self = "/proc/self/fd/" + std::to_string(probe_.get());
         const std::string name = backupBeside(target_);
-        if (sys().linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        if (!isSharedStickyFolder(parentFolder(target_))
+            && sys().linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW)
+                == 0) {
             kept_ = name;
             syncFolder(parentFolder(name));
             return;

@@ -131,8 +131,8 @@ int copyBytes(int from, int to, std::uint64_t size)
 }
 
 // Writes a synced copy of size bytes of source under name, which appears only once the copy is
-// complete and synced; 0 or the error number.
-int writeCopy(const std::string& name, int source, std::uint64_t size)
+// complete and synced, and leaves it open as kept; 0 or the error number.
+int writeCopy(const std::string& name, int source, std::uint64_t size, FileDescriptor& kept)
 {
     const std::string folder = parentFolder(name);
     FileDescriptor copy = FileDescriptor::open(folder.c_str(), O_TMPFILE | O_RDWR, 0600);
@@ -171,6 +171,7 @@ int writeCopy(const std::string& name, int source, std::uint64_t size)
         static_cast<void>(systemCalls().unlink(name.c_str()));
         return err;
     }
+    kept = std::move(copy);
     return 0;
 }
 
@@ -191,10 +192,11 @@ bool sameContent(int a, int b)
     }
 }
 
-bool isRegularEntry(const std::string& path)
+// A regular file of the user's own: another user's file under a backup's name is none of ours,
+// whatever its name, and is neither moved nor removed nor reported.
+bool isOwnBackup(const std::string& path, struct stat& st)
 {
-    struct stat st = {};
-    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
 }
 
 // The backup's name with the moment it was found, which no save uses: "NAME-JJJJ-MM-TT-hhmmss",
@@ -257,28 +259,38 @@ std::string backupInStateFolder(const std::string& file)
 SaveBackup::SaveBackup(const std::string& file, int fd, std::uint64_t size)
     : size_(size)
 {
-    const std::string beside = backupBeside(file);
-    const int err = writeCopy(beside, fd, size);
-    if (err == 0) {
-        path_ = beside;
-        return;
+    int err = EEXIST;
+    if (!isSharedStickyFolder(parentFolder(absoluteName(file)))) {
+        const std::string beside = backupBeside(file);
+        err = writeCopy(beside, fd, size, copy_);
+        if (err == 0) {
+            path_ = beside;
+            return;
+        }
     }
-    // A folder that takes no new file (or has no room for one) still leaves the state folder.
+    // A folder that takes no new file (or has no room for one, or holds another's file under
+    // the backup's name) still leaves the state folder.
     const std::string kept = backupInStateFolder(file);
     int stateErr = makeStateFolder(parentFolder(kept));
     if (stateErr == 0)
-        stateErr = writeCopy(kept, fd, size);
+        stateErr = writeCopy(kept, fd, size, copy_);
     if (stateErr == 0) {
         path_ = kept;
         return;
     }
-    throw errnoError(err == EACCES || err == EPERM || err == EROFS ? stateErr : err);
+    // A failure of the disk itself is told as it is; otherwise neither place takes a backup,
+    // whatever the state folder's own reason.
+    if (err != EACCES && err != EPERM && err != EROFS && err != EEXIST)
+        throw errnoError(err);
+    throw EInOutError(kNoPlaceForBackup,
+                      "Kein Platz für eine Sicherung des bisherigen Inhalts, weder neben "
+                          + baseName(file) + " noch in " + parentFolder(kept));
 }
 
 bool SaveBackup::restoreInto(int fd) const
 {
-    const FileDescriptor backup = FileDescriptor::open(path_.c_str(), O_RDONLY | O_NOFOLLOW);
-    return backup.valid() && copyBytes(backup.get(), fd, size_) == 0
+    // The copy as it was made, whatever has been done to its name since.
+    return copy_.valid() && copyBytes(copy_.get(), fd, size_) == 0
         && systemCalls().ftruncate(fd, static_cast<off_t>(size_)) == 0
         && systemCalls().fsync(fd) == 0;
 }
@@ -288,6 +300,20 @@ void SaveBackup::discard()
     // A backup that cannot be removed only costs room; the save itself is done.
     if (systemCalls().unlink(path_.c_str()) == 0)
         static_cast<void>(syncFolder(parentFolder(path_)));
+    else if (copy_.valid())
+        markNoLongerNeeded(copy_.get());
+}
+
+void markNoLongerNeeded(int fd)
+{
+    if (systemCalls().fchmod(fd, 0) == 0)
+        static_cast<void>(systemCalls().fsync(fd));
+}
+
+bool isSharedStickyFolder(const std::string& folder)
+{
+    struct stat st = {};
+    return ::stat(folder.c_str(), &st) == 0 && (st.st_mode & S_ISVTX) && (st.st_mode & S_IWOTH);
 }
 
 void removeStaleBackupCopies(const std::string& file)
@@ -299,8 +325,14 @@ void removeStaleBackupCopies(const std::string& file)
 void checkForLeftoverBackup(const std::string& file)
 {
     for (const std::string& backup : { backupBeside(file), backupInStateFolder(file) }) {
-        if (!isRegularEntry(backup))
+        struct stat st = {};
+        if (!isOwnBackup(backup, st))
             continue;
+        if ((st.st_mode & 07777) == 0) {
+            // Its save finished but could not remove it.
+            static_cast<void>(systemCalls().unlink(backup.c_str()));
+            continue;
+        }
         {
             const FileDescriptor mine = FileDescriptor::open(file.c_str(), O_RDONLY | O_NONBLOCK);
             const FileDescriptor kept = FileDescriptor::open(backup.c_str(), O_RDONLY | O_NOFOLLOW);

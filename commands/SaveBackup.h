@@ -1,5 +1,7 @@
 #pragma once
 
+#include "commands/FileDescriptor.h"
+
 #include <cstdint>
 #include <string>
 
@@ -24,13 +26,30 @@ public:
     // Puts the backup's content back into fd and syncs it; false when any step fails.
     bool restoreInto(int fd) const;
 
-    // Removes the backup once the new content no longer needs it.
+    // Removes the backup once the new content no longer needs it. One that cannot be removed is
+    // marked as no longer needed (see markNoLongerNeeded), so that no later save or opening
+    // takes it for the trace of an interrupted save.
     void discard();
 
 private:
     std::string path_;
+    FileDescriptor copy_;
     std::uint64_t size_ = 0;
 };
+
+// Marks a backup open as fd, which its finished save could not remove, as no longer needed:
+// it keeps no permission bits, which no backup of a save that is still running or was
+// interrupted has (they are made for the user to read and write, 0600).
+void markNoLongerNeeded(int fd);
+
+// The code of the error of a file that can only be rewritten in place when neither its folder
+// nor the state folder takes the backup of its old content; the file is then untouched.
+inline constexpr int kNoPlaceForBackup = 103;
+
+// Whether folder is shared, as /tmp is: everyone may add files to it, and its sticky bit keeps
+// each user's files from the others. Backups of files in it go to the state folder, where no
+// other user can take their names first.
+bool isSharedStickyFolder(const std::string& folder);
 
 // The code of the error that reports a kept backup of an interrupted save.
 inline constexpr int kEarlierContentKept = 102;
@@ -50,8 +69,10 @@ std::string backupInStateFolder(const std::string& file);
 // ~/.local/state/zozazurozi.
 std::string backupStateFolder();
 
-// Looks for a backup that an interrupted save of file left. One that holds exactly the file's
-// content is no longer needed and is removed; another is given a dated name of its own, which
+// Looks for a backup that an interrupted save of file left; only a regular file of the user's
+// own under a backup's name counts, another user's file of that name is left alone and stops
+// nothing. One that holds exactly the file's content, or that its save marked as no longer
+// needed, is removed; another is given a dated name of its own, which
 // no later save uses or overwrites, and noted (see EarlierContentNotices) for the user to be
 // told once where the earlier content is; the save or opening goes on. Only a backup that
 // cannot be moved so stops it, with an error that names the backup.

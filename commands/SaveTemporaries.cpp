@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <dirent.h>
@@ -19,16 +20,19 @@
 namespace {
 
 constexpr std::size_t kSuffixDigits = 8;
+// Before the digits: ".NAME." and eight hex digits alone is a name a user's own file may have
+// (a checksum, a date), and the cleaning must never take such a file for a temporary.
+constexpr std::string_view kTemporaryMark = "zozazurozi-neu-";
 // A target's name is cut to this length in its temporaries' names, so that they fit whatever
 // the length of the target's name.
 constexpr std::size_t kNameInTemporary = 200;
 
-// ".NAME." of the target's temporaries.
+// ".NAME.zozazurozi-neu-" of the target's temporaries.
 std::string temporaryPrefix(const std::string& target)
 {
     std::string prefix = ".";
     prefix.append(baseName(target), 0, kNameInTemporary);
-    return prefix + ".";
+    return prefix + "." + std::string(kTemporaryMark);
 }
 
 bool isHexDigit(char c)

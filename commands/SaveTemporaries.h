@@ -2,8 +2,9 @@
 
 #include <string>
 
-// The temporary files of saves: a new file's passing name beside its target (".NAME.XXXXXXXX",
-// eight hex digits) and a backup's while it is copied (".zozazurozi-sicherung.neu"). A save
+// The temporary files of saves: a new file's passing name beside its target
+// (".NAME.zozazurozi-neu-XXXXXXXX", eight hex digits) and a backup's while it is copied
+// (".zozazurozi-sicherung.neu"): names that no user's own file plausibly has. A save
 // holds an exclusive lock on its temporary while it lives, so that another save can tell a
 // living save's file from one that a killed save left, and remove only the latter.
 

@@ -80,8 +80,10 @@ TEST(CommandFileFaults, FileSizeLimitInTheMiddleOfALargeSave)
         const rlimit limit { 1000003, 1000003 };
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
             return childFailure(1, "setrlimit");
-        return saveFailsCleanly(liste, 101, "Zu wenig Speicherplatz", dir.path(), oldContent(),
-                                { "big.pmo" });
+        // A file-size limit, not a full disk: the message says which.
+        return saveFailsCleanly(liste, 27,
+                                "Die Datei wäre größer, als die Grenze für Dateigrößen erlaubt",
+                                dir.path(), oldContent(), { "big.pmo" });
     });
     EXPECT_EQ(0, status);
 }
@@ -458,8 +460,9 @@ TEST(CommandFilePermissions, FailedRewriteInPlaceKeepsTheOldContent)
             const rlimit limit { 100, 100 };
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 return childFailure(2, "setrlimit");
-            return saveFailsCleanly(liste, 101, "Zu wenig Speicherplatz", folder.path(),
-                                    oldContent(), { "x.pmo" });
+            return saveFailsCleanly(liste, 27,
+                                    "Die Datei wäre größer, als die Grenze für Dateigrößen erlaubt",
+                                    folder.path(), oldContent(), { "x.pmo" });
         });
         EXPECT_EQ(0, status);
     }
@@ -581,28 +584,41 @@ TEST(CommandFileFaults, ProcessKilledBeforeTheNewFileTakesItsPlaceLeavesNothingB
 
 TEST(CommandFileFaults, AStaleTemporaryFileOfAnEarlierCrashIsNoObstacle)
 {
-    TempDir dir;
-    ASSERT_TRUE(dir.valid());
-    const std::string path = dir.file("x.pmo");
-    ASSERT_TRUE(writeBytes(path, oldContent()));
     // Names as an earlier, killed save of this file could have left them; the save removes
-    // them. Names of other forms are no save's and stay.
-    const std::set<std::string> stale = { ".x.pmo.00000000", ".x.pmo.ffffffff" };
-    const std::set<std::string> foreign = { ".x.pmo.", ".x.pmo.0000000g", ".x.pmo.000000000" };
-    for (const std::set<std::string>& names : { stale, foreign }) {
-        for (const std::string& name : names)
-            ASSERT_TRUE(writeBytes(dir.file(name), recordImage(kOld1)));
-    }
+    // them. Names of other forms are no save's and stay: among them the user's own files named
+    // like the file with eight hex digits after it (a checksum, a date).
+    const std::set<std::string> stale
+        = { ".x.pmo.zozazurozi-neu-00000000", ".x.pmo.zozazurozi-neu-ffffffff" };
+    const std::set<std::string> foreign = { ".x.pmo.",
+                                            ".x.pmo.0000000g",
+                                            ".x.pmo.000000000",
+                                            ".x.pmo.deadbeef",
+                                            ".x.pmo.00000000",
+                                            ".x.pmo.zozazurozi-neu-0000000g",
+                                            ".x.pmo.zozazurozi-neu-000000000" };
+    for (const bool exists : { true, false }) {
+        SCOPED_TRACE(exists ? "saved over an existing file" : "saved as a new file");
+        TempDir dir;
+        ASSERT_TRUE(dir.valid());
+        const std::string path = dir.file("x.pmo");
+        if (exists) {
+            ASSERT_TRUE(writeBytes(path, oldContent()));
+        }
+        for (const std::set<std::string>& names : { stale, foreign }) {
+            for (const std::string& name : names)
+                ASSERT_TRUE(writeBytes(dir.file(name), recordImage(kOld1)));
+        }
 
-    tpumoliste liste = newList(path);
-    ASSERT_NO_THROW(liste.speichern());
-    ASSERT_NO_THROW(liste.speichern());
-    EXPECT_EQ(imagesOf(liste), readBytes(path));
-    std::set<std::string> expected = foreign;
-    expected.insert("x.pmo");
-    EXPECT_EQ(expected, folderEntries(dir.path()));
-    for (const std::string& name : foreign)
-        EXPECT_EQ(recordImage(kOld1), readBytes(dir.file(name)));
+        tpumoliste liste = newList(path);
+        ASSERT_NO_THROW(liste.speichern());
+        ASSERT_NO_THROW(liste.speichern());
+        EXPECT_EQ(imagesOf(liste), readBytes(path));
+        std::set<std::string> expected = foreign;
+        expected.insert("x.pmo");
+        EXPECT_EQ(expected, folderEntries(dir.path()));
+        for (const std::string& name : foreign)
+            EXPECT_EQ(recordImage(kOld1), readBytes(dir.file(name)));
+    }
 }
 
 } // namespace

@@ -26,7 +26,8 @@ const ErrnoCase kErrnoCases[] = {
     { EROFS, 5, "Dateizugriff verweigert" },
     { EPERM, 5, "Dateizugriff verweigert" },
     { ENOSPC, 101, "Zu wenig Speicherplatz" },
-    { EFBIG, 101, "Zu wenig Speicherplatz" },
+    // A file-size limit is no full disk: freeing space would not help.
+    { EFBIG, 27, "Die Datei wäre größer, als die Grenze für Dateigrößen erlaubt" },
     { EDQUOT, 101, "Zu wenig Speicherplatz" },
     { ENOMEM, 203, "Zu wenig Arbeitsspeicher" },
     // Any other number stands for itself. EIO is 5 like a refused access, but is none.

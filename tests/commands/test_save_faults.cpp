@@ -349,6 +349,63 @@ TEST_F(SaveFaults, ABackupThatHoldsTheFileItselfIsRemovedWithoutAWord)
     EXPECT_FALSE(readBytes(backup));
 }
 
+// A save that finished but could not remove its backup leaves no trace of an interruption: the
+// next save and opening say nothing and take the backup away.
+TEST_F(SaveFaults, ABackupThatAFinishedSaveCouldNotRemoveIsNoInterruption)
+{
+    for (const Scenario& s : { kScenarios[1], kScenarios[2] }) {
+        SCOPED_TRACE(s.name);
+        prepare(s);
+        // The first removal is the backup's, once the new content is synced.
+        FailingSystemCalls failing({ Rule { "unlink", 1, EIO, false } });
+        Outcome outcome;
+        {
+            const SystemCallsScope scope(failing);
+            outcome = save(path, newBytes);
+        }
+        ASSERT_EQ(1, failing.failures());
+        ASSERT_TRUE(outcome.ok) << outcome.message;
+        EXPECT_TRUE(readBytes(path) == newBytes);
+        EXPECT_EQ(1u, leftovers().size()) << "the backup that could not be removed";
+
+        tpumoliste liste;
+        liste.dateiname = path;
+        ASSERT_NO_THROW(liste.oeffnen());
+        EXPECT_EQ(s.newRecords, liste.count());
+        EXPECT_TRUE(takeEarlierContentNotices().empty()) << "an interruption that never was";
+        EXPECT_EQ(std::set<std::string> {}, leftovers());
+        EXPECT_TRUE(save(path, oldBytes).ok);
+        EXPECT_TRUE(takeEarlierContentNotices().empty());
+        EXPECT_EQ(std::set<std::string> {}, leftovers());
+    }
+}
+
+// A file that can only be rewritten in place, when neither its folder nor the state folder takes
+// a backup: the message says so, not what went wrong with the state folder's name.
+TEST_F(SaveFaults, AnInPlaceSaveWithNoPlaceForABackupSaysSo)
+{
+    const Scenario s = kScenarios[1];
+    prepare(s);
+    // A file where the state folder should be; the file's own folder refuses the backup's name.
+    const std::string blocked = dir.file("blocked");
+    ASSERT_TRUE(writeBytes(blocked, Bytes { 'x' }));
+    ::setenv("XDG_STATE_HOME", blocked.c_str(), 1);
+    FailingSystemCalls refusing({ Rule { "linkat", 1, EACCES, true } });
+    Outcome outcome;
+    {
+        const SystemCallsScope scope(refusing);
+        outcome = save(path, newBytes);
+    }
+    ASSERT_FALSE(outcome.ok);
+    EXPECT_EQ(kNoPlaceForBackup, outcome.code);
+    EXPECT_EQ("Kein Platz für eine Sicherung des bisherigen Inhalts, weder neben x.pmo noch in "
+                  + blocked + "/zozazurozi",
+              outcome.message);
+    EXPECT_TRUE(readBytes(path) == oldBytes);
+    EXPECT_TRUE(readBytes(other) == oldBytes);
+    EXPECT_EQ(std::set<std::string> {}, leftovers());
+}
+
 // Refusals of replacing that writing in place does not share.
 TEST_F(SaveFaults, ReplacingRefusedForItsOwnReasonsFallsBackToWritingInPlace)
 {
@@ -521,9 +578,9 @@ TEST_F(SaveFaults, ASaveRunningMeanwhileLeavesTheFirstOnesTemporaryAlone)
 TEST_F(SaveFaults, ATemporaryOfALivingSaveOrOfAnotherUserIsLeftAlone)
 {
     prepare(kScenarios[0]);
-    const std::string living = folder + "/.x.pmo.0badcafe";
-    const std::string killed = folder + "/.x.pmo.deadbeef";
-    const std::string foreign = folder + "/.x.pmo.f0f0f0f0";
+    const std::string living = folder + "/.x.pmo.zozazurozi-neu-0badcafe";
+    const std::string killed = folder + "/.x.pmo.zozazurozi-neu-deadbeef";
+    const std::string foreign = folder + "/.x.pmo.zozazurozi-neu-f0f0f0f0";
     for (const std::string& name : { living, killed, foreign }) {
         ASSERT_TRUE(writeBytes(name, content(3, 9)));
     }

@@ -231,7 +231,11 @@ TEST_F(PmoRenderFaults, AFileSizeLimitIsAWriteErrorNotTheEndOfTheProgram)
         launch.fileSizeLimit = 200;
         const Result result = pmoRender(launch, scratch);
         EXPECT_EQ(1, result.status) << result.err;
-        EXPECT_NE(std::string::npos, result.err.find("Zu wenig Speicherplatz")) << result.err;
+        EXPECT_NE(
+            std::string::npos,
+            result.err.find(
+                "E/A-Fehler 27: Die Datei wäre größer, als die Grenze für Dateigrößen erlaubt"))
+            << result.err;
         EXPECT_EQ((Bytes { 'o', 'l', 'd' }), readBytes(output));
         EXPECT_EQ((std::set<std::string> { "x.pmo", "x.svg" }), folderEntries(dir.path()));
 
@@ -263,7 +267,10 @@ TEST_F(PmoRenderFaults, APngPastTheFileSizeLimitIsAWriteError)
     launch.fileSizeLimit = 100000;
     const Result result = pmoRender(launch, scratch);
     EXPECT_EQ(1, result.status) << result.err;
-    EXPECT_NE(std::string::npos, result.err.find("Zu wenig Speicherplatz")) << result.err;
+    EXPECT_NE(std::string::npos,
+              result.err.find(
+                  "E/A-Fehler 27: Die Datei wäre größer, als die Grenze für Dateigrößen erlaubt"))
+        << result.err;
     EXPECT_EQ(old, readBytes(output));
     EXPECT_EQ((std::set<std::string> { "x.pmo", "x.png" }), folderEntries(dir.path()));
 
