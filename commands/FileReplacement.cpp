@@ -122,15 +122,26 @@ std::string upFrom(const std::string& resolved)
     return slash == std::string::npos ? "." : resolved.substr(0, slash);
 }
 
+// A path without links, and which folder its last component was found in by the walk.
+struct ResolvedPath
+{
+    std::string path;
+    bool folderKnown = false;
+    dev_t folderDevice = 0;
+    ino_t folderInode = 0;
+};
+
 // Follows the symbolic links in every component of path, as the kernel would, to the file they
 // finally name, which may not exist yet: a link in a folder of the path turns a save as surely
 // as one in its last component. The result holds no link but the kernel's own in /proc.
-std::string resolveLinks(const std::string& path)
+ResolvedPath resolveLinks(const std::string& path)
 {
     if (path.empty())
-        return path;
+        return { path };
     const bool absolute = path.starts_with('/');
     std::string resolved = absolute ? "" : ".";
+    struct stat folder = {};
+    bool folderKnown = ::stat(absolute ? "/" : ".", &folder) == 0;
     std::vector<std::string> rest = componentsOf(path);
     std::reverse(rest.begin(), rest.end()); // the next component last
     int hops = 0;
@@ -147,15 +158,20 @@ std::string resolveLinks(const std::string& path)
         rest.pop_back();
         if (part == "..") {
             resolved = upFrom(resolved);
+            folderKnown = ::stat(resolved.empty() ? "/" : resolved.c_str(), &folder) == 0;
             continue;
         }
         const std::string candidate = resolved + "/" + part;
         struct stat st = {};
         if (::lstat(candidate.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-            // What does not exist (yet) or cannot be looked at, the opening reports.
+            if (!S_ISDIR(st.st_mode)) {
+                // What does not exist (yet) or cannot be looked at, the opening reports.
+                const bool last = rest.empty();
+                return { remaining(candidate), last && folderKnown, folder.st_dev, folder.st_ino };
+            }
             resolved = candidate;
-            if (!S_ISDIR(st.st_mode))
-                return remaining(resolved);
+            folder = st;
+            folderKnown = true;
             continue;
         }
         if (!followedAsTheKernelWould(candidate, st))
@@ -165,18 +181,20 @@ std::string resolveLinks(const std::string& path)
         std::vector<char> target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
         const ssize_t n = ::readlink(candidate.c_str(), target.data(), target.size());
         if (n < 0 || static_cast<std::size_t>(n) >= target.size())
-            return remaining(candidate);
+            return { remaining(candidate) };
         const std::string next(target.data(), static_cast<std::size_t>(n));
         // /proc/self and a pipe or socket behind /proc/self/fd ("pipe:[N]") have no name to
         // follow; the kernel opens them through the link itself.
         if (candidate.starts_with("/proc/") && !next.starts_with('/'))
-            return remaining(candidate);
-        if (next.starts_with('/'))
+            return { remaining(candidate) };
+        if (next.starts_with('/')) {
             resolved.clear();
+            folderKnown = ::stat("/", &folder) == 0;
+        }
         std::vector<std::string> more = componentsOf(next);
         rest.insert(rest.end(), more.rbegin(), more.rend());
     }
-    return remaining(resolved);
+    return { remaining(resolved) };
 }
 
 bool forbidsNewFile(int err)
@@ -402,14 +420,18 @@ public:
         , source_(source)
         , role_(role)
     {
-        target_ = resolveLinks(path);
-        const bool exists = ::lstat(target_.c_str(), &st_) == 0;
+        const ResolvedPath resolved = resolveLinks(path);
+        target_ = resolved.path;
+        at_ = target_;
+        if (resolved.folderKnown && !target_.starts_with("/proc/"))
+            holdFolder(resolved);
+        const bool exists = ::lstat(at_.c_str(), &st_) == 0;
         if (!exists && errno != ENOENT)
             throw pathError(target_, errno);
         if (!exists && (target_.empty() || !isFolder(parentFolder(target_))))
             throw errorWithCode(kInvalidFileName);
         if (!exists || S_ISREG(st_.st_mode)) {
-            removeStaleTemporaries(target_);
+            removeStaleTemporaries(at_);
             removeStaleBackupCopies(target_);
         }
         if (!exists) {
@@ -423,7 +445,7 @@ public:
             if (!target_.starts_with("/proc/"))
                 throw errnoError(ELOOP); // a link put in after the links were followed
             // A pipe or socket that the process holds, such as standard output.
-            if (::stat(target_.c_str(), &st_) != 0)
+            if (::stat(at_.c_str(), &st_) != 0)
                 throw pathError(target_, errno);
             prepareDevice();
             return;
@@ -431,7 +453,7 @@ public:
         if (S_ISREG(st_.st_mode))
             checkForLeftoverBackup(target_);
         // The rename would replace a file that may not be written; refuse it first.
-        probe_ = openChecked(target_, O_WRONLY | O_NONBLOCK, st_);
+        probe_ = openChecked(at_, O_WRONLY | O_NONBLOCK, st_);
         if (!S_ISREG(st_.st_mode)) {
             prepareDevice();
             return;
@@ -453,7 +475,7 @@ public:
     {
         switch (way_) {
         case Way::newFile:
-            if (const int err = file_.putInPlace(target_); err != 0)
+            if (const int err = file_.putInPlace(at_); err != 0)
                 throw pathError(target_, err);
             break;
         case Way::replaced:
@@ -476,9 +498,9 @@ public:
         const std::string newContent = "; " + name + " hat schon den neuen Inhalt";
         switch (way_) {
         case Way::newFile:
-            if (sys().unlink(target_.c_str()) != 0)
+            if (sys().unlink(at_.c_str()) != 0)
                 return newContent;
-            syncFolder(parentFolder(target_));
+            syncFolder(parentFolder(at_));
             return {};
         case Way::replaced:
             if (backup_) {
@@ -490,10 +512,10 @@ public:
             }
             if (kept_.empty())
                 return newContent;
-            if (sys().rename(kept_.c_str(), target_.c_str()) != 0)
+            if (sys().rename(kept_.c_str(), at_.c_str()) != 0)
                 return "; der frühere Inhalt von " + name + " steht in " + kept_;
             kept_.clear();
-            syncFolder(parentFolder(target_));
+            syncFolder(parentFolder(at_));
             return {};
         case Way::inPlace:
             if (!backup_->restoreInto(inPlace_.get()))
@@ -523,7 +545,7 @@ public:
                 backup_->discard();
                 backup_.reset();
             }
-            syncFolder(parentFolder(target_));
+            syncFolder(parentFolder(at_));
             break;
         case Way::inPlace:
             backup_->discard();
@@ -539,12 +561,29 @@ public:
 private:
     enum class Way { newFile, replaced, inPlace, device };
 
+    // Holds the folder that the walk found the file in, and names the file through it from
+    // now on, so that no link put into the path meanwhile can send a later step elsewhere; a
+    // folder that is no longer the one walked to stops the save.
+    void holdFolder(const ResolvedPath& resolved)
+    {
+        folder_ = FileDescriptor(
+            ::open(parentFolder(target_).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        struct stat st = {};
+        if (!folder_.valid() || ::fstat(folder_.get(), &st) != 0)
+            return; // the steps that follow report what is wrong with the folder
+        if (st.st_dev != resolved.folderDevice || st.st_ino != resolved.folderInode)
+            throw errnoError(EAGAIN);
+        const std::string self = "/proc/self/fd/" + std::to_string(folder_.get());
+        if (::access(self.c_str(), X_OK) == 0)
+            at_ = self + "/" + baseName(target_);
+    }
+
     // Writes the new content into a new file, synced and named beside the target; false when
     // the old file has to be rewritten in place instead.
     bool prepareNewFile()
     {
         const bool old = way_ == Way::replaced;
-        if (const int err = file_.create(target_, old ? 0600 : 0666); err != 0) {
+        if (const int err = file_.create(at_, old ? 0600 : 0666); err != 0) {
             if (old && forbidsNewFile(err))
                 return false;
             throw pathError(target_, err);
@@ -559,7 +598,7 @@ private:
         writeContent(file_.fd(), size_, source_);
         if (beforeReplacingHook)
             beforeReplacingHook();
-        if (const int err = file_.ready(target_); err != 0) {
+        if (const int err = file_.ready(at_); err != 0) {
             if (old && refusesReplacing(err))
                 return false;
             throw pathError(target_, err);
@@ -575,7 +614,7 @@ private:
         file_.discard();
         if (!size_)
             size_ = countContent(source_);
-        inPlace_ = openChecked(target_, O_RDWR, st_);
+        inPlace_ = openChecked(at_, O_RDWR, st_);
         if (sys().fstat(inPlace_.get(), &st_) != 0)
             throw errnoError(errno);
         checkSizeLimit(*size_);
@@ -592,7 +631,7 @@ private:
     {
         if (role_ == Role::first)
             keepOld();
-        if (const int err = file_.putInPlace(target_); err != 0) {
+        if (const int err = file_.putInPlace(at_); err != 0) {
             if (!kept_.empty() && sys().unlink(kept_.c_str()) == 0)
                 kept_.clear();
             if (backup_) {
@@ -620,7 +659,7 @@ private:
             syncFolder(parentFolder(name));
             return;
         }
-        const FileDescriptor reading = openChecked(target_, O_RDONLY | O_NONBLOCK, st_);
+        const FileDescriptor reading = openChecked(at_, O_RDONLY | O_NONBLOCK, st_);
         backup_.emplace(target_, reading.get(), static_cast<std::uint64_t>(st_.st_size));
     }
 
@@ -664,7 +703,7 @@ private:
     // Devices and pipes are written to, never replaced by a plain file.
     void writeDevice()
     {
-        FileDescriptor file = openChecked(target_, O_WRONLY | O_TRUNC, st_);
+        FileDescriptor file = openChecked(at_, O_WRONLY | O_TRUNC, st_);
         writeContent(file.get(), size_, source_);
         if (const int err = syncFile(file.get()); err != 0)
             throw errnoError(err);
@@ -672,7 +711,9 @@ private:
             throw errnoError(err);
     }
 
-    std::string target_;
+    std::string target_; // as the messages name it
+    FileDescriptor folder_; // the folder the file was found in, while steps name it through it
+    std::string at_; // the name by which the steps reach the file
     struct stat st_ = {};
     AnnouncedSize size_;
     const ContentSource& source_;

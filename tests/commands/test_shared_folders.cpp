@@ -7,6 +7,7 @@
 #include "commands/FileErrors.h"
 #include "commands/FileReplacement.h"
 #include "commands/Pumoliste_U.h"
+#include "tests/support/FailingSystemCalls.h"
 #include "tests/support/FileTestSupport.h"
 #include "tests/support/TempDir.h"
 
@@ -246,6 +247,57 @@ TEST_F(SharedFolders, ALinkPlantedInAFolderOfThePathIsNotFollowed)
         EXPECT_EQ(c.followed, readBytes(important + "/neu.logo").has_value());
         static_cast<void>(::unlink((important + "/neu.logo").c_str()));
     }
+}
+
+// A folder of the path that its owner swaps for a link after the save walked past it (here:
+// just before the new file is made in it): the save goes on in the folder it found, or stops,
+// and never writes where the link points.
+TEST_F(SharedFolders, AFolderSwappedForALinkDuringTheSaveIsNotFollowed)
+{
+    const std::string sticky = sharedFolder("sticky", 01777);
+    const std::string important = dir.file("important");
+    ASSERT_EQ(0, ::mkdir(important.c_str(), 0755));
+    ASSERT_EQ(0, ::chown(important.c_str(), kNobody, kNogroup));
+    const Bytes precious = { 'w', 'i', 'c', 'h', 't', 'i', 'g' };
+    ASSERT_TRUE(writeBytes(important + "/d.logo", precious));
+    ASSERT_EQ(0, ::chown((important + "/d.logo").c_str(), kNobody, kNogroup));
+    // A third user's own folder in the sticky folder, open to everyone.
+    const std::string theirs = sticky + "/dir";
+    ASSERT_EQ(0, ::mkdir(theirs.c_str(), 0777));
+    ASSERT_EQ(0, ::chmod(theirs.c_str(), 0777));
+    ASSERT_EQ(0, ::chown(theirs.c_str(), kStranger, kNogroup));
+    const Bytes logo = { 'F', 'D', ' ', '1', '0' };
+    const int status = runInChild([&] {
+        // nobody, who may become root again for the third user's move.
+        ::setenv("XDG_STATE_HOME", stateOf(kNobody).c_str(), 1);
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(kNogroup, kNogroup, 0) != 0
+            || ::setresuid(kNobody, kNobody, 0) != 0)
+            return childFailure(1, "cannot become nobody");
+        FailingSystemCalls swapping;
+        bool swapped = false;
+        swapping.onCall = [&](const std::string& call, std::size_t) {
+            if (swapped || (call != "open" && call != "open_tmpfile"))
+                return;
+            swapped = true;
+            if (::seteuid(0) != 0)
+                return;
+            static_cast<void>(::rename(theirs.c_str(), (theirs + ".alt").c_str()));
+            static_cast<void>(::symlink(important.c_str(), theirs.c_str()));
+            static_cast<void>(::lchown(theirs.c_str(), kStranger, kNogroup));
+            static_cast<void>(::seteuid(kNobody));
+        };
+        {
+            const SystemCallsScope scope(swapping);
+            static_cast<void>(save(theirs + "/d.logo", logo));
+        }
+        return swapped ? 0 : childFailure(2, "no call to swap the folder at");
+    });
+    EXPECT_EQ(0, status);
+    struct stat st = {};
+    ASSERT_EQ(0, ::lstat(theirs.c_str(), &st));
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the folder was not swapped";
+    EXPECT_EQ(precious, readBytes(important + "/d.logo"));
+    EXPECT_EQ(std::set<std::string> { "d.logo" }, folderEntries(important));
 }
 
 } // namespace
