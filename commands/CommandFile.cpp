@@ -8,6 +8,7 @@
 #include "commands/RecordEncoding.h"
 #include "commands/RecordImage.h"
 #include "commands/RecordReading.h"
+#include "commands/SaveBackup.h"
 #include "commands/StandardInputName.h"
 #include "platform/HugePageAllocator.h"
 
@@ -56,6 +57,15 @@ void writeImages(const CommandStore& records, const ContentSink& write)
     }
 }
 
+constexpr std::uint64_t kMostRecords = kCommandListBudget / kRecordSize;
+
+// How many more records a file may bring into a list of held records: within the list's budget
+// and the memory.
+std::uint64_t recordsForFile(std::uint64_t held)
+{
+    return std::min(kMostRecords > held ? kMostRecords - held : 0, recordsMemoryHolds());
+}
+
 } // namespace
 
 bool tpumoliste::vorhanden() const
@@ -65,10 +75,10 @@ bool tpumoliste::vorhanden() const
         if (opened.lengthKnown() && opened.length() % kRecordSize != 0)
             return false;
         // A pipe or device can be read only once; oeffnen reports what it holds. A file too
-        // large for the memory is refused by oeffnen with its own message, without reading
-        // gigabytes here first.
+        // large for the list's budget is refused by oeffnen with its own message, without
+        // reading gigabytes here first.
         if (!S_ISREG(opened.st.st_mode) || dateiname == kStandardInputName
-            || (opened.lengthKnown() && opened.length() / kRecordSize > recordsMemoryHolds()))
+            || (opened.lengthKnown() && opened.length() / kRecordSize > recordsForFile(count())))
             return true;
         readRecords(opened, [](const unsigned char*, std::size_t) {});
         return true;
@@ -79,17 +89,24 @@ bool tpumoliste::vorhanden() const
 
 void tpumoliste::oeffnen()
 {
+    const std::size_t before = liste_.size();
+    bool beyondBudget = false;
     try {
-        const OpenedFile opened = openForReading(dateiname);
-        const std::uint64_t room = recordsMemoryHolds();
+        // Nothing is changed, not even a leftover backup moved, before the file is known to fit.
+        const OpenedFile opened = openForReading(dateiname, LeftoverCheck::skip);
+        const std::uint64_t room = recordsForFile(before);
         if (opened.lengthKnown() && opened.length() / kRecordSize > room)
             throw errorWithCode(kOutOfMemory);
+        if (S_ISREG(opened.st.st_mode) && dateiname != kStandardInputName)
+            checkForLeftoverBackup(dateiname);
         std::uint64_t taken = 0;
-        readRecords(opened, [this, room, &taken](const unsigned char* data, std::size_t n) {
-            // A device can deliver without end; stop before the memory runs out.
+        readRecords(opened, [&](const unsigned char* data, std::size_t n) {
+            // A device can deliver without end; stop before the budget runs out.
             taken += n;
-            if (taken > room)
+            if (taken > room) {
+                beyondBudget = true;
                 throw errorWithCode(kOutOfMemory);
+            }
             // Decoded straight into the list's own memory, a run at a time.
             const unsigned char* next = data;
             liste_.appendRuns(n, [&next](tbefehl* records, std::size_t count) {
@@ -99,6 +116,14 @@ void tpumoliste::oeffnen()
             if (n > 0)
                 startsetzen();
         });
+    } catch (const EInOutError&) {
+        // Refused as a whole, as a file of that length is before its first record.
+        if (beyondBudget) {
+            while (liste_.size() > before)
+                liste_.pop_back();
+            startsetzen();
+        }
+        throw;
     } catch (const std::bad_alloc&) {
         throw errorWithCode(kOutOfMemory);
     }

@@ -1,8 +1,9 @@
 // Reading files that are not plain files of a sensible size: huge files, files larger than the
 // memory, pipes and FIFOs, files that shrink while they are read.
 
-#include "commands/Pumoliste_U.h"
 #include "commands/DeviceReadWait.h"
+#include "commands/EarlierContentNotices.h"
+#include "commands/Pumoliste_U.h"
 #include "tests/support/FileTestSupport.h"
 #include "tests/support/PipeWriter.h"
 #include "tests/support/TempDirTest.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -117,6 +119,30 @@ TEST_F(CommandFileReading, AFileLargerThanTheMemoryIsRefusedBeforeReading)
     EXPECT_EQ(203, outcome.code);
     EXPECT_EQ("Zu wenig Arbeitsspeicher", outcome.message);
     EXPECT_EQ(3u, outcome.count);
+}
+
+// Whatever the machine has, a list takes at most 256 MiB of records from files: 11,184,810 of 24
+// bytes. A file one record beyond is refused before anything is read, and nothing changes: not
+// the list, nor the backup of an interrupted save beside the file, which an opening that reads
+// the file sets aside.
+TEST_F(CommandFileReading, AFileBeyondTheListsBudgetIsRefusedAndChangesNothing)
+{
+    const std::string path = dir.file("big.pmo");
+    const std::string backup = dir.file(".big.pmo.zozazurozi-sicherung");
+    for (const std::uint64_t held : { 0, 3 }) {
+        SCOPED_TRACE(std::to_string(held) + " commands in the list");
+        ASSERT_TRUE(makeSparseFile(path, (std::uint64_t { 11184810 } - held + 1) * 24));
+        ASSERT_TRUE(writeBytes(backup, recordImage(1, 5, clRed, 1)));
+        const Outcome outcome = readFile(path, held);
+        EXPECT_TRUE(outcome.vorhanden);
+        EXPECT_EQ(203, outcome.code);
+        EXPECT_EQ("Zu wenig Arbeitsspeicher", outcome.message);
+        EXPECT_EQ(held, outcome.count);
+        EXPECT_EQ(recordImage(1, 5, clRed, 1), readBytes(backup));
+        EXPECT_EQ((std::set<std::string> { "big.pmo", ".big.pmo.zozazurozi-sicherung" }),
+                  folderEntries(dir.path()));
+        EXPECT_TRUE(takeEarlierContentNotices().empty());
+    }
 }
 
 TEST_F(CommandFileReading, AFileBeyondTheAddressSpaceLimitIsRefusedBeforeReading)
