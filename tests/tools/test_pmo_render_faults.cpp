@@ -370,10 +370,47 @@ TEST_F(PmoRenderFaults, StandardInputIsReadToItsEnd)
         << result.err;
 }
 
+// Whether nobody may run the program at path: every folder above it lets others pass.
+bool nobodyMayRun(const std::string& path)
+{
+    return runInChild([&path] {
+               if (::setgroups(0, nullptr) != 0 || ::setgid(kNogroup) != 0
+                   || ::setuid(kNobody) != 0)
+                   return 2;
+               return ::access(path.c_str(), X_OK) == 0 ? 0 : 1;
+           })
+        == 0;
+}
+
+// The program as nobody can start it: the built one where its folders let others pass (a
+// checkout in a private folder does not), otherwise a copy in reachable; empty when there is no
+// such place either.
+std::string programForNobody(const TempDir& reachable)
+{
+    if (nobodyMayRun(PMO_RENDER_PATH))
+        return PMO_RENDER_PATH;
+    const std::string copy = reachable.file("pmo-render");
+    std::error_code ec;
+    if (::chmod(reachable.path().c_str(), 0755) != 0
+        || !std::filesystem::copy_file(PMO_RENDER_PATH, copy, ec)
+        || ::chmod(copy.c_str(), 0755) != 0 || !nobodyMayRun(copy))
+        return {};
+    return copy;
+}
+
 TEST_F(PmoRenderFaults, AnInputThatMayNotBeReadSaysSo)
 {
+    std::string program = PMO_RENDER_PATH;
+    TempDir reachable;
     if (::geteuid() == 0) {
         ASSERT_EQ(0, ::chmod(dir.path().c_str(), 0755));
+        program = programForNobody(reachable);
+        if (program.empty())
+            GTEST_SKIP() << "neither the program's folder nor " << reachable.path()
+                         << " lets nobody in, so the program cannot run as nobody";
+        if (!nobodyMayRun(dir.path()))
+            GTEST_SKIP() << "nobody cannot pass into " << dir.path()
+                         << ", so the refusal would not be the file's own";
     }
     ASSERT_EQ(0, ::chmod(input.c_str(), 0200));
     // Listed, or drawn straight from the file in every format.
@@ -386,7 +423,7 @@ TEST_F(PmoRenderFaults, AnInputThatMayNotBeReadSaysSo)
         Launch launch;
         launch.args = args;
         launch.asNobody = true;
-        const Result result = pmoRender(launch, scratch);
+        const Result result = run(program, launch, scratch);
         EXPECT_EQ(1, result.status);
         EXPECT_EQ(input + ": Dateizugriff verweigert\n", result.err);
     }
