@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -76,6 +77,20 @@ std::uint64_t numberIn(const std::string& path)
     return errno == 0 ? value : kUnknown;
 }
 
+// What the process's own address space leaves: a 32-bit process reaches at most 4 GiB, however
+// much memory the system has.
+std::uint64_t roomInAddressSpace()
+{
+    if constexpr (sizeof(void*) >= sizeof(std::uint64_t)) {
+        return kUnknown;
+    } else {
+        const std::uint64_t whole
+            = std::uint64_t { std::numeric_limits<std::uintptr_t>::max() } + 1;
+        const std::uint64_t used = usedPages(0) * static_cast<std::uint64_t>(::getpagesize());
+        return whole > used ? whole - used : 0;
+    }
+}
+
 // Limits at or above this mean none: cgroup v1 reports "no limit" as nearly 2^63.
 constexpr std::uint64_t kNoLimit = std::uint64_t { 1 } << 60;
 
@@ -134,6 +149,7 @@ std::uint64_t memoryRoomInControlGroups(const std::string& procCgroup, const std
 
 std::uint64_t availableMemory()
 {
-    return std::min({ systemMemory(), roomUnderLimit(RLIMIT_AS, 0), roomUnderLimit(RLIMIT_DATA, 5),
+    return std::min({ systemMemory(), roomInAddressSpace(), roomUnderLimit(RLIMIT_AS, 0),
+                      roomUnderLimit(RLIMIT_DATA, 5),
                       memoryRoomInControlGroups("/proc/self/cgroup", "/sys/fs/cgroup") });
 }
