@@ -14,7 +14,9 @@
 
 namespace {
 
-constexpr std::uint64_t kPlenty = std::uint64_t { 1 } << 40;
+// More room than any test needs, and below what a 32-bit size_t holds, so that the room and
+// not the size_t is the limit the messages name on every target.
+constexpr std::uint64_t kPlenty = std::uint64_t { 1 } << 30;
 
 // Every field differs from record to record, so a record copied from the wrong place shows.
 tbefehl numbered(std::size_t i)
@@ -100,9 +102,9 @@ const ReadCase kReadCases[] = {
     { "no room at all", "1", "1", 8, 0, 0, 0, "Zu viele Befehle: höchstens 0" },
     // 3 * 6148914691236517206 wraps round to 2 in 64 bits.
     { "a product that wraps", "3", "6148914691236517206", 8, kPlenty, 0, 0,
-      "Zu viele Befehle: höchstens 1099511627776" },
+      "Zu viele Befehle: höchstens 1073741824" },
     { "times beyond 64 bits", "1", "99999999999999999999999", 8, kPlenty, 0, 0,
-      "Zu viele Befehle: höchstens 1099511627776" },
+      "Zu viele Befehle: höchstens 1073741824" },
 };
 
 TEST(Repetition, TypedCountsAreReadOrRefusedWithTheirMessage)
@@ -219,7 +221,7 @@ TEST(Repetition, ARefusedRepetitionChangesNothing)
         { "no times", 2, 0, kPlenty, "Die Anzahl der Wiederholungen muss mindestens 1 sein!" },
         { "beyond the budget", 2, 51, 100, "Zu viele Befehle: höchstens 100" },
         { "a product that wraps", 4, std::numeric_limits<std::size_t>::max() / 2, kPlenty,
-          "Zu viele Befehle: höchstens 1099511627776" },
+          "Zu viele Befehle: höchstens 1073741824" },
     };
     for (const RefusedCase& c : cases) {
         SCOPED_TRACE(c.name);
