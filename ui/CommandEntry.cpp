@@ -5,6 +5,7 @@
 #include "ui/Vezodoziri3_U.h"
 
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -144,6 +145,13 @@ void TForm1::EditKeyPress(int n, QChar& key)
 
 bool TForm1::editEvent(int n, QEvent* event)
 {
+    if (event->type() == QEvent::FocusIn) {
+        // Back from a menu, a dialog or another window the first key replaces the value, as it
+        // does at start; only a click places the cursor where it went.
+        if (static_cast<const QFocusEvent*>(event)->reason() != Qt::MouseFocusReason)
+            edits()[static_cast<std::size_t>(n - 1)]->selectAll();
+        return false;
+    }
     if (event->type() != QEvent::KeyPress)
         return false;
     const auto* keyEvent = static_cast<const QKeyEvent*>(event);

@@ -25,25 +25,22 @@
 
 namespace {
 
-// Watches every event of the application while a playback runs or is paused.
+// Watches every event of the application while a playback runs or is paused; an event for
+// which watch answers true goes no further.
 class EventWatch : public QObject
 {
 public:
-    EventWatch(std::function<void(QObject*, QEvent*)> watch, QObject* parent)
+    EventWatch(std::function<bool(QObject*, QEvent*)> watch, QObject* parent)
         : QObject(parent)
         , watch_(std::move(watch))
     {
     }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        watch_(watched, event);
-        return false;
-    }
+    bool eventFilter(QObject* watched, QEvent* event) override { return watch_(watched, event); }
 
 private:
-    std::function<void(QObject*, QEvent*)> watch_;
+    std::function<bool(QObject*, QEvent*)> watch_;
 };
 
 bool inMenus(const QWidget* widget)
@@ -83,8 +80,12 @@ ViewCommands::ViewCommands(TForm1& form)
     setObjectName(QStringLiteral("ViewCommands"));
     watch_ = new EventWatch(
         [this](QObject* watched, QEvent* event) {
-            if (playback_.state() != Playback::State::stopped && endsPlayback(watched, event))
-                playback_.stop();
+            if (playback_.state() == Playback::State::stopped || !endsPlayback(watched, event))
+                return false;
+            playback_.stop();
+            // The key that ends the playback does nothing else: it lands in no field and
+            // presses no button.
+            return event->type() == QEvent::KeyPress;
         },
         this);
     createMenu(form_.Bearbeiten1);

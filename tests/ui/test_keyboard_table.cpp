@@ -90,6 +90,8 @@ private slots:
     void focusedControlsShowTheFocus();
     void menuHasNoShortcuts();
     void ctrlZInAnEditBelongsToTheEdit();
+    void firstKeyReplacesTheValueAfterAnInterruption_data();
+    void firstKeyReplacesTheValueAfterAnInterruption();
 
     void windowFontIsACondensedSansAtElevenPixels();
     void cellTextsFitTheirColumns_data();
@@ -224,6 +226,97 @@ void TestKeyboardTable::ctrlZInAnEditBelongsToTheEdit()
     QTest::keyClick(form.Edit3, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(form.Edit3->text(), QStringLiteral("90"));
     QCOMPARE(form.pumoliste.count(), std::size_t { 1 });
+}
+
+void TestKeyboardTable::firstKeyReplacesTheValueAfterAnInterruption_data()
+{
+    QTest::addColumn<int>("way");
+    QTest::newRow("Alt+B, Escape") << 0;
+    QTest::newRow("Alt alone, Escape") << 1;
+    QTest::newRow("Tempo chosen by keyboard") << 2;
+    QTest::newRow("menu opened by the mouse, closed") << 3;
+    QTest::newRow("another window and back, as after a dialog") << 4;
+    QTest::newRow("playback ended by a key") << 5;
+}
+
+void TestKeyboardTable::firstKeyReplacesTheValueAfterAnInterruption()
+{
+    QFETCH(int, way);
+    Fixture f;
+    TForm1& form = *f.form;
+    QTRY_COMPARE(QApplication::focusWidget(), form.Edit1);
+    // Commands for a slow playback of 20 seconds, then a value typed but not executed: the
+    // cursor stands behind it, nothing is selected.
+    for (int i = 0; i < 40; ++i)
+        form.Button1Click();
+    QTest::keyClick(form.Edit1, Qt::Key_5);
+    QCOMPARE(form.Edit1->text(), QStringLiteral("5"));
+    QVERIFY(!form.Edit1->hasSelectedText());
+    const auto closeMenus = [&form] {
+        for (int i = 0; i < 5
+             && (QApplication::activePopupWidget() != nullptr
+                 || QApplication::focusWidget() != form.Edit1);
+             ++i) {
+            QWidget* at = QApplication::activePopupWidget() != nullptr
+                ? QApplication::activePopupWidget()
+                : QApplication::focusWidget();
+            QTest::keyClick(at, Qt::Key_Escape);
+        }
+    };
+    switch (way) {
+    case 0:
+        QTest::keyClick(form.Edit1, Qt::Key_B, Qt::AltModifier);
+        QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+        closeMenus();
+        break;
+    case 1:
+        QTest::keyClick(form.Edit1, Qt::Key_Alt);
+        QTRY_COMPARE(QApplication::focusWidget(), form.MainMenu1);
+        closeMenus();
+        break;
+    case 2: {
+        QTest::keyClick(form.Edit1, Qt::Key_B, Qt::AltModifier);
+        QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_T);
+        QTRY_COMPARE(QApplication::activePopupWidget(),
+                     form.findChild<QMenu*>(QStringLiteral("Tempo1")));
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_S);
+        QTRY_VERIFY(form.findChild<QAction*>(QStringLiteral("Schnell1"))->isChecked());
+        break;
+    }
+    case 3:
+        QTest::mouseClick(form.MainMenu1, Qt::LeftButton, {},
+                          form.MainMenu1->actionGeometry(form.Datei1->menuAction()).center());
+        QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+        closeMenus();
+        break;
+    case 4: {
+        QWidget other;
+        other.show();
+        QApplication::setActiveWindow(&other);
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        other.hide();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        break;
+    }
+    case 5: {
+        form.findChild<QAction*>(QStringLiteral("Langsam1"))->trigger();
+        QTest::keyClick(form.Edit1, Qt::Key_B, Qt::AltModifier);
+        QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_P);
+        QTRY_VERIFY(form.findChild<QAction*>(QStringLiteral("Anhalten1"))->isEnabled());
+        QTRY_COMPARE(QApplication::focusWidget(), form.Edit1);
+        // The key that ends the playback lands nowhere.
+        QTest::keyClick(form.Edit1, Qt::Key_7);
+        QVERIFY(!form.findChild<QAction*>(QStringLiteral("Anhalten1"))->isEnabled());
+        QCOMPARE(form.Edit1->text(), QStringLiteral("5"));
+        break;
+    }
+    }
+    QTRY_COMPARE(QApplication::focusWidget(), form.Edit1);
+    QTest::keyClick(form.Edit1, Qt::Key_0);
+    QCOMPARE(form.Edit1->text(), QStringLiteral("0"));
 }
 
 void TestKeyboardTable::windowFontIsACondensedSansAtElevenPixels()
