@@ -143,6 +143,29 @@ std::optional<QString> TForm1::askExportName(const QString& filters)
     return chosen;
 }
 
+bool TForm1::mayReplace(const QStringList& paths)
+{
+    QStringList existing;
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        if (info.exists() || info.isSymLink())
+            existing << info.fileName();
+    }
+    if (existing.isEmpty())
+        return true;
+    const QString folder = QDir::toNativeSeparators(QFileInfo(paths.front()).absolutePath());
+    const QString text = existing.size() == 1
+        ? QStringLiteral("Die Datei „%1“ gibt es schon im Ordner „%2“.\n"
+                         "Soll sie ersetzt werden?")
+              .arg(existing.front(), folder)
+        : QStringLiteral("Die Dateien „%1“ gibt es schon im Ordner „%2“.\n"
+                         "Sollen sie ersetzt werden?")
+              .arg(existing.join(QStringLiteral("“ und „")), folder);
+    return dialogs().ask(this,
+                         { QStringLiteral("Datei ersetzen?"), text, QStringLiteral("Ersetzen"),
+                           QStringLiteral("Abbrechen") });
+}
+
 void TForm1::showExportFailure(const QString& path, const std::string& failure)
 {
     showException(
@@ -159,6 +182,8 @@ void TForm1::Bildspeichern1Click()
     if (!chosen)
         return;
     const QString path = withExtension(*chosen, { "png", "svg" });
+    if (!mayReplace({ path }))
+        return;
     const PictureFormat format = hasSuffix(path, "svg") ? PictureFormat::svg : PictureFormat::png;
     const std::string failure
         = writePictureFile(recordsOf(pumoliste), pictureSettings(), format, toBytes(path));
@@ -174,6 +199,10 @@ void TForm1::Modellspeichern1Click()
     if (!chosen)
         return;
     const QString path = withExtension(*chosen, { "stl", "3mf", "obj" });
+    // An OBJ brings its material file, which is replaced with it.
+    if (!mayReplace(hasSuffix(path, "obj") ? QStringList { path, materialPathFor(path) }
+                                           : QStringList { path }))
+        return;
     // pmo-render's defaults: the drawing as it was drawn, not as the view turns it.
     const PictureSettings picture;
     const TubeSettings tubes;
@@ -286,7 +315,14 @@ void TForm1::Drucken1Click()
         return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
-    printer.setDocName(QStringLiteral("Zozazurozi"));
+    // Named after the drawing, so that pupils printing into one folder keep their own files.
+    const QString pdf = suggestedPdfPath(
+        QFile::decodeName(QByteArray::fromStdString(pumoliste.dateiname)), fileFolder_);
+    printer.setDocName(QFileInfo(pdf).completeBaseName());
+    // Without a printer the dialog can only print into a file, and it opens with this one; a
+    // printer stays the first choice otherwise, and a file chosen instead gets the drawing's name.
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        printer.setOutputFileName(pdf);
     if (!dialogs().choosePrinter(this, printer))
         return;
     printPicture(

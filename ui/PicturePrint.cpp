@@ -4,6 +4,8 @@
 #include "ui/PrintedLines.h"
 #include "writers/DrawPicture.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QLocale>
@@ -49,6 +51,14 @@ QString printCaption(const QString& fileName, const QDate& date, std::size_t com
                   : QStringLiteral("%1 Befehle")
                         .arg(QLocale(QLocale::German).toString(static_cast<qulonglong>(commands))));
     return parts.join(QStringLiteral(" · "));
+}
+
+QString suggestedPdfPath(const QString& commandFile, const QString& lastFolder)
+{
+    const QFileInfo file(commandFile);
+    if (!commandFile.isEmpty() && file.isAbsolute() && !file.completeBaseName().isEmpty())
+        return file.dir().filePath(file.completeBaseName() + QStringLiteral(".pdf"));
+    return QDir(lastFolder).filePath(QStringLiteral("Zozazurozi.pdf"));
 }
 
 void printPicture(QPrinter& printer, const RecordSource& records, const PictureSettings& settings,

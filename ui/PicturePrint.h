@@ -27,6 +27,10 @@ PrintLayout layoutOnPage(const QSizeF& area, const QSizeF& picture, double capti
 // number of commands ("stern.pmo · 16.12.2026 · 12 Befehle").
 QString printCaption(const QString& fileName, const QDate& date, std::size_t commands);
 
+// The PDF file the print dialog suggests: the command file's name with ".pdf" in its folder, or
+// "Zozazurozi.pdf" in lastFolder for a drawing that has no file yet.
+QString suggestedPdfPath(const QString& commandFile, const QString& lastFolder);
+
 // Prints one page: the picture of the records, drawn with the settings, as vector lines from the
 // same replay that draws the screen's picture, fitted into the printer's printable area with the
 // caption under it. Throws std::runtime_error when the printer or its file cannot be opened.

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QScreen>
 #include <QStringList>
 #include <QTreeView>
@@ -97,6 +98,19 @@ void QtDialogs::showMessage(QWidget* parent, const QString& caption, const QStri
 {
     QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
     box.exec();
+}
+
+bool QtDialogs::ask(QWidget* parent, const Question& question)
+{
+    QMessageBox box(QMessageBox::Question, question.caption, question.text, QMessageBox::NoButton,
+                    parent);
+    QPushButton* const accept = box.addButton(question.accept, QMessageBox::AcceptRole);
+    QPushButton* const reject = box.addButton(question.reject, QMessageBox::RejectRole);
+    // Enter or Escape alone replaces nothing.
+    box.setDefaultButton(reject);
+    box.setEscapeButton(reject);
+    box.exec();
+    return box.clickedButton() == accept;
 }
 
 std::optional<QString> QtDialogs::openFileName(QWidget* parent, const FileRequest& request)

@@ -9,6 +9,7 @@ class QtDialogs : public TDialogs
 public:
     void showMessage(QWidget* parent, const QString& caption, const QString& text,
                      QMessageBox::Icon icon) override;
+    bool ask(QWidget* parent, const Question& question) override;
     std::optional<QString> openFileName(QWidget* parent, const FileRequest& request) override;
     std::optional<QString> saveFileName(QWidget* parent, const FileRequest& request) override;
     void setClipboardImage(const QImage& image) override;

@@ -23,6 +23,15 @@ public:
         QString folder;
     };
 
+    // A question with two answers, such as whether a file is to be replaced.
+    struct Question
+    {
+        QString caption;
+        QString text;
+        QString accept;
+        QString reject;
+    };
+
     virtual ~TDialogs() = default;
 
     // A modal box with one "OK" button; returns when the user has closed it.
@@ -34,6 +43,15 @@ public:
     // replaces a file without asking.
     virtual std::optional<QString> openFileName(QWidget* parent, const FileRequest& request) = 0;
     virtual std::optional<QString> saveFileName(QWidget* parent, const FileRequest& request) = 0;
+    // A modal question box with the two answers as its buttons, reject the default; true when the
+    // user chose accept. A dialog interface that never asks answers reject, so nothing is
+    // replaced.
+    virtual bool ask(QWidget* parent, const Question& question)
+    {
+        (void)parent;
+        (void)question;
+        return false;
+    }
     // Replaces the clipboard's contents by the image. Throws std::runtime_error when there is
     // no clipboard to put it on.
     virtual void setClipboardImage(const QImage& image) = 0;

@@ -250,6 +250,9 @@ private:
     void offerLeftDrawing();
     bool refuseEmptyDrawing(const QString& what);
     std::optional<QString> askExportName(const QString& filters);
+    // Whether an export may write these files: true when none exists or the user chose to
+    // replace them.
+    bool mayReplace(const QStringList& paths);
     void showExportFailure(const QString& path, const std::string& failure);
     bool saveObjModel(tpumoliste& model, const PictureSettings& picture, const QString& path);
     bool saveStlModel(const PrintModel& printable, const QString& path);

@@ -38,11 +38,29 @@ public:
     // The print dialogs' answers: a PDF file to print into, or nothing for a cancelled dialog.
     std::deque<std::optional<QString>> printAnswers;
     int printDialogs = 0;
+    // What the print dialog found set up for a file when it opened: the file's name and the
+    // document's.
+    std::vector<QString> printFileSuggestions;
+    std::vector<QString> printDocNames;
+    // The questions asked and their answers, oldest first; an empty queue answers reject.
+    std::vector<Question> questions;
+    std::deque<bool> questionAnswers;
 
     void showMessage(QWidget*, const QString& caption, const QString& text,
                      QMessageBox::Icon icon) override
     {
         messages.push_back({ caption, text, icon });
+    }
+
+    bool ask(QWidget*, const Question& question) override
+    {
+        questions.push_back(question);
+        if (questionAnswers.empty()) {
+            return false;
+        }
+        const bool answer = questionAnswers.front();
+        questionAnswers.pop_front();
+        return answer;
     }
 
     std::optional<QString> openFileName(QWidget*, const FileRequest& request) override
@@ -71,6 +89,8 @@ public:
     bool choosePrinter(QWidget*, QPrinter& printer) override
     {
         ++printDialogs;
+        printFileSuggestions.push_back(printer.outputFileName());
+        printDocNames.push_back(printer.docName());
         const std::optional<QString> answer = next(printAnswers);
         if (!answer) {
             return false;

@@ -20,6 +20,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -574,6 +575,118 @@ TEST(Print, CancelledDialogPrintsNothingAndUnwritableFileShowsTheErrorBox)
     ASSERT_EQ(f.dialogs->messages.size(), 1u);
     EXPECT_EQ(f.dialogs->messages[0].icon, QMessageBox::Critical);
     EXPECT_EQ(filesIn(folder), QStringList { "datei" });
+}
+
+TEST(ExportCommands, AnExistingFileIsReplacedOnlyWhenThePupilSaysSo)
+{
+    struct Case
+    {
+        const char* name;
+        bool model; // "3D-Modell speichern" instead of "Bild speichern"
+        const char* typed;
+        QStringList existing; // files there before, each holding "alt"
+        QStringList named; // the files the question names, none: no question
+        QStringList written; // the files of a replacing export
+    };
+    const Case kCases[] = {
+        { "picture typed with its extension",
+          false,
+          "bild.png",
+          { "bild.png" },
+          { "bild.png" },
+          { "bild.png" } },
+        { "picture typed without extension",
+          false,
+          "bild",
+          { "bild.png" },
+          { "bild.png" },
+          { "bild.png" } },
+        { "svg beside a png of that name", false, "bild.svg", { "bild.png" }, {}, { "bild.svg" } },
+        { "model typed without extension",
+          true,
+          "modell",
+          { "modell.stl" },
+          { "modell.stl" },
+          { "modell.stl" } },
+        { "obj whose material file is there",
+          true,
+          "modell.obj",
+          { "modell.mtl" },
+          { "modell.mtl" },
+          { "modell.obj", "modell.mtl" } },
+        { "obj and material file both there",
+          true,
+          "modell.obj",
+          { "modell.obj", "modell.mtl" },
+          { "modell.obj", "modell.mtl" },
+          { "modell.obj", "modell.mtl" } },
+        { "nothing there", true, "neu.3mf", {}, {}, { "neu.3mf" } },
+    };
+    for (const Case& c : kCases) {
+        for (const bool replace : { false, true }) {
+            SCOPED_TRACE(std::string(c.name) + (replace ? ", Ersetzen" : ", Abbrechen"));
+            TempDir dir;
+            const QString folder = QString::fromStdString(dir.path());
+            for (const QString& name : c.existing) {
+                QFile file(folder + "/" + name);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write("alt");
+            }
+            Fixture f;
+            draw(*f.form, kDrawing);
+            f.dialogs->saveAnswers.push_back(folder + "/" + c.typed);
+            f.dialogs->questionAnswers.push_back(replace);
+            if (c.model)
+                f.form->Modellspeichern1Click();
+            else
+                f.form->Bildspeichern1Click();
+            if (c.named.isEmpty()) {
+                EXPECT_TRUE(f.dialogs->questions.empty());
+            } else {
+                ASSERT_EQ(f.dialogs->questions.size(), 1u);
+                const TDialogs::Question& asked = f.dialogs->questions.front();
+                EXPECT_EQ(asked.accept, QStringLiteral("Ersetzen"));
+                EXPECT_EQ(asked.reject, QStringLiteral("Abbrechen"));
+                for (const QString& name : c.named)
+                    EXPECT_TRUE(asked.text.contains("„" + name + "“")) << asked.text.toStdString();
+                EXPECT_TRUE(asked.text.contains("„" + folder + "“")) << asked.text.toStdString();
+            }
+            const bool written = c.named.isEmpty() || replace;
+            for (const QString& name : c.written) {
+                SCOPED_TRACE(name.toStdString());
+                const bool wasThere = c.existing.contains(name);
+                const QByteArray content = contentOf(folder + "/" + name);
+                if (written)
+                    EXPECT_TRUE(!content.isEmpty() && content != "alt");
+                else if (wasThere)
+                    EXPECT_EQ(content, QByteArray("alt"));
+                else
+                    EXPECT_FALSE(QFileInfo::exists(folder + "/" + name));
+            }
+        }
+    }
+}
+
+TEST(Print, DialogSuggestsTheDrawingsNameAndFolder)
+{
+    TempDir dir;
+    const QString folder = QString::fromStdString(dir.path());
+    Fixture f;
+    draw(*f.form, kDrawing);
+    // A drawing without a file: the folder the file dialogs open in, the program's name.
+    f.form->Drucken1Click();
+    ASSERT_TRUE(QDir(folder).mkdir("klasse"));
+    f.dialogs->saveAnswers.push_back(folder + "/klasse/stern.pmo");
+    f.form->Speichern1Click();
+    ASSERT_TRUE(QFileInfo::exists(folder + "/klasse/stern.pmo"));
+    f.form->Drucken1Click();
+    ASSERT_EQ(f.dialogs->printDialogs, 2);
+    EXPECT_EQ(f.dialogs->printDocNames, (std::vector<QString> { "Zozazurozi", "stern" }));
+    // Without a printer the dialog can only print into a file and opens with the suggestion.
+    if (QPrinterInfo::defaultPrinter().isNull())
+        EXPECT_EQ(f.dialogs->printFileSuggestions,
+                  (std::vector<QString> { QDir::current().filePath("Zozazurozi.pdf"),
+                                          folder + "/klasse/stern.pdf" }));
 }
 
 TEST(Print, LayoutFitsThePictureAboveItsCaptionAndCentresBoth)
