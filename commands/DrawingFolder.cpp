@@ -1,6 +1,8 @@
 #include "commands/DrawingFolder.h"
 
+#include "commands/ListMirrorInfo.h"
 #include "commands/RecordImage.h"
+#include "commands/SystemCalls.h"
 
 #include <algorithm>
 #include <atomic>
@@ -35,6 +37,7 @@ struct Entry
     std::string name;
     struct timespec changed = {};
     std::uint64_t size = 0;
+    uid_t owner = 0;
 };
 
 bool newerFirst(const Entry& a, const Entry& b)
@@ -61,7 +64,7 @@ bool tryLock(const FileDescriptor& file, int kind)
 {
     int result;
     do {
-        result = ::flock(file.get(), kind | LOCK_NB);
+        result = systemCalls().flock(file.get(), kind | LOCK_NB);
     } while (result != 0 && errno == EINTR);
     return result == 0;
 }
@@ -80,7 +83,8 @@ std::vector<Entry> listMirrors(const std::string& folder)
         if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0
             || !S_ISREG(st.st_mode))
             continue;
-        entries.push_back({ e->d_name, st.st_mtim, static_cast<std::uint64_t>(st.st_size) });
+        entries.push_back(
+            { e->d_name, st.st_mtim, static_cast<std::uint64_t>(st.st_size), st.st_uid });
     }
     ::closedir(dir);
     std::sort(entries.begin(), entries.end(), newerFirst);
@@ -98,10 +102,27 @@ std::string uniqueStem()
 
 bool makeOneFolder(const std::string& path)
 {
-    if (::mkdir(path.c_str(), kFolderMode) == 0)
+    if (systemCalls().mkdir(path.c_str(), kFolderMode) == 0)
         return true;
+    const int error = errno;
     struct stat st = {};
-    return errno == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (error == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return true;
+    // A file in the folder's place: the folder cannot be made.
+    errno = error == EEXIST ? ENOTDIR : error;
+    return false;
+}
+
+// A file of another user's is never taken, shown or removed, even in a folder of ours.
+bool isOwn(const Entry& entry)
+{
+    return entry.owner == ::geteuid();
+}
+
+void removeMirror(const std::string& path)
+{
+    static_cast<void>(systemCalls().unlink(listMirrorInfoPath(path).c_str()));
+    static_cast<void>(systemCalls().unlink(path.c_str()));
 }
 
 } // namespace
@@ -142,14 +163,18 @@ std::optional<LockedFile> DrawingFolder::createLocked() const
         if (!file.valid())
             return std::nullopt;
         if (!tryLock(file, LOCK_EX)) {
-            ::unlink(made.c_str());
+            const int error = errno;
+            static_cast<void>(systemCalls().unlink(made.c_str()));
+            errno = error;
             return std::nullopt;
         }
         std::string named = path_ + '/' + std::string(kPrefix) + stem + std::string(kSuffix);
-        if (::rename(made.c_str(), named.c_str()) == 0)
+        if (systemCalls().rename(made.c_str(), named.c_str()) == 0)
             return LockedFile { std::move(file), std::move(named) };
         if (errno != ENOENT) {
-            ::unlink(made.c_str());
+            const int error = errno;
+            static_cast<void>(systemCalls().unlink(made.c_str()));
+            errno = error;
             return std::nullopt;
         }
     }
@@ -159,7 +184,7 @@ std::optional<LockedFile> DrawingFolder::createLocked() const
 bool DrawingFolder::hasLeftDrawing() const
 {
     for (const Entry& entry : listMirrors(path_)) {
-        if (entry.size < kRecordSize)
+        if (entry.size < kRecordSize || !isOwn(entry))
             continue;
         const FileDescriptor file = openEntry(path_, entry.name, O_RDONLY);
         if (file.valid() && tryLock(file, LOCK_SH))
@@ -171,17 +196,16 @@ bool DrawingFolder::hasLeftDrawing() const
 std::optional<LockedFile> DrawingFolder::claimNewest() const
 {
     for (const Entry& entry : listMirrors(path_)) {
+        if (!isOwn(entry))
+            continue;
         FileDescriptor file = openEntry(path_, entry.name, O_RDWR);
         if (!file.valid() || !tryLock(file, LOCK_EX))
             continue;
         struct stat st = {};
-        if (::fstat(file.get(), &st) != 0 || st.st_nlink == 0
+        if (::fstat(file.get(), &st) != 0 || st.st_nlink == 0 || st.st_uid != ::geteuid()
             || static_cast<std::uint64_t>(st.st_size) < kRecordSize)
             continue;
-        // A record torn by a failing disk or a lost power is not part of the drawing.
-        const off_t whole = st.st_size - st.st_size % static_cast<off_t>(kRecordSize);
-        if (whole != st.st_size && ::ftruncate(file.get(), whole) != 0)
-            continue;
+        // Nothing of it is changed here: whether and how much of it is read is decided later.
         return LockedFile { std::move(file), path_ + '/' + entry.name };
     }
     return std::nullopt;
@@ -190,8 +214,27 @@ std::optional<LockedFile> DrawingFolder::claimNewest() const
 void DrawingFolder::discard(LockedFile& claimed)
 {
     if (claimed.file.valid())
-        ::unlink(claimed.path.c_str());
+        removeMirror(claimed.path);
     static_cast<void>(claimed.file.close());
+}
+
+std::string DrawingFolder::setAside(LockedFile& claimed)
+{
+    std::string aside;
+    if (claimed.file.valid()) {
+        const std::size_t slash = claimed.path.rfind('/');
+        const std::string folder = claimed.path.substr(0, slash + 1);
+        std::string name = claimed.path.substr(slash + 1);
+        // Under a name no mirror has, so that it is offered no more and never cleared out.
+        aside = folder + "beschaedigt-" + name.substr(kPrefix.size());
+        if (systemCalls().rename(claimed.path.c_str(), aside.c_str()) != 0)
+            aside.clear();
+        else
+            static_cast<void>(systemCalls().rename(listMirrorInfoPath(claimed.path).c_str(),
+                                                   listMirrorInfoPath(aside).c_str()));
+    }
+    static_cast<void>(claimed.file.close());
+    return aside;
 }
 
 void DrawingFolder::prune(std::size_t keep) const
@@ -204,10 +247,12 @@ void DrawingFolder::prune(std::size_t keep) const
         struct stat st = {};
         if (::fstat(file.get(), &st) != 0)
             continue;
+        if (st.st_uid != ::geteuid())
+            continue;
         if (static_cast<std::uint64_t>(st.st_size) >= kRecordSize && kept < keep) {
             ++kept;
             continue;
         }
-        ::unlink((path_ + '/' + entry.name).c_str());
+        removeMirror(path_ + '/' + entry.name);
     }
 }

@@ -34,17 +34,23 @@ public:
     // A new, empty mirror file, already locked when it appears under its name.
     std::optional<LockedFile> createLocked() const;
 
-    // Whether a window that has ended left a drawing: an unlocked mirror file with a record.
+    // Whether a window of the user's that has ended left a drawing: an unlocked mirror file of
+    // theirs with a record.
     bool hasLeftDrawing() const;
 
-    // The newest left drawing, locked so that no other window claims or removes it while it is
-    // read; a torn last record is cut off first. Nothing when there is none.
+    // The newest left drawing of the user's, locked so that no other window claims or removes
+    // it while it is read; the file is not changed. Nothing when there is none.
     std::optional<LockedFile> claimNewest() const;
 
-    // Removes a claimed drawing once it is kept elsewhere; the lock goes with it.
+    // Removes a claimed drawing and its companion once it is kept elsewhere; the lock goes with
+    // it.
     static void discard(LockedFile& claimed);
+    // Renames a claimed drawing that cannot be restored so that it is no longer offered, and
+    // gives it up; its new name, or empty when it keeps its old one.
+    static std::string setAside(LockedFile& claimed);
 
-    // Removes left files that hold no record, and all but the newest keep of the others.
+    // Removes the user's left files that hold no record, and all but the newest keep of the
+    // others, each with its companion.
     void prune(std::size_t keep) const;
 
 private:

@@ -117,7 +117,8 @@ void TForm1::Kopieren1Click()
 void TForm1::Allesloeschen1Click()
 {
     pumoliste.loeschen();
-    keepList();
+    // What was cleared stays the last drawing until the next command.
+    keepList(true);
     TabAusgabe(StringGrid1);
     Neuzeichnen1Click();
 }

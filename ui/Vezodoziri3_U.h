@@ -246,8 +246,10 @@ private:
     void centreOnScreen();
     // The list's mirror in the user's state folder (ui/KeepHandlers.cpp).
     void startKeepingList();
-    void keepList();
+    // Brings the mirror up to the list; clearing: the list was emptied by "Alles löschen".
+    void keepList(bool clearing = false);
     void offerLeftDrawing();
+    void restoreCleared();
     bool refuseEmptyDrawing(const QString& what);
     std::optional<QString> askExportName(const QString& filters);
     // Whether an export may write these files: true when none exists or the user chose to
@@ -303,4 +305,6 @@ private:
     // The list's length after the last repetition, and that repetition's count of commands.
     std::size_t repeatedUpTo_ = 0;
     std::size_t lastRepetition_ = 0;
+    // Whether the pupil has been told that the list can no longer be kept.
+    bool keepingFailureShown_ = false;
 };

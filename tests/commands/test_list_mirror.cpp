@@ -5,7 +5,10 @@
 #include "commands/CommandStore.h"
 #include "commands/DrawingFolder.h"
 #include "commands/ListMirror.h"
+#include "commands/ListMirrorInfo.h"
+#include "commands/ListMirrorReading.h"
 
+#include "tests/support/FailingSystemCalls.h"
 #include "tests/support/FileTestSupport.h"
 #include "tests/support/RecordImages.h"
 #include "tests/support/TempDir.h"
@@ -13,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <random>
 #include <string>
@@ -119,13 +123,18 @@ TEST(ListMirror, RandomEditsLeaveTheListInTheFile)
         std::mt19937 random(seed);
         Lists lists;
         ListMirror mirror(dir.file("state/zozazurozi"));
+        // What the file holds: the list, or after a clearing what was cleared, until the list
+        // has a record again.
+        std::vector<tbefehl> kept;
+        bool cleared = false;
         for (int step = 0; step < 500; ++step) {
             const unsigned what = random() % 100;
+            const bool clearing = what >= 80 && what < 83;
             if (what < 55) {
                 lists.append(randomRecord(random));
             } else if (what < 80) {
                 lists.takeBack();
-            } else if (what < 83) {
+            } else if (clearing) {
                 lists.clear();
             } else {
                 // A file opened: its records behind the list's.
@@ -133,17 +142,47 @@ TEST(ListMirror, RandomEditsLeaveTheListInTheFile)
                 for (unsigned i = 0; i < n; ++i)
                     lists.append(randomRecord(random));
             }
-            mirror.follow(lists.store);
+            if (clearing) {
+                mirror.followClearing(lists.store);
+                cleared = cleared || !kept.empty();
+            } else {
+                mirror.follow(lists.store);
+                if (!lists.model.empty() || !cleared) {
+                    kept = lists.model;
+                    cleared = false;
+                }
+            }
             ASSERT_TRUE(mirror.keeping());
-            ASSERT_EQ(lists.model.size(), mirror.count());
+            ASSERT_EQ(kept.size(), mirror.count());
+            ASSERT_EQ(cleared && !kept.empty(), mirror.holdsCleared());
             if (mirror.path().empty()) {
-                ASSERT_TRUE(lists.model.empty()) << "no file after a record";
+                ASSERT_TRUE(kept.empty()) << "no file after a record";
                 continue;
             }
             const std::optional<Bytes> bytes = readBytes(mirror.path());
             ASSERT_TRUE(bytes.has_value());
-            ASSERT_EQ(imagesOf(lists.model), *bytes) << "step " << step;
+            ASSERT_EQ(imagesOf(kept), *bytes) << "step " << step;
+            const std::optional<Bytes> info = readBytes(listMirrorInfoPath(mirror.path()));
+            ASSERT_TRUE(info.has_value());
+            const std::optional<ListMirrorInfo> decoded
+                = decodeListMirrorInfo(info->data(), info->size());
+            ASSERT_TRUE(decoded.has_value());
+            ASSERT_EQ(kept.size(), decoded->count);
+            ASSERT_EQ(cleared && !kept.empty(), decoded->cleared);
+            ASSERT_EQ(cleared ? kept.size() : lists.model.size(), decoded->total);
         }
+        // What the file holds is restored, record for record.
+        const std::string path = mirror.path();
+        mirror.leave();
+        if (kept.empty())
+            continue;
+        const LeftDrawing left = examineLeftDrawing(path, 1u << 20);
+        ASSERT_EQ(LeftDrawing::State::restorable, left.state);
+        std::vector<tbefehl> restored;
+        readLeftDrawing(path, left.info.count, [&](const tbefehl* records, std::size_t n) {
+            restored.insert(restored.end(), records, records + n);
+        });
+        EXPECT_EQ(imagesOf(kept), imagesOf(restored));
     }
 }
 
@@ -220,7 +259,7 @@ TEST(ListMirror, EmptyMirrorLeavesNothing)
     EXPECT_FALSE(DrawingFolder(dir.path()).hasLeftDrawing());
 }
 
-TEST(DrawingFolder, NewestLeftDrawingIsClaimedAndTornRecordCut)
+TEST(DrawingFolder, NewestLeftDrawingIsClaimedAndLeftAsItIs)
 {
     TempDir dir;
     const std::string older = dir.file("zeichnung-1.pmo");
@@ -239,7 +278,9 @@ TEST(DrawingFolder, NewestLeftDrawingIsClaimedAndTornRecordCut)
     const std::optional<LockedFile> claimed = DrawingFolder(dir.path()).claimNewest();
     ASSERT_TRUE(claimed.has_value());
     EXPECT_EQ(newer, claimed->path);
-    EXPECT_EQ(concat({ recordImage(2, 2, 0, 1), recordImage(3, 3, 0, 1) }), readBytes(newer));
+    // Whether and how much of it is read is decided later; claiming changes nothing.
+    EXPECT_EQ(concat({ recordImage(2, 2, 0, 1), recordImage(3, 3, 0, 1), Bytes { 7, 7 } }),
+              readBytes(newer));
 }
 
 TEST(DrawingFolder, PruneKeepsTheNewestAndNeverARunningWindowsFile)
@@ -258,7 +299,8 @@ TEST(DrawingFolder, PruneKeepsTheNewestAndNeverARunningWindowsFile)
     running.follow(lists.store);
     folder.prune(2);
     const std::string runningName = running.path().substr(dir.path().size() + 1);
-    EXPECT_EQ((std::set<std::string> { "zeichnung-4.pmo", "zeichnung-5.pmo", runningName }),
+    EXPECT_EQ((std::set<std::string> { "zeichnung-4.pmo", "zeichnung-5.pmo", runningName,
+                                       runningName + ".info" }),
               folderEntries(dir.path()));
 }
 
@@ -334,4 +376,205 @@ TEST(ListMirror, UnusableFolderKeepsQuiet)
     lists.takeBack();
     mirror.follow(lists.store);
     EXPECT_TRUE(mirror.path().empty());
+}
+
+namespace {
+
+bool fileExists(const std::string& path)
+{
+    struct stat st = {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::optional<ListMirrorInfo> infoOf(const std::string& mirrorPath)
+{
+    const std::optional<Bytes> bytes = readBytes(listMirrorInfoPath(mirrorPath));
+    if (!bytes)
+        return std::nullopt;
+    return decodeListMirrorInfo(bytes->data(), bytes->size());
+}
+
+} // namespace
+
+TEST(ListMirror, FullDiskStopsTheFileButTheCompanionCountsOn)
+{
+    TempDir dir;
+    Lists lists;
+    ListMirror mirror(dir.path());
+    for (int i = 0; i < 3; ++i) {
+        lists.append({ 1, double(i), 0, true });
+        mirror.follow(lists.store);
+    }
+    const std::string path = mirror.path();
+    // The next record's write fails as on a full disk; the companion is rewritten in place.
+    {
+        // The first write tells the companion how many records are to come, the second is the
+        // record's.
+        FailingSystemCalls recordWrites({ { "pwrite", 2, ENOSPC, false } });
+        SystemCallsScope scope(recordWrites);
+        lists.append({ 2, 9, 0, true });
+        mirror.follow(lists.store);
+    }
+    EXPECT_FALSE(mirror.keeping());
+    EXPECT_EQ(ENOSPC, mirror.failure());
+    for (int i = 0; i < 4; ++i) {
+        lists.append({ 3, double(i), 0, true });
+        mirror.follow(lists.store);
+    }
+    EXPECT_EQ(3u, mirror.count());
+    EXPECT_EQ(imagesOf({ lists.model.begin(), lists.model.begin() + 3 }), readBytes(path));
+    const std::optional<ListMirrorInfo> info = infoOf(path);
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(3u, info->count);
+    EXPECT_EQ(8u, info->total);
+    mirror.leave();
+    const LeftDrawing left = examineLeftDrawing(path, 1000);
+    EXPECT_EQ(LeftDrawing::State::restorable, left.state);
+    EXPECT_EQ(3u, left.info.count);
+    EXPECT_EQ(8u, left.info.total);
+}
+
+TEST(ListMirror, FailingCutRemovesTheMirror)
+{
+    TempDir dir;
+    Lists lists;
+    ListMirror mirror(dir.path());
+    for (int i = 0; i < 3; ++i) {
+        lists.append({ 1, double(i), 0, true });
+        mirror.follow(lists.store);
+    }
+    const std::string path = mirror.path();
+    {
+        FailingSystemCalls calls({ { "ftruncate", 1, EIO, true } });
+        SystemCallsScope scope(calls);
+        lists.takeBack();
+        mirror.follow(lists.store);
+        lists.takeBack();
+        mirror.follow(lists.store);
+        ASSERT_GE(calls.failures(), 1);
+    }
+    EXPECT_FALSE(mirror.keeping());
+    mirror.leave();
+    // A file of three commands for a list of one would be restored as the drawing.
+    EXPECT_FALSE(fileExists(path));
+    EXPECT_FALSE(fileExists(listMirrorInfoPath(path)));
+    EXPECT_FALSE(DrawingFolder(dir.path()).hasLeftDrawing());
+}
+
+TEST(ListMirrorReading, WhatTheCompanionDoesNotVouchForIsRefusedUnread)
+{
+    TempDir dir;
+    Lists lists;
+    for (int i = 0; i < 50; ++i)
+        lists.append({ static_cast<std::uint8_t>(1 + i % 8), double(i), TColor(i), i % 2 == 0 });
+    const auto leftMirror = [&](const std::string& name) {
+        const std::string folder = dir.file(name);
+        ListMirror mirror(folder);
+        mirror.follow(lists.store);
+        const std::string path = mirror.path();
+        mirror.leave();
+        return path;
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(const std::string& path)> change;
+        LeftDrawing::State expected;
+    };
+    const Case cases[] = {
+        { "as left", [](const std::string&) {}, LeftDrawing::State::restorable },
+        { "records replaced by random bytes",
+          [](const std::string& path) {
+              std::mt19937 random(5);
+              Bytes noise(50 * 24);
+              for (unsigned char& b : noise)
+                  b = static_cast<unsigned char>(random());
+              ASSERT_TRUE(writeBytes(path, noise));
+          },
+          LeftDrawing::State::damaged },
+        { "one byte of one value changed",
+          [](const std::string& path) {
+              Bytes bytes = *readBytes(path);
+              bytes[24 * 17 + 9] ^= 1;
+              ASSERT_TRUE(writeBytes(path, bytes));
+          },
+          LeftDrawing::State::damaged },
+        { "file shorter than the companion says",
+          [](const std::string& path) { ASSERT_EQ(0, ::truncate(path.c_str(), 49 * 24)); },
+          LeftDrawing::State::damaged },
+        { "no companion",
+          [](const std::string& path) { ASSERT_EQ(0, ::unlink(listMirrorInfoPath(path).c_str())); },
+          LeftDrawing::State::damaged },
+        { "companion torn",
+          [](const std::string& path) {
+              Bytes info = *readBytes(listMirrorInfoPath(path));
+              info[20] ^= 0x40;
+              ASSERT_TRUE(writeBytes(listMirrorInfoPath(path), info));
+          },
+          LeftDrawing::State::damaged },
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = leftMirror("f" + std::to_string(n++));
+        c.change(path);
+        EXPECT_EQ(c.expected, examineLeftDrawing(path, 1000).state);
+    }
+    // More than the budget: refused before a record is read, and no file changes.
+    const std::string path = leftMirror("gross");
+    ASSERT_EQ(0, ::truncate(path.c_str(), 50 * 24 + 8));
+    const std::optional<Bytes> before = readBytes(path);
+    FailingSystemCalls calls;
+    {
+        SystemCallsScope scope(calls);
+        const LeftDrawing left = examineLeftDrawing(path, 49);
+        EXPECT_EQ(LeftDrawing::State::tooLarge, left.state);
+        EXPECT_EQ(50u, left.info.count);
+    }
+    EXPECT_EQ(before, readBytes(path));
+    EXPECT_EQ(1u, calls.calls().size()) << "only the companion is opened";
+}
+
+TEST(ListMirrorReading, SparseFileOfGigabytesIsNotRead)
+{
+    TempDir dir;
+    Lists lists;
+    lists.append({ 1, 1, 0, true });
+    ListMirror mirror(dir.path());
+    mirror.follow(lists.store);
+    const std::string path = mirror.path();
+    mirror.leave();
+    // 8 GB of holes behind the record, and no companion that vouches for them.
+    ASSERT_EQ(0, ::truncate(path.c_str(), off_t { 8 } << 30));
+    const LeftDrawing left = examineLeftDrawing(path, 1u << 24);
+    EXPECT_EQ(LeftDrawing::State::restorable, left.state);
+    EXPECT_EQ(1u, left.info.count);
+    EXPECT_EQ(std::uint64_t { 8 } << 30, sizeOf(path));
+}
+
+TEST(ListMirror, KillDuringALargeAppendLeavesWhatTheCompanionVouchesFor)
+{
+    TempDir dir;
+    constexpr std::size_t kOpened = 100000;
+    const int status = runInChild([&dir]() -> int {
+        ListMirror mirror(dir.path());
+        CommandStore store;
+        store.push_back({ 1, 1, 0, true });
+        mirror.follow(store);
+        for (std::size_t i = 1; i < kOpened; ++i)
+            store.push_back({ 3, double(i % 360), 0, true });
+        // Killed at the write of the second block of the opened file's records.
+        FailingSystemCalls calls({ { "pwrite", 4, 0, false } });
+        SystemCallsScope scope(calls);
+        mirror.follow(store);
+        return 1;
+    });
+    ASSERT_EQ(1000 + SIGKILL, status);
+    const std::optional<LockedFile> claimed = DrawingFolder(dir.path()).claimNewest();
+    ASSERT_TRUE(claimed.has_value());
+    const LeftDrawing left = examineLeftDrawing(claimed->path, kOpened);
+    EXPECT_EQ(LeftDrawing::State::restorable, left.state);
+    // The first record and the first block of the others; the opened file's length is known.
+    EXPECT_EQ(1u + 43690u, left.info.count);
+    EXPECT_EQ(kOpened, left.info.total);
 }

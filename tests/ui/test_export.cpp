@@ -683,10 +683,11 @@ TEST(Print, DialogSuggestsTheDrawingsNameAndFolder)
     ASSERT_EQ(f.dialogs->printDialogs, 2);
     EXPECT_EQ(f.dialogs->printDocNames, (std::vector<QString> { "Zozazurozi", "stern" }));
     // Without a printer the dialog can only print into a file and opens with the suggestion.
-    if (QPrinterInfo::defaultPrinter().isNull())
+    if (QPrinterInfo::defaultPrinter().isNull()) {
         EXPECT_EQ(f.dialogs->printFileSuggestions,
                   (std::vector<QString> { QDir::current().filePath("Zozazurozi.pdf"),
                                           folder + "/klasse/stern.pdf" }));
+    }
 }
 
 TEST(Print, LayoutFitsThePictureAboveItsCaptionAndCentresBoth)

@@ -6,10 +6,12 @@
 
 #include "FakeDialogs.h"
 #include "WindowTestSupport.h"
+#include "tests/support/FailingSystemCalls.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -29,6 +31,7 @@
 #include <vector>
 
 #include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -107,7 +110,11 @@ private slots:
     void nothingOfferedAtTheFirstStart();
     void windowsRunningAtOnceKeepTheirOwn();
     void killedProgramIsRestored();
-    void unusableFolderNeverStopsThePupil();
+    void unusableFolderIsToldOnceAndNeverStopsThePupil();
+    void fullFolderIsToldOnceAndTheRestoreSaysWhatIsMissing();
+    void damagedDrawingIsRefusedAndSetAside();
+    void anotherUsersDrawingIsLeftAlone();
+    void clearedDrawingCanBeTakenBack();
 
 private:
     // The one folder the windows keep their drawings in, and its files.
@@ -167,6 +174,10 @@ void TestKeptDrawing::mirrorFollowsTheEdits()
     const QString opened = writeCommandFile(QStringLiteral("drei.pmo"), fileRecords);
     auto form = newWindow();
     std::vector<tbefehl> model;
+    // What the file holds: the list, or after "Alles löschen" what was cleared, until the list
+    // has a record again.
+    std::vector<tbefehl> kept;
+    bool cleared = false;
     for (int step = 0; step < 150; ++step) {
         const unsigned what = random() % 20;
         if (what < 11) {
@@ -183,14 +194,20 @@ void TestKeptDrawing::mirrorFollowsTheEdits()
                 model.pop_back();
         } else if (what < 18) {
             form->Allesloeschen1Click();
+            cleared = cleared || !model.empty();
             model.clear();
         } else {
             form->openCommandFile(opened);
             model.insert(model.end(), fileRecords.begin(), fileRecords.end());
         }
-        if (model.empty() && files().isEmpty())
+        if (!model.empty() || !cleared) {
+            kept = model;
+            cleared = false;
+        }
+        QCOMPARE(form->Wiederherstellen1->isEnabled(), cleared);
+        if (kept.empty() && files().isEmpty())
             continue;
-        QCOMPARE(onlyFileContent(), images(model));
+        QCOMPARE(onlyFileContent(), images(kept));
     }
 }
 
@@ -230,7 +247,14 @@ void TestKeptDrawing::closingKeepsTheDrawingForTheNextStart()
     QVERIFY(sameRecords(listOf(*next), expected));
     QCOMPARE(next->StringGrid1->model()->rowCount(), 4);
     QCOMPARE(next->ScrollBar1->value(), 0);
-    QVERIFY(dialogs->messages.empty());
+    // It says what it brought back, and from when.
+    QCOMPARE(dialogs->messages.size(), std::size_t { 1 });
+    QCOMPARE(dialogs->messages[0].icon, QMessageBox::Information);
+    QVERIFY2(dialogs->messages[0].text.startsWith(
+                 QStringLiteral("Wiederhergestellt: 3 Befehle der Zeichnung vom %1 um ")
+                     .arg(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")))),
+             qPrintable(dialogs->messages[0].text));
+    QVERIFY(!dialogs->messages[0].text.contains(QStringLiteral("nur die ersten")));
     // Restored once: it now lives in this window's own file only.
     QVERIFY(!next->Wiederherstellen1->isEnabled());
     QCOMPARE(onlyFileContent(), images(expected));
@@ -304,7 +328,7 @@ void TestKeptDrawing::killedProgramIsRestored()
     QVERIFY(sameRecords(listOf(*form), records));
 }
 
-void TestKeptDrawing::unusableFolderNeverStopsThePupil()
+void TestKeptDrawing::unusableFolderIsToldOnceAndNeverStopsThePupil()
 {
     // A file where the folder should be: nothing can be kept.
     QFile blocker(folder());
@@ -315,9 +339,151 @@ void TestKeptDrawing::unusableFolderNeverStopsThePupil()
     execute(*form, 1, QStringLiteral("100"), true);
     execute(*form, 3, QStringLiteral("90"), true);
     form->Button2Click();
-    QCOMPARE(form->pumoliste.count(), std::size_t { 1 });
-    QVERIFY(dialogs->messages.empty());
+    execute(*form, 1, QStringLiteral("50"), true);
+    QCOMPARE(form->pumoliste.count(), std::size_t { 2 });
+    QCOMPARE(dialogs->messages.size(), std::size_t { 1 });
+    const ShownMessage& notice = dialogs->messages.front();
+    QCOMPARE(notice.icon, QMessageBox::Warning);
+    QVERIFY2(notice.text.contains(QStringLiteral("„%1“").arg(folder())), qPrintable(notice.text));
+    QVERIFY2(notice.text.contains(QStringLiteral("an seiner Stelle steht eine Datei")),
+             qPrintable(notice.text));
     QVERIFY(!form->Wiederherstellen1->isEnabled());
+}
+
+void TestKeptDrawing::fullFolderIsToldOnceAndTheRestoreSaysWhatIsMissing()
+{
+    std::vector<tbefehl> drawn;
+    {
+        FakeDialogs* dialogs = nullptr;
+        auto form = newWindow(&dialogs);
+        // Writes of the mirror: its companion when made, then per command the companion, the
+        // record and the companion again; the third command's record finds the disk full.
+        FailingSystemCalls calls({ { "pwrite", 1 + 3 * 2 + 2, ENOSPC, false } });
+        SystemCallsScope scope(calls);
+        for (int i = 0; i < 50; ++i)
+            execute(*form, 1 + i % 8, QString::number(i), true);
+        drawn = listOf(*form);
+        QCOMPARE(drawn.size(), std::size_t { 50 });
+        QCOMPARE(dialogs->messages.size(), std::size_t { 1 });
+        QVERIFY2(dialogs->messages[0].text.contains(QStringLiteral("kein Platz mehr")),
+                 qPrintable(dialogs->messages[0].text));
+        QVERIFY(dialogs->messages[0].text.contains(folder()));
+        form->show();
+        form->close();
+    }
+    FakeDialogs* dialogs = nullptr;
+    auto next = newWindow(&dialogs);
+    QVERIFY(next->Wiederherstellen1->isEnabled());
+    next->Wiederherstellen1->trigger();
+    QVERIFY(sameRecords(listOf(*next), { drawn.begin(), drawn.begin() + 2 }));
+    QCOMPARE(dialogs->messages.size(), std::size_t { 1 });
+    QVERIFY2(dialogs->messages[0].text.contains(QStringLiteral("nur die ersten 2 von 50 Befehlen")),
+             qPrintable(dialogs->messages[0].text));
+}
+
+void TestKeptDrawing::damagedDrawingIsRefusedAndSetAside()
+{
+    {
+        auto form = newWindow();
+        for (int i = 0; i < 20; ++i)
+            execute(*form, 1, QString::number(i), true);
+        form->show();
+        form->close();
+    }
+    // Its records replaced by random bytes: codes 254, 47 and the like.
+    const QStringList names = files();
+    QCOMPARE(names.size(), 1);
+    QFile mirror(folder() + QLatin1Char('/') + names.front());
+    QVERIFY(mirror.open(QIODevice::WriteOnly));
+    std::mt19937 random(3);
+    QByteArray noise(20 * 24, '\0');
+    for (char& c : noise)
+        c = static_cast<char>(random());
+    mirror.write(noise);
+    mirror.close();
+
+    FakeDialogs* dialogs = nullptr;
+    auto next = newWindow(&dialogs);
+    execute(*next, 2, QStringLiteral("10"), true);
+    QVERIFY(next->Wiederherstellen1->isEnabled());
+    next->Wiederherstellen1->trigger();
+    QCOMPARE(next->pumoliste.count(), std::size_t { 1 });
+    QCOMPARE(dialogs->messages.size(), std::size_t { 1 });
+    QCOMPARE(dialogs->messages[0].icon, QMessageBox::Critical);
+    QVERIFY2(dialogs->messages[0].text.contains(QStringLiteral("beschädigt")),
+             qPrintable(dialogs->messages[0].text));
+    // Kept under another name, offered no more.
+    QVERIFY(!next->Wiederherstellen1->isEnabled());
+    QVERIFY(QDir(folder()).entryList({ QStringLiteral("beschaedigt-*.pmo") }, QDir::Files).size()
+            == 1);
+}
+
+void TestKeptDrawing::anotherUsersDrawingIsLeftAlone()
+{
+    {
+        auto form = newWindow();
+        execute(*form, 1, QStringLiteral("10"), true);
+        form->show();
+        form->close();
+    }
+    const QStringList names = files();
+    QCOMPARE(names.size(), 1);
+    const QByteArray path = QFile::encodeName(folder() + QLatin1Char('/') + names.front());
+    if (::chown(path.constData(), ::geteuid() + 1, static_cast<gid_t>(-1)) != 0)
+        QSKIP("files cannot be given to another user here");
+    FakeDialogs* dialogs = nullptr;
+    auto next = newWindow(&dialogs);
+    QVERIFY(!next->Wiederherstellen1->isEnabled());
+    next->Wiederherstellen1->trigger();
+    QCOMPARE(next->pumoliste.count(), std::size_t { 0 });
+    QVERIFY(QFile::exists(QFile::decodeName(path)));
+}
+
+void TestKeptDrawing::clearedDrawingCanBeTakenBack()
+{
+    FakeDialogs* dialogs = nullptr;
+    auto form = newWindow(&dialogs);
+    execute(*form, 1, QStringLiteral("100"), true);
+    execute(*form, 3, QStringLiteral("120"), true);
+    execute(*form, 1, QStringLiteral("100"), false);
+    const std::vector<tbefehl> drawn = listOf(*form);
+    QVERIFY(!form->Wiederherstellen1->isEnabled());
+    form->Allesloeschen1->trigger();
+    QCOMPARE(form->pumoliste.count(), std::size_t { 0 });
+    QVERIFY(dialogs->messages.empty());
+    // Still on disk at once, so a crash now loses nothing.
+    QCOMPARE(onlyFileContent(), images(drawn));
+    QVERIFY(form->Wiederherstellen1->isEnabled());
+    // Undo on the empty list does not count as drawing.
+    form->Button2Click();
+    QVERIFY(form->Wiederherstellen1->isEnabled());
+    form->Wiederherstellen1->trigger();
+    QVERIFY(sameRecords(listOf(*form), drawn));
+    QCOMPARE(form->StringGrid1->model()->rowCount(), 3);
+    QCOMPARE(dialogs->messages.size(), std::size_t { 1 });
+    QVERIFY(dialogs->messages[0].text.contains(QStringLiteral("Wiederhergestellt: 3 Befehle")));
+    QVERIFY(!form->Wiederherstellen1->isEnabled());
+    QCOMPARE(onlyFileContent(), images(drawn));
+
+    // Cleared again and a new command drawn: what was cleared is gone for good.
+    form->Allesloeschen1->trigger();
+    execute(*form, 2, QStringLiteral("5"), true);
+    QVERIFY(!form->Wiederherstellen1->isEnabled());
+    QCOMPARE(onlyFileContent(), images(listOf(*form)));
+
+    // Cleared and the window closed: the next start brings the cleared drawing back.
+    const std::vector<tbefehl> second = listOf(*form);
+    form->Allesloeschen1->trigger();
+    form->show();
+    form->close();
+    form.reset();
+    FakeDialogs* nextDialogs = nullptr;
+    auto next = newWindow(&nextDialogs);
+    QVERIFY(next->Wiederherstellen1->isEnabled());
+    next->Wiederherstellen1->trigger();
+    QVERIFY(sameRecords(listOf(*next), second));
+    QCOMPARE(nextDialogs->messages.size(), std::size_t { 1 });
+    QVERIFY(nextDialogs->messages[0].text.contains(QStringLiteral("„Alles löschen“")));
 }
 
 QTEST_MAIN(TestKeptDrawing)
