@@ -27,6 +27,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
@@ -35,7 +36,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 
 #include <algorithm>
@@ -48,6 +51,8 @@ constexpr QSize kClientSize { 792, 496 };
 // The menu bar's height in the layout's window, 792 x 514 inside its frame; the style's own
 // height for the window font is two pixels more, which would make the window taller.
 constexpr int kMenuBarHeight = 18;
+// The client area below which the window does not shrink even on the smallest screen.
+constexpr QSize kLeastClientSize { 320, 240 };
 constexpr QSize kGroupBox3Size { 217, 489 };
 constexpr QSize kGroupBox4Size { 443, 489 };
 constexpr int kRowHeight = 18;
@@ -106,9 +111,16 @@ TForm1::TForm1(std::unique_ptr<TDialogs> dialogs, QWidget* parent)
     applyWindowFont(*this);
     setAcceptDrops(true);
 
-    client_ = new QWidget(this);
+    // The controls lie on the client area, which a scroll area holds: it scrolls only on a screen
+    // too small for the whole window.
+    clientScroll_ = named(new QScrollArea(this), "ClientScroll");
+    clientScroll_->setFrameShape(QFrame::NoFrame);
+    clientScroll_->setWidgetResizable(true);
+    clientScroll_->setBackgroundRole(QPalette::Window);
+    client_ = new QWidget(clientScroll_);
     client_->setMinimumSize(kClientSize);
-    setCentralWidget(client_);
+    clientScroll_->setWidget(client_);
+    setCentralWidget(clientScroll_);
     createControls(client_);
     createMenu();
     viewCommands_ = new ViewCommands(*this);
@@ -117,9 +129,9 @@ TForm1::TForm1(std::unique_ptr<TDialogs> dialogs, QWidget* parent)
     recordAnchors();
     connectHandlers();
 
-    resize(kClientSize.width(), kClientSize.height() + kMenuBarHeight);
     client_->resize(kClientSize);
-    centreOnScreen();
+    if (const QScreen* s = screen())
+        fitToScreen(s->availableGeometry());
     FormCreate();
     startKeepingList();
     // The first control of the tab order: a value typed at once goes to "vw".
@@ -411,10 +423,26 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TForm1::centreOnScreen()
+void TForm1::fitToScreen(const QRect& available)
 {
-    if (const QScreen* s = screen())
-        move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    // The frame a window manager adds, as the layout's outer size gives it; the layout's
+    // window is smaller only where the screen cannot hold it.
+    constexpr QMargins kFrame { 4, 24, 4, 4 };
+    const QSize room = available.size()
+        - QSize(kFrame.left() + kFrame.right(), kFrame.top() + kFrame.bottom() + kMenuBarHeight);
+    QSize least = kClientSize;
+    // Where one direction scrolls, its scroll bar takes room of the other as well.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, clientScroll_);
+    if (room.height() < least.height())
+        least.rwidth() += bar;
+    if (room.width() < least.width())
+        least.rheight() += bar;
+    least = least.boundedTo(room.expandedTo(kLeastClientSize));
+    clientScroll_->setMinimumSize(least);
+    // The window's own smallest size follows now, not at the next layout pass.
+    layout()->activate();
+    resize(least.width(), least.height() + kMenuBarHeight);
+    move(available.center() - QPoint(width() / 2, height() / 2));
 }
 
 void TForm1::FormCreate()

@@ -37,6 +37,7 @@ struct ModelLayout;
 struct PrintModel;
 struct TubeSettings;
 class QRadioButton;
+class QScrollArea;
 class QScrollBar;
 class QTableView;
 class TColorGrid;
@@ -206,6 +207,10 @@ public:
 
     TDialogs& dialogs() const { return *dialogs_; }
 
+    // Sizes and centres the window for a screen whose free area is available: at the layout's
+    // size where that fits, else as large as fits, its panels scrolling.
+    void fitToScreen(const QRect& available);
+
     // Shows an exception that ended a handler, as the application's error box does.
     void showException(const std::exception& error);
     // Tells, once each, where the earlier content of files whose save was interrupted is kept.
@@ -243,7 +248,6 @@ private:
     void applyTableShape(QTableView* grid) const;
     bool scrollBarEvent(QScrollBar* bar, QEvent* event);
     bool editEvent(int n, QEvent* event);
-    void centreOnScreen();
     // The list's mirror in the user's state folder (ui/KeepHandlers.cpp).
     void startKeepingList();
     // Brings the mirror up to the list; clearing: the list was emptied by "Alles löschen".
@@ -296,6 +300,7 @@ private:
     QString fileFolder_;
     CommandTableModel* tableModel_ = nullptr;
     QWidget* client_ = nullptr;
+    QScrollArea* clientScroll_ = nullptr;
     // Zoom, playback and the sharp picture (ui/ViewCommands.cpp).
     ViewCommands* viewCommands_ = nullptr;
     Anchors anchors_;

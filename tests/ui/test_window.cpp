@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
@@ -119,6 +120,7 @@ private slots:
     void scrollBarsReachTheirHandlers();
     void resizeMovesControlsAndPicture();
     void minimumSizeHolds();
+    void smallScreenScrollsThePanels();
     void closingEmptiesTheList();
 
     void errorBoxText_data();
@@ -669,6 +671,42 @@ void TestWindow::minimumSizeHolds()
     QCOMPARE(form.PaintBox1->size(), QSize(378, 436));
     QCOMPARE(form.pumoliste.Width(), 378);
     QCOMPARE(form.pumoliste.Height(), 436);
+}
+
+void TestWindow::smallScreenScrollsThePanels()
+{
+    Fixture f;
+    TForm1& form = *f.form;
+    auto* scroll = form.findChild<QScrollArea*>(QStringLiteral("ClientScroll"));
+    QVERIFY(scroll != nullptr);
+    QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
+    // 1366 x 768 at 150 %: 910 x 512 pixels of 96 dpi, less a panel.
+    const QRect available(0, 0, 910, 480);
+    form.fitToScreen(available);
+    // The window with the layout's frame (4 + 4 wide, 24 + 4 high) fits, and cannot be made
+    // smaller than that.
+    QVERIFY(form.height() + 28 <= available.height());
+    QVERIFY(form.width() + 8 <= available.width());
+    QVERIFY(available.contains(form.geometry()));
+    form.resize(300, 200);
+    QTRY_VERIFY(form.height() + 28 >= available.height() - 1);
+    // The panels keep the layout and scroll; every control can be reached.
+    QTRY_VERIFY(scroll->verticalScrollBar()->isVisible());
+    QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+    QTRY_COMPARE(form.PaintBox1->size(), QSize(378, 436));
+    QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+    for (QWidget* control :
+         { static_cast<QWidget*>(form.Button2), static_cast<QWidget*>(form.GroupBox1),
+           static_cast<QWidget*>(form.ScrollBar1) }) {
+        scroll->ensureWidgetVisible(control, 0, 0);
+        const QRect shown(control->mapTo(scroll->viewport(), QPoint(0, 0)), control->size());
+        QVERIFY2(scroll->viewport()->rect().contains(shown), qPrintable(control->objectName()));
+    }
+    // On a screen that holds it, the layout's window again, nothing scrolls.
+    form.fitToScreen(QRect(0, 0, 1920, 1050));
+    QTRY_COMPARE(form.size(), QSize(792, 514));
+    QTRY_COMPARE(scroll->verticalScrollBar()->maximum(), 0);
+    QCOMPARE(form.centralWidget()->size(), QSize(792, 496));
 }
 
 void TestWindow::closingEmptiesTheList()
