@@ -99,15 +99,22 @@ void TForm1::keepList(bool clearing)
     if (heldCleared != mirror_.holdsCleared())
         offerLeftDrawing();
     if (mirror_.failure() != 0 && !keepingFailureShown_) {
-        // Once per window: the pupil works on, and is told how not to lose the drawing.
+        // Once per window, after the command that found it has been drawn: the pupil works on,
+        // and is told how not to lose the drawing.
         keepingFailureShown_ = true;
-        dialogs_->showMessage(
-            this, QStringLiteral("Hinweis"),
-            QStringLiteral("Die Befehle können nicht mehr im Ordner „%1“ gesichert werden (%2).\n"
-                           "Du kannst weiterarbeiten. Speichere deine Zeichnung mit „Datei → "
-                           "Speichern“, damit sie bei einem Absturz nicht verloren geht.")
-                .arg(shownPath(drawingFolder_), failureReason(mirror_.failure())),
-            QMessageBox::Warning);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                dialogs_->showMessage(
+                    this, QStringLiteral("Hinweis"),
+                    QStringLiteral(
+                        "Die Befehle können nicht mehr im Ordner „%1“ gesichert werden (%2).\n"
+                        "Du kannst weiterarbeiten. Speichere deine Zeichnung mit „Datei → "
+                        "Speichern“, damit sie bei einem Absturz nicht verloren geht.")
+                        .arg(shownPath(drawingFolder_), failureReason(mirror_.failure())),
+                    QMessageBox::Warning);
+            },
+            Qt::QueuedConnection);
     }
 }
 

@@ -341,6 +341,9 @@ void TestKeptDrawing::unusableFolderIsToldOnceAndNeverStopsThePupil()
     form->Button2Click();
     execute(*form, 1, QStringLiteral("50"), true);
     QCOMPARE(form->pumoliste.count(), std::size_t { 2 });
+    // Shown once the command has been drawn, and only once.
+    QTRY_COMPARE(dialogs->messages.size(), std::size_t { 1 });
+    QTest::qWait(0);
     QCOMPARE(dialogs->messages.size(), std::size_t { 1 });
     const ShownMessage& notice = dialogs->messages.front();
     QCOMPARE(notice.icon, QMessageBox::Warning);
@@ -364,7 +367,7 @@ void TestKeptDrawing::fullFolderIsToldOnceAndTheRestoreSaysWhatIsMissing()
             execute(*form, 1 + i % 8, QString::number(i), true);
         drawn = listOf(*form);
         QCOMPARE(drawn.size(), std::size_t { 50 });
-        QCOMPARE(dialogs->messages.size(), std::size_t { 1 });
+        QTRY_COMPARE(dialogs->messages.size(), std::size_t { 1 });
         QVERIFY2(dialogs->messages[0].text.contains(QStringLiteral("kein Platz mehr")),
                  qPrintable(dialogs->messages[0].text));
         QVERIFY(dialogs->messages[0].text.contains(folder()));
