@@ -1,6 +1,7 @@
 // Work kept across a crash or a closed window: the mirror file against a model of the edits,
 // "Letzte Zeichnung wiederherstellen" after closing and after a killed program, windows at once.
 
+#include "commands/ListMirrorInfo.h"
 #include "ui/TColorGrid.h"
 #include "ui/Vezodoziri3_U.h"
 
@@ -115,6 +116,7 @@ private slots:
     void damagedDrawingIsRefusedAndSetAside();
     void anotherUsersDrawingIsLeftAlone();
     void clearedDrawingCanBeTakenBack();
+    void drawingBeyondTheBudgetIsRefusedUnread();
 
 private:
     // The one folder the windows keep their drawings in, and its files.
@@ -487,6 +489,48 @@ void TestKeptDrawing::clearedDrawingCanBeTakenBack()
     QVERIFY(sameRecords(listOf(*next), second));
     QCOMPARE(nextDialogs->messages.size(), std::size_t { 1 });
     QVERIFY(nextDialogs->messages[0].text.contains(QStringLiteral("„Alles löschen“")));
+}
+
+void TestKeptDrawing::drawingBeyondTheBudgetIsRefusedUnread()
+{
+    {
+        auto form = newWindow();
+        execute(*form, 1, QStringLiteral("10"), true);
+        form->show();
+        form->close();
+    }
+    const QStringList names = files();
+    QCOMPARE(names.size(), 1);
+    const QString path = folder() + QLatin1Char('/') + names.front();
+    // A sparse file of 17 Mi records, and a companion that vouches for all of them: more than
+    // a restore takes, whatever memory there is.
+    constexpr std::uint64_t kRecords = std::uint64_t { 17 } << 20;
+    QVERIFY(::truncate(QFile::encodeName(path).constData(), off_t(kRecords * 24)) == 0);
+    ListMirrorInfo info;
+    info.count = kRecords;
+    info.total = kRecords;
+    info.sum = 12345;
+    info.changed = 1798700000;
+    const auto bytes = encodeListMirrorInfo(info);
+    QFile companion(path + QStringLiteral(".info"));
+    QVERIFY(companion.open(QIODevice::WriteOnly));
+    companion.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+    companion.close();
+    const QFileInfo before(path);
+
+    FakeDialogs* dialogs = nullptr;
+    auto next = newWindow(&dialogs);
+    QVERIFY(next->Wiederherstellen1->isEnabled());
+    next->Wiederherstellen1->trigger();
+    QCOMPARE(next->pumoliste.count(), std::size_t { 0 });
+    QCOMPARE(dialogs->messages.size(), std::size_t { 1 });
+    QVERIFY2(dialogs->messages[0].text.startsWith(QStringLiteral("Zu wenig Arbeitsspeicher")),
+             qPrintable(dialogs->messages[0].text));
+    // Left as it was, for a start with more room.
+    const QFileInfo after(path);
+    QCOMPARE(after.size(), before.size());
+    QCOMPARE(after.lastModified(), before.lastModified());
+    QVERIFY(next->Wiederherstellen1->isEnabled());
 }
 
 QTEST_MAIN(TestKeptDrawing)
