@@ -57,13 +57,11 @@ void writeImages(const CommandStore& records, const ContentSink& write)
     }
 }
 
-constexpr std::uint64_t kMostRecords = kCommandListBudget / kRecordSize;
-
 // How many more records a file may bring into a list of held records: within the list's budget
 // and the memory.
 std::uint64_t recordsForFile(std::uint64_t held)
 {
-    return std::min(kMostRecords > held ? kMostRecords - held : 0, recordsMemoryHolds());
+    return recordsListCanTake(held);
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 
 #include "commands/Befehl.h"
 #include "commands/MemoryBudget.h"
+#include "commands/RecordImage.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -9,9 +12,16 @@ namespace {
 // block's pointer, generously rounded.
 constexpr std::uint64_t kRecordMemory = sizeof(tbefehl) + 1;
 
+constexpr std::uint64_t kMostRecords = kCommandListBudget / kRecordSize;
+
 } // namespace
 
 std::uint64_t recordsMemoryHolds()
 {
     return availableMemory() / kRecordMemory;
+}
+
+std::uint64_t recordsListCanTake(std::uint64_t held)
+{
+    return std::min(kMostRecords > held ? kMostRecords - held : 0, recordsMemoryHolds());
 }

@@ -15,7 +15,7 @@ void TForm1::Wiederholen1Click()
     if (!pumoliste.belegt())
         return;
     auto* dialog = new RepeatDialog(dialogs(), pumoliste.count(), repetitionStart(),
-                                    recordsMemoryHolds(), this);
+                                    recordsListCanTake(pumoliste.count()), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, guarded([this, dialog] {
                 if (const std::optional<Repetition> repetition = dialog->repetition())
@@ -28,7 +28,7 @@ void TForm1::Wiederholen1Click()
 void TForm1::Wiederholen(const Repetition& repetition)
 {
     // Checked once more against the list and memory as they are now.
-    pumoliste.wiederholen(repetition.anzahl, repetition.mal, recordsMemoryHolds());
+    pumoliste.wiederholen(repetition.anzahl, repetition.mal, recordsListCanTake(pumoliste.count()));
     repeatedUpTo_ = pumoliste.count();
     lastRepetition_ = repetition.anzahl;
     listAppended();

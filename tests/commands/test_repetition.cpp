@@ -2,6 +2,7 @@
 // and the appended records against a plain model of the repetition.
 
 #include "commands/Pumoliste_U.h"
+#include "commands/RecordBudget.h"
 #include "commands/Repetition.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +137,16 @@ TEST(Repetition, TheRoomIsNeverMoreThanALengthCanCount)
     const std::size_t largest = std::numeric_limits<std::size_t>::max();
     EXPECT_EQ(repetitionProblem(1, 11, largest - 10, kPlenty), "Zu viele Befehle: höchstens 10");
     EXPECT_EQ(repetitionProblem(1, 10, largest - 10, kPlenty), "");
+}
+
+TEST(Repetition, AListTakesNoMoreThanItsBudgetOf256MiB)
+{
+    // 256 MiB of 24-byte records.
+    constexpr std::uint64_t kMost = 11184810;
+    EXPECT_EQ(recordsListCanTake(kMost), 0u);
+    EXPECT_EQ(recordsListCanTake(kMost + 1000), 0u);
+    EXPECT_LE(recordsListCanTake(kMost - 5), 5u);
+    EXPECT_LE(recordsListCanTake(0), kMost);
 }
 
 struct AppendCase

@@ -1,6 +1,7 @@
 // "Wiederholen": the dialog by keyboard, its limits and wrong inputs, and the window appending
 // the newest commands again, against drawings typed command by command.
 
+#include "commands/RecordBudget.h"
 #include "ui/RepeatDialog.h"
 #include "ui/TColorGrid.h"
 #include "ui/Vezodoziri3_U.h"
@@ -25,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <memory>
@@ -536,17 +538,26 @@ void TestRepeat::tooManyForTheBudgetIsToldInTheWindow()
     TForm1& form = *f.form;
     typeCommand(form, 1, QStringLiteral("10"));
     typeCommand(form, 3, QStringLiteral("10"));
-    QVERIFY(openDialog(form) != nullptr);
-    press(Qt::Key_Tab);
-    // More than any memory holds: 2 * 10^19 does not even fit 64 bits.
-    type(QStringLiteral("10000000000000000000"));
-    press(Qt::Key_Return);
-    QCOMPARE(f.dialogs->messages.size(), std::size_t { 1 });
-    QVERIFY(f.dialogs->messages[0].text.startsWith(QStringLiteral("Zu viele Befehle: höchstens ")));
-    QCOMPARE(form.pumoliste.count(), std::size_t { 2 });
-    press(Qt::Key_Escape);
-    QTRY_VERIFY(form.findChild<RepeatDialog*>() == nullptr);
-    QCOMPARE(form.pumoliste.count(), std::size_t { 2 });
+    // A list takes at most 256 MiB of 24-byte commands, 11184810, so that it can be saved and
+    // opened again; two are there. Less only where the memory cannot hold even that.
+    const std::uint64_t room = std::min<std::uint64_t>(11184810 - 2, recordsMemoryHolds());
+    const QString expected = QStringLiteral("Zu viele Befehle: höchstens %1").arg(room);
+    // One pair more than the budget, and more than 64 bits can count.
+    for (const QString times :
+         { QString::number(room / 2 + 1), QStringLiteral("10000000000000000000") }) {
+        f.dialogs->messages.clear();
+        QVERIFY(openDialog(form) != nullptr);
+        press(Qt::Key_Tab);
+        type(times);
+        QCOMPARE(form.findChild<RepeatDialog*>()->resultLabel()->text(), expected);
+        press(Qt::Key_Return);
+        QCOMPARE(f.dialogs->messages.size(), std::size_t { 1 });
+        QCOMPARE(f.dialogs->messages[0].text, expected);
+        QCOMPARE(form.pumoliste.count(), std::size_t { 2 });
+        press(Qt::Key_Escape);
+        QTRY_VERIFY(form.findChild<RepeatDialog*>() == nullptr);
+        QCOMPARE(form.pumoliste.count(), std::size_t { 2 });
+    }
 }
 
 QTEST_MAIN(TestRepeat)
