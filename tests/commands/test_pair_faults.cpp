@@ -4,6 +4,7 @@
 // without the old OBJ kept for the next save to find.
 
 #include "commands/EInOutError.h"
+#include "commands/EarlierContentNotices.h"
 #include "commands/FileErrors.h"
 #include "commands/FileReplacement.h"
 #include "commands/PairReplacementError.h"
@@ -289,6 +290,29 @@ TEST_F(PairFaults, EveryFailingCallLeavesBothOldOrBothNewOrSaysWhatIsTrue)
 }
 
 // The reported case: the material file fails only when it is put in place, after the OBJ was.
+// The old OBJ, kept under its backup name until both files are in place, that the finished pair
+// could not remove: no later save or opening takes it for the trace of an interrupted save.
+TEST_F(PairFaults, AnOldObjThatAFinishedPairCouldNotRemoveIsNoInterruption)
+{
+    const PairScenario s = kPairs[0];
+    prepare(s);
+    static_cast<void>(takeEarlierContentNotices());
+    // The first removal is that of the old OBJ's backup name, once both are in place.
+    FailingSystemCalls failing({ FailingSystemCalls::Rule { "unlink", 1, EIO, false } });
+    Outcome outcome;
+    {
+        const SystemCallsScope scope(failing);
+        outcome = savePair(obj, newObj, mtl, newMtl);
+    }
+    ASSERT_EQ(1, failing.failures());
+    ASSERT_TRUE(outcome.ok) << outcome.message;
+    EXPECT_EQ(1u, leftovers().size()) << "the old OBJ that could not be removed";
+    EXPECT_TRUE(savePair(obj, oldObj, mtl, oldMtl).ok);
+    EXPECT_TRUE(takeEarlierContentNotices().empty()) << "an interruption that never was";
+    EXPECT_EQ(std::set<std::string> {}, leftovers());
+    EXPECT_TRUE(readBytes(obj) == oldObj);
+}
+
 TEST_F(PairFaults, AMaterialFileThatCannotBePutInPlaceGivesTheObjItsOldContentBack)
 {
     const PairScenario s = kPairs[0];
