@@ -25,10 +25,6 @@ namespace {
 // does not grow without end.
 constexpr std::size_t kLeftDrawingsKept = 8;
 
-// The most records a restore takes at once, whatever memory the system reports: 384 MiB of
-// records, sixteen times a million-command drawing.
-constexpr std::uint64_t kRestoreBudgetRecords = 16u << 20;
-
 std::string userDrawingFolder()
 {
     return DrawingFolder::forUser(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
@@ -141,7 +137,11 @@ void TForm1::Wiederherstellen1Click()
                               QMessageBox::Information);
         return;
     }
-    const std::uint64_t budget = std::min(kRestoreBudgetRecords, recordsMemoryHolds());
+    // The budget of a list that files are read into, as "Öffnen" has it.
+    const std::uint64_t listRecords = kCommandListBudget / sizeof(tbefehl);
+    const std::uint64_t room
+        = listRecords > pumoliste.count() ? listRecords - pumoliste.count() : 0;
+    const std::uint64_t budget = std::min(room, recordsMemoryHolds());
     const LeftDrawing found = examineLeftDrawing(left->path, budget);
     switch (found.state) {
     case LeftDrawing::State::tooLarge:

@@ -503,7 +503,7 @@ void TestKeptDrawing::drawingBeyondTheBudgetIsRefusedUnread()
     QCOMPARE(names.size(), 1);
     const QString path = folder() + QLatin1Char('/') + names.front();
     // A sparse file of 17 Mi records, and a companion that vouches for all of them: more than
-    // a restore takes, whatever memory there is.
+    // a list that files are read into may hold, whatever memory there is.
     constexpr std::uint64_t kRecords = std::uint64_t { 17 } << 20;
     QVERIFY(::truncate(QFile::encodeName(path).constData(), off_t(kRecords * 24)) == 0);
     ListMirrorInfo info;
