@@ -131,10 +131,12 @@ class BenchPictures : public testing::TestWithParam<PictureCase>
 {
 };
 
+#if defined(__i386__)
 // The cosines and sines of every turn of the drawings and of the views below, as this
 // platform's libm gives them. The checksums were taken where they have this fingerprint (glibc
-// on x86_64); another libm (glibc on i386, for one) rounds some of them differently in the last
-// bit, and a long drawing then ends a pixel apart.
+// on x86_64); glibc's libm for i386 rounds some of them differently in the last bit, and a long
+// drawing then ends a pixel apart. Only there is a checksum left uncompared, and only when the
+// fingerprint shows that libm.
 std::uint64_t turnsFingerprint()
 {
     Checksum sum;
@@ -155,6 +157,7 @@ std::uint64_t turnsFingerprint()
     return sum.value();
 }
 constexpr std::uint64_t kReferenceTurnsFingerprint = 15821853167826907772u;
+#endif
 
 TEST_P(BenchPictures, KeepTheirChecksum)
 {
@@ -164,7 +167,11 @@ TEST_P(BenchPictures, KeepTheirChecksum)
     tpumoliste plain = pictureFor(c);
     drawPlainly(plain, view, program);
     const Picture picture = checksumOf(plain, c.background);
+#if defined(__i386__)
     static const bool referenceLibm = turnsFingerprint() == kReferenceTurnsFingerprint;
+#else
+    constexpr bool referenceLibm = true;
+#endif
     if (referenceLibm || picture.checksum == c.checksum)
         EXPECT_EQ(picture.checksum, c.checksum);
     else
