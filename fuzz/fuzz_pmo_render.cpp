@@ -165,14 +165,17 @@ void writeModels(tpumoliste& liste, const RenderOptions& options)
         std::ostringstream stl;
         writeStlModel(stl, model);
         require(stl.str().size() == kStlHeaderBytes + kStlFacetBytes * model.triangleCount());
-        for (const SolidPart& part : model.parts) {
-            for (const auto& t : part.triangles) {
-                require(t[0] < part.vertices.size() && t[1] < part.vertices.size()
-                        && t[2] < part.vertices.size());
-            }
-            for (const auto& v : part.vertices) {
-                require(std::fabs(v[0]) <= 31 && std::fabs(v[1]) <= 31 && v[2] >= 0 && v[2] <= 61);
-            }
+        const SolidPart& part = model.solid;
+        for (const auto& t : part.triangles) {
+            require(t[0] < part.vertices.size() && t[1] < part.vertices.size()
+                    && t[2] < part.vertices.size());
+        }
+        for (const auto& v : part.vertices) {
+            require(std::fabs(v[0]) <= 31 && std::fabs(v[1]) <= 31 && v[2] >= 0 && v[2] <= 61);
+        }
+        require(part.triangleColours.size() == part.triangles.size());
+        for (const std::uint32_t c : part.triangleColours) {
+            require(c < part.colours.size());
         }
     }
 }

@@ -297,7 +297,10 @@ void TForm1::showModelSize(const QString& path, const std::optional<ModelExtent>
         text += QStringLiteral("\nGröße: %1 × %2 × %3 mm (Breite × Tiefe × Höhe).")
                     .arg(mm(extent->x), mm(extent->y), mm(extent->z));
     if (layout != nullptr && layout->turnDegrees > 0)
-        text += QStringLiteral("\nEs ist so gedreht, dass es flach auf der Druckplatte liegt.");
+        text += layout->planar
+            ? QStringLiteral("\nEs ist so gedreht, dass es flach auf der Druckplatte liegt.")
+            : QStringLiteral("\nEs ist so gedreht, dass es möglichst niedrig auf der Druckplatte "
+                             "steht.");
     if (layout != nullptr && layout->scaledToFit)
         text += QStringLiteral("\nEs ist verkleinert, damit es auf die Druckplatte passt.");
     if (layout != nullptr && !layout->fits)

@@ -74,6 +74,13 @@ std::string millimetres(double value)
     return text;
 }
 
+std::string hundredths(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+}
+
 } // namespace
 
 std::vector<TColor> writeObjPath(tpumoliste& liste, const PictureSettings& picture,
@@ -82,15 +89,6 @@ std::vector<TColor> writeObjPath(tpumoliste& liste, const PictureSettings& pictu
     ObjWriter writer(out, materialFile);
     movesOf(liste, picture)(writer);
     return writer.colours();
-}
-
-std::uint64_t PrintModel::triangleCount() const
-{
-    std::uint64_t count = 0;
-    for (const SolidPart& part : parts) {
-        count += part.triangles.size();
-    }
-    return count;
 }
 
 PrintStrokes collectPrintStrokes(const MoveReplay& replay, MoveObserver* also)
@@ -116,19 +114,22 @@ bool hasPrintableLine(const PrintStrokes& strokes)
 }
 
 PrintModel buildPrintModel(tpumoliste& liste, const PictureSettings& picture,
-                           const TubeSettings& tubes, bool byColour)
+                           const TubeSettings& tubes, bool colours)
 {
-    return buildPrintModel(collectPrintStrokes(movesOf(liste, picture)), tubes, byColour);
+    return buildPrintModel(collectPrintStrokes(movesOf(liste, picture)), tubes, colours);
 }
 
-PrintModel buildPrintModel(const PrintStrokes& strokes, const TubeSettings& tubes, bool byColour)
+PrintModel buildPrintModel(const PrintStrokes& drawn, const TubeSettings& tubes, bool colours,
+                           const SolidControl* control)
 {
     PrintModel model;
-    model.leftOut = strokes.leftOut();
-    model.empty = !hasPrintableLine(strokes);
+    model.leftOut = drawn.leftOut();
+    model.empty = !hasPrintableLine(drawn);
     if (model.empty) {
         return model;
     }
+    // Lines drawn over and over cost what they show, and lay the model down by its shape.
+    const PrintStrokes strokes = drawn.merged();
     model.layout = layOut(strokes.points(), strokes.strokes(), tubes);
     for (const double side : model.layout.size) {
         // Also false for NaN: a scale so large that the size is no number.
@@ -142,7 +143,8 @@ PrintModel buildPrintModel(const PrintStrokes& strokes, const TubeSettings& tube
     shape.cut = tubes.tube * tubes.cut;
     shape.voxel = voxelFor(strokes, model.layout, shape.radius);
     model.voxel = shape.voxel;
-    model.parts = buildSolid(strokes.points(), strokes.strokes(), model.layout, shape, byColour);
+    model.solid = buildSolid(strokes.points(), strokes.strokes(), model.layout, shape, colours,
+                             &model.report, control);
     return model;
 }
 
@@ -171,18 +173,35 @@ std::string describePrintModel(const PrintModel& model, const TubeSettings& tube
         text += "; surface sampled coarsely (" + millimetres(model.voxel * 100)
             + "/100 mm) for its size";
     }
+    if (const double deviation = statedDeviation(model); deviation > 0) {
+        text += "; the surface keeps within " + hundredths(deviation) + " mm of the tubes";
+    }
+    if (thinnerThanFirstLayer(model)) {
+        text += "; warning: thinner than a " + millimetres(kFirstLayer)
+            + " mm first layer, a slicer finds nothing to print; choose a thicker --tube";
+    }
     return text;
+}
+
+double statedDeviation(const PrintModel& model)
+{
+    // Rounded up to the hundredth that is stated.
+    const double deviation = std::ceil(model.report.deviation * 100 - 1e-9) / 100;
+    return deviation > kSurfaceTolerance ? deviation : 0;
+}
+
+bool thinnerThanFirstLayer(const PrintModel& model)
+{
+    return model.layout.size[2] < kFirstLayer;
 }
 
 void writeStlModel(std::ostream& out, const PrintModel& model)
 {
     writeStlHeader(out, static_cast<std::uint32_t>(model.triangleCount()));
-    for (const SolidPart& part : model.parts) {
-        writeStlTriangles(out, part.vertices, part.triangles);
-    }
+    writeStlTriangles(out, model.solid.vertices, model.solid.triangles);
 }
 
 void write3mfModel(std::ostream& out, const PrintModel& model)
 {
-    write3mf(out, model.parts);
+    write3mf(out, model.solid);
 }

@@ -23,7 +23,13 @@ std::vector<TColor> writeObjPath(tpumoliste& liste, const PictureSettings& pictu
 // The largest model side in millimetres; a larger one (a mistyped --scale) is refused.
 inline constexpr double kMaxModelSide = 100000;
 
-// A drawing made printable: one closed solid (or one per pen colour), flat on the bed.
+// The surface keeps within this of the ideal tubes, in millimetres, where the drawing needs no
+// coarse sampling; a model that does not is reported with its own figure.
+inline constexpr double kSurfaceTolerance = 0.05;
+// The usual first layer of a print, in millimetres: a thinner model cannot be sliced.
+inline constexpr double kFirstLayer = 0.2;
+
+// A drawing made printable: one closed solid, flat on the bed, with its pen colours.
 struct PrintModel
 {
     bool empty = true; // the drawing has no pen-down move of length: nothing to print
@@ -31,9 +37,10 @@ struct PrintModel
     ModelLayout layout;
     double voxel = 0; // the surface's sampling step in millimetres
     std::uint64_t leftOut = 0; // moves not finite or too far out
-    std::vector<SolidPart> parts;
+    SolidPart solid;
+    SolidReport report;
 
-    std::uint64_t triangleCount() const;
+    std::uint64_t triangleCount() const { return solid.triangles.size(); }
 };
 
 // The pen-down path of one replay as the strokes a model is made of; `also`, if given, is told
@@ -44,20 +51,30 @@ PrintStrokes collectPrintStrokes(const MoveReplay& replay, MoveObserver* also = 
 // something.
 bool hasPrintableLine(const PrintStrokes& strokes);
 
-// Builds the model of the strokes: laid down, fitted to the bed and cut flat as the tube
-// settings say. With byColour one part per colour. Replays nothing, so the strokes of one replay
-// serve every model of the drawing.
-PrintModel buildPrintModel(const PrintStrokes& strokes, const TubeSettings& tubes, bool byColour);
+// Builds the model of the strokes: reduced to their geometry, laid down, fitted to the bed and
+// cut flat as the tube settings say. With colours each facet carries its pen colour. Replays
+// nothing, so the strokes of one replay serve every model of the drawing. control, if given,
+// follows and may stop the work (SolidCancelled).
+PrintModel buildPrintModel(const PrintStrokes& strokes, const TubeSettings& tubes, bool colours,
+                           const SolidControl* control = nullptr);
 
 // The same for the list's pen-down path seen under the picture's view, from one replay.
 PrintModel buildPrintModel(tpumoliste& liste, const PictureSettings& picture,
-                           const TubeSettings& tubes, bool byColour);
+                           const TubeSettings& tubes, bool colours);
 
-// One line for the user: the model's size in millimetres and how it was turned and scaled.
+// One line for the user: the model's size in millimetres and how it was turned and scaled, and
+// what about its surface is worth knowing before printing.
 std::string describePrintModel(const PrintModel& model, const TubeSettings& tubes);
 
-// The model as binary STL: all its parts in one file.
+// Whether the surface may lie farther from the ideal tubes than kSurfaceTolerance: the figure to
+// state, in millimetres, or 0.
+double statedDeviation(const PrintModel& model);
+
+// Whether the model is thinner than a first layer, so that a slicer finds nothing to print.
+bool thinnerThanFirstLayer(const PrintModel& model);
+
+// The model as binary STL.
 void writeStlModel(std::ostream& out, const PrintModel& model);
 
-// The model as a 3MF package: one object per part, each with its pen colour.
+// The model as a 3MF package: one object whose facets carry their pen colours.
 void write3mfModel(std::ostream& out, const PrintModel& model);

@@ -1,94 +1,300 @@
 // The only file that sees OpenVDB: its headers are heavy.
 #include "writers/PrintSolid.h"
 
+#include "writers/WorkerBudget.h"
+
 #include <openvdb/openvdb.h>
-#include <openvdb/tools/Composite.h>
 #include <openvdb/tools/Prune.h>
 #include <openvdb/tools/VolumeToMesh.h>
+#include <tbb/blocked_range.h>
 #include <tbb/global_control.h>
+#include <tbb/parallel_for.h>
+#include <tbb/parallel_sort.h>
+#include <tbb/task_arena.h>
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <mutex>
+#include <numbers>
+#include <numeric>
 #include <thread>
 #include <unordered_map>
 
 namespace {
 
+// What building a solid may take besides its threads: the distances and the mesher's tables of
+// the most surface samples a model is given, and the mesh.
+constexpr std::uint64_t kSolidWorkBytes = std::uint64_t { 128 } << 20;
 // Voxels on each side of the surface that hold distances; fewer break the meshing.
 constexpr double kHalfWidth = 3;
 // Lets the mesher merge cells where the surface is flat, so the bottom and long straight tubes
-// take few triangles; at a tenth of the radius per voxel this keeps the surface within 0.05 mm
-// of the ideal tubes of a 2 mm tube.
+// take few triangles; kept low enough that facets keep to the tubes' round shape.
 constexpr double kAdaptivity = 0.1;
-
-// OpenVDB's parallel steps start one thread per core, each with its own stack; on a machine of
-// many cores under a limit of address space that alone can fail the thread start, which TBB
-// does not survive. A few threads do the meshing nearly as fast.
-constexpr std::size_t kMaxSolidThreads = 4;
-
+// Voxels a side of the blocks that are sampled in parallel, each by one task alone; a multiple
+// of OpenVDB's leaf so that no leaf is shared between blocks.
+constexpr int kBlock = 32;
 // How far above the cut, in sampling steps, a point is set on the cut plane.
 constexpr double kBorderSnap = 0.5;
+// The voxels' layers lie this many steps above multiples of the step: half way, so that the
+// cut at z = 0 falls between two layers, where the sampling finds it best.
+constexpr double kLayerShift = 0.5;
+// A separate piece of less than this part of a ball of the tube's radius is a speck of the
+// sampling: every piece of the drawing holds at least a whole tube's cut section.
+constexpr double kCrumbFraction = 0.1;
+// A tube within this many sampling steps of the nearest one counts as coinciding with it when
+// the colour of a facet is chosen.
+constexpr double kSameTube = 1e-3;
 
 using Triangle = std::array<std::uint32_t, 3>;
+using Vec3d = openvdb::Vec3d;
 
-struct PointHash
-{
-    std::size_t operator()(const std::array<float, 3>& p) const
-    {
-        std::size_t h = 0;
-        for (const float f : p) {
-            h = h * 1000003u ^ std::hash<float>()(f);
-        }
-        return h;
-    }
-};
-
-std::array<std::uint32_t, 3> sortedCorners(std::array<std::uint32_t, 3> t)
-{
-    std::sort(t.begin(), t.end());
-    return t;
-}
-
+// A tube's axis in millimetres, in the frame of the bed, and its colour's rank.
 struct Segment
 {
-    openvdb::Vec3d a, b;
+    Vec3d a, b;
+    std::uint32_t colour;
 };
 
-// Writes one tube (a segment with round ends) into the level set as the union with what is
-// there: each voxel keeps the least distance; voxels deeper inside than the band are marked
-// inside without a value of their own.
-void addCapsule(openvdb::FloatGrid::Accessor& acc, const Segment& s, double radius, double voxel,
-                float background)
+double segmentDistance(const Vec3d& p, const Segment& s)
 {
-    const openvdb::Vec3d ab = s.b - s.a;
-    const double abLength2 = ab.lengthSqr();
-    const double reach = radius + background;
-    const openvdb::Vec3d low = openvdb::math::minComponent(s.a, s.b) - openvdb::Vec3d(reach);
-    const openvdb::Vec3d high = openvdb::math::maxComponent(s.a, s.b) + openvdb::Vec3d(reach);
-    const openvdb::Coord from(int(std::floor(low.x() / voxel)), int(std::floor(low.y() / voxel)),
-                              int(std::floor(low.z() / voxel)));
-    const openvdb::Coord to(int(std::ceil(high.x() / voxel)), int(std::ceil(high.y() / voxel)),
-                            int(std::ceil(high.z() / voxel)));
+    const Vec3d ab = s.b - s.a;
+    const Vec3d ap = p - s.a;
+    const double ab2 = ab.lengthSqr();
+    const double t = ab2 > 0 ? std::clamp(ap.dot(ab) / ab2, 0.0, 1.0) : 0.0;
+    return (ap - ab * t).length();
+}
+
+std::int64_t blockOf(double index)
+{
+    return static_cast<std::int64_t>(std::floor(index / kBlock));
+}
+
+// Blocks of kBlock voxels a side, numbered so that 21 bits an axis hold every block of a model
+// within the size limit.
+using BlockKey = std::uint64_t;
+constexpr std::int64_t kBlockBias = std::int64_t { 1 } << 20;
+
+BlockKey blockKey(std::int64_t x, std::int64_t y, std::int64_t z)
+{
+    return (static_cast<BlockKey>(x + kBlockBias) << 42)
+        | (static_cast<BlockKey>(y + kBlockBias) << 21) | static_cast<BlockKey>(z + kBlockBias);
+}
+
+openvdb::Coord blockOrigin(BlockKey key)
+{
+    const auto axis = [key](int shift) {
+        return int((static_cast<std::int64_t>((key >> shift) & 0x1FFFFF) - kBlockBias) * kBlock);
+    };
+    return { axis(42), axis(21), axis(0) };
+}
+
+// Every segment listed under each block its tube, with the band of distances round it, can
+// reach; blocks in order.
+class BlockIndex
+{
+public:
+    struct Block
+    {
+        BlockKey key;
+        std::uint32_t begin, end; // into members
+    };
+
+    BlockIndex(const std::vector<Segment>& segments, double voxel, double reach)
+    {
+        const double margin = reach / voxel + kBlock / 4.0 + 1;
+        std::vector<std::pair<BlockKey, std::uint32_t>> pairs;
+        pairs.reserve(segments.size() * 2);
+        std::vector<BlockKey> own;
+        for (std::uint32_t i = 0; i < segments.size(); ++i) {
+            const Vec3d shift(0, 0, kLayerShift * voxel);
+            const Vec3d a = (segments[i].a - shift) / voxel;
+            const Vec3d b = (segments[i].b - shift) / voxel;
+            const int steps = 1 + int(std::ceil((b - a).length() / (kBlock / 2.0)));
+            own.clear();
+            for (int k = 0; k <= steps; ++k) {
+                const Vec3d c = a + (b - a) * (double(k) / steps);
+                for (std::int64_t x = blockOf(c.x() - margin); x <= blockOf(c.x() + margin); ++x)
+                    for (std::int64_t y = blockOf(c.y() - margin); y <= blockOf(c.y() + margin);
+                         ++y)
+                        for (std::int64_t z = blockOf(c.z() - margin); z <= blockOf(c.z() + margin);
+                             ++z)
+                            own.push_back(blockKey(x, y, z));
+            }
+            std::sort(own.begin(), own.end());
+            own.erase(std::unique(own.begin(), own.end()), own.end());
+            for (const BlockKey key : own) {
+                pairs.emplace_back(key, i);
+            }
+        }
+        tbb::parallel_sort(pairs.begin(), pairs.end());
+        members_.reserve(pairs.size());
+        for (std::size_t k = 0; k < pairs.size(); ++k) {
+            if (k == 0 || pairs[k].first != pairs[k - 1].first) {
+                if (!blocks_.empty()) {
+                    blocks_.back().end = std::uint32_t(members_.size());
+                }
+                blocks_.push_back({ pairs[k].first, std::uint32_t(members_.size()), 0 });
+            }
+            members_.push_back(pairs[k].second);
+        }
+        if (!blocks_.empty()) {
+            blocks_.back().end = std::uint32_t(members_.size());
+        }
+    }
+
+    const std::vector<Block>& blocks() const { return blocks_; }
+    const std::uint32_t* begin(const Block& b) const { return members_.data() + b.begin; }
+    const std::uint32_t* end(const Block& b) const { return members_.data() + b.end; }
+
+private:
+    std::vector<Block> blocks_;
+    std::vector<std::uint32_t> members_;
+};
+
+// The segments by the cells of a grid they pass through, cells as large as the distance at
+// which a tube still matters for a point of the surface; a point's tubes are those of its cell
+// and the cells round it.
+class TubeIndex
+{
+public:
+    TubeIndex(const std::vector<Segment>& segments, double cell)
+        : cell_(cell)
+    {
+        std::vector<std::pair<BlockKey, std::uint32_t>> pairs;
+        pairs.reserve(segments.size() * 2);
+        for (std::uint32_t i = 0; i < segments.size(); ++i) {
+            // The cells the axis passes through, one after the other.
+            const Vec3d a = segments[i].a / cell;
+            const Vec3d b = segments[i].b / cell;
+            const Vec3d d = b - a;
+            std::array<std::int64_t, 3> at {}, end {}, step {};
+            std::array<double, 3> next {}, delta {};
+            std::int64_t count = 1;
+            for (int k = 0; k < 3; ++k) {
+                at[k] = std::int64_t(std::floor(a[k]));
+                end[k] = std::int64_t(std::floor(b[k]));
+                step[k] = d[k] > 0 ? 1 : -1;
+                next[k] = d[k] != 0 ? ((at[k] + (d[k] > 0 ? 1 : 0)) - a[k]) / d[k] : INFINITY;
+                delta[k] = d[k] != 0 ? std::fabs(1 / d[k]) : INFINITY;
+                count += std::abs(end[k] - at[k]);
+            }
+            for (std::int64_t n = 0; n < count; ++n) {
+                pairs.emplace_back(blockKey(at[0], at[1], at[2]), i);
+                if (at == end) {
+                    break;
+                }
+                int k = next[0] < next[1] ? 0 : 1;
+                k = next[2] < next[k] ? 2 : k;
+                at[k] += step[k];
+                next[k] += delta[k];
+            }
+        }
+        tbb::parallel_sort(pairs.begin(), pairs.end());
+        keys_.reserve(pairs.size());
+        members_.reserve(pairs.size());
+        for (const auto& [key, segment] : pairs) {
+            keys_.push_back(key);
+            members_.push_back(segment);
+        }
+    }
+
+    // Calls f with every segment that passes within a cell of p, some more than once.
+    template<typename F> void near(const Vec3d& p, F f) const
+    {
+        const std::int64_t x = std::int64_t(std::floor(p.x() / cell_));
+        const std::int64_t y = std::int64_t(std::floor(p.y() / cell_));
+        const std::int64_t z = std::int64_t(std::floor(p.z() / cell_));
+        for (std::int64_t i = x - 1; i <= x + 1; ++i) {
+            for (std::int64_t j = y - 1; j <= y + 1; ++j) {
+                for (std::int64_t k = z - 1; k <= z + 1; ++k) {
+                    const BlockKey key = blockKey(i, j, k);
+                    const auto [from, to] = std::equal_range(keys_.begin(), keys_.end(), key);
+                    for (auto m = from; m != to; ++m) {
+                        f(members_[std::size_t(m - keys_.begin())]);
+                    }
+                }
+            }
+        }
+    }
+
+private:
+    double cell_;
+    std::vector<BlockKey> keys_;
+    std::vector<std::uint32_t> members_;
+};
+
+struct Sampling
+{
+    double voxel;
+    double radius;
+    float background;
+};
+
+// Writes one tube, cut at z = 0, into the voxels of one block as the union with what is there:
+// each voxel keeps the least distance; voxels deeper inside than the band are marked inside
+// without a value of their own. The voxels visited are those of the tube's slices across the
+// axis it runs along most, so the work grows with its length and radius whatever its direction.
+void addCapsule(openvdb::tree::ValueAccessor<openvdb::FloatTree>& acc, const Segment& s,
+                const Sampling& p, const openvdb::Coord& low, const openvdb::Coord& high)
+{
+    const double v = p.voxel;
+    const Vec3d a = (s.a - Vec3d(0, 0, kLayerShift * v)) / v;
+    const Vec3d d = (s.b - s.a) / v;
+    const double reach = (p.radius + p.background) / v;
+    int major = 0;
+    for (int k = 1; k < 3; ++k) {
+        if (std::fabs(d[k]) > std::fabs(d[major])) {
+            major = k;
+        }
+    }
+    const int j = (major + 1) % 3;
+    const int l = (major + 2) % 3;
+    const double m0 = std::min(a[major], a[major] + d[major]);
+    const double m1 = std::max(a[major], a[major] + d[major]);
+    const int from = std::max(low[major], int(std::floor(m0 - reach)));
+    const int to = std::min(high[major], int(std::ceil(m1 + reach)));
+    const double ab2 = (s.b - s.a).lengthSqr();
     openvdb::Coord ijk;
-    for (ijk.x() = from.x(); ijk.x() <= to.x(); ++ijk.x()) {
-        for (ijk.y() = from.y(); ijk.y() <= to.y(); ++ijk.y()) {
-            for (ijk.z() = from.z(); ijk.z() <= to.z(); ++ijk.z()) {
-                const openvdb::Vec3d p(ijk.x() * voxel, ijk.y() * voxel, ijk.z() * voxel);
-                const openvdb::Vec3d ap = p - s.a;
-                double t = abLength2 > 0 ? ap.dot(ab) / abLength2 : 0;
-                t = std::clamp(t, 0.0, 1.0);
-                const double d = (ap - ab * t).length() - radius;
-                if (d >= background) {
+    for (int i = from; i <= to; ++i) {
+        // The part of the axis within reach of this slice.
+        double t0 = 0;
+        double t1 = 1;
+        if (d[major] != 0) {
+            t0 = (i - reach - a[major]) / d[major];
+            t1 = (i + reach - a[major]) / d[major];
+            if (t0 > t1) {
+                std::swap(t0, t1);
+            }
+            t0 = std::max(t0, 0.0);
+            t1 = std::min(t1, 1.0);
+            if (t0 > t1) {
+                continue;
+            }
+        }
+        const Vec3d p0 = a + d * t0;
+        const Vec3d p1 = a + d * t1;
+        const int j0 = std::max(low[j], int(std::floor(std::min(p0[j], p1[j]) - reach)));
+        const int j1 = std::min(high[j], int(std::ceil(std::max(p0[j], p1[j]) + reach)));
+        const int l0 = std::max(low[l], int(std::floor(std::min(p0[l], p1[l]) - reach)));
+        const int l1 = std::min(high[l], int(std::ceil(std::max(p0[l], p1[l]) + reach)));
+        ijk[major] = i;
+        for (ijk[j] = j0; ijk[j] <= j1; ++ijk[j]) {
+            for (ijk[l] = l0; ijk[l] <= l1; ++ijk[l]) {
+                const Vec3d q(ijk.x() * v, ijk.y() * v, (ijk.z() + kLayerShift) * v);
+                const Vec3d aq = q - s.a;
+                const double t = ab2 > 0 ? std::clamp(aq.dot(s.b - s.a) / ab2, 0.0, 1.0) : 0.0;
+                // The tube's distance, and everything below the bottom outside.
+                const double distance
+                    = std::max((aq - (s.b - s.a) * t).length() - p.radius, -q.z());
+                if (distance >= p.background) {
                     continue;
                 }
-                const float value = float(std::max(d, double(-background)));
+                const float value = float(std::max(distance, double(-p.background)));
                 if (value >= acc.getValue(ijk)) {
                     continue;
                 }
-                if (value <= -background) {
-                    acc.setValueOff(ijk, -background);
+                if (value <= -p.background) {
+                    acc.setValueOff(ijk, -p.background);
                 } else {
                     acc.setValueOn(ijk, value);
                 }
@@ -97,44 +303,79 @@ void addCapsule(openvdb::FloatGrid::Accessor& acc, const Segment& s, double radi
     }
 }
 
-// Everything below the plane z = cut becomes outside: the distance is the larger of the tubes'
-// and the plane's.
-void cutBelow(openvdb::FloatGrid& grid, double cut, double voxel, float background)
+void checkCancel(const SolidControl* control)
 {
-    for (auto leaf = grid.tree().beginLeaf(); leaf; ++leaf) {
-        for (openvdb::Index n = 0; n < openvdb::FloatTree::LeafNodeType::SIZE; ++n) {
-            const openvdb::Coord ijk = leaf->offsetToGlobalCoord(n);
-            const float plane = float(cut - ijk.z() * voxel);
-            const float value = leaf->getValue(n);
-            if (!(plane > value)) {
-                continue;
-            }
-            if (plane >= background) {
-                leaf->setValueOff(n, background);
-            } else {
-                leaf->setValueOn(n, plane);
-            }
+    if (control != nullptr && control->cancel != nullptr
+        && control->cancel->load(std::memory_order_relaxed)) {
+        throw SolidCancelled();
+    }
+}
+
+// Reports progress, on the calling thread only.
+class Progress
+{
+public:
+    explicit Progress(const SolidControl* control)
+        : control_(control)
+    {
+    }
+
+    void at(int percent) const
+    {
+        if (control_ != nullptr && control_->progress && std::this_thread::get_id() == caller_) {
+            control_->progress(percent);
         }
     }
-    openvdb::tools::pruneLevelSet(grid.tree());
-}
 
-openvdb::Vec3d toVdb(const tvektor& v)
-{
-    return { v.x, v.y, v.z };
-}
+private:
+    const SolidControl* control_;
+    std::thread::id caller_ = std::this_thread::get_id();
+};
 
-openvdb::FloatGrid::Ptr unionOf(const std::vector<Segment>& segments, const SolidShape& shape)
+// The level set of the union of all tubes, cut at z = 0, sampled block by block in parallel.
+openvdb::FloatGrid::Ptr unionOf(const std::vector<Segment>& segments, const BlockIndex& index,
+                                const Sampling& sampling, const SolidControl* control,
+                                const Progress& progress)
 {
-    const float background = float(kHalfWidth * shape.voxel);
-    openvdb::FloatGrid::Ptr grid = openvdb::FloatGrid::create(background);
-    grid->setTransform(openvdb::math::Transform::createLinearTransform(shape.voxel));
+    const auto& blocks = index.blocks();
+    std::vector<openvdb::FloatTree::Ptr> trees(blocks.size());
+    std::atomic<std::size_t> done { 0 };
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, blocks.size(), 1),
+                      [&](const tbb::blocked_range<std::size_t>& range) {
+                          for (std::size_t b = range.begin(); b < range.end(); ++b) {
+                              checkCancel(control);
+                              auto tree = std::make_shared<openvdb::FloatTree>(sampling.background);
+                              openvdb::tree::ValueAccessor<openvdb::FloatTree> acc(*tree);
+                              const openvdb::Coord low = blockOrigin(blocks[b].key);
+                              const openvdb::Coord high = low.offsetBy(kBlock - 1);
+                              for (const std::uint32_t* s = index.begin(blocks[b]);
+                                   s != index.end(blocks[b]); ++s) {
+                                  addCapsule(acc, segments[*s], sampling, low, high);
+                              }
+                              trees[b] = std::move(tree);
+                              const std::size_t n = ++done;
+                              progress.at(int(60 * n / blocks.size()));
+                          }
+                      });
+    openvdb::FloatGrid::Ptr grid = openvdb::FloatGrid::create(sampling.background);
+    openvdb::math::Transform::Ptr transform
+        = openvdb::math::Transform::createLinearTransform(sampling.voxel);
+    transform->postTranslate(Vec3d(0, 0, kLayerShift * sampling.voxel));
+    grid->setTransform(transform);
     grid->setGridClass(openvdb::GRID_LEVEL_SET);
-    openvdb::FloatGrid::Accessor acc = grid->getAccessor();
-    for (const Segment& s : segments) {
-        addCapsule(acc, s, shape.radius, shape.voxel, background);
+    // The blocks share no leaf: merging hands their nodes over.
+    for (openvdb::FloatTree::Ptr& tree : trees) {
+        grid->tree().merge(*tree, openvdb::MERGE_NODES);
+        tree.reset();
     }
+    openvdb::tools::pruneLevelSet(grid->tree());
     return grid;
+}
+
+std::array<std::uint32_t, 3> sortedCorners(std::array<std::uint32_t, 3> t)
+{
+    std::sort(t.begin(), t.end());
+    return t;
 }
 
 using EdgeKey = std::uint64_t;
@@ -148,18 +389,18 @@ EdgeKey edgeKey(std::uint32_t from, std::uint32_t to)
 // area; otherwise -1.
 int cornerOnOppositeEdge(const SolidPart& part, const Triangle& t)
 {
-    std::array<openvdb::Vec3d, 3> p;
+    std::array<Vec3d, 3> p;
     for (int k = 0; k < 3; ++k) {
         const auto& v = part.vertices[t[k]];
-        p[k] = openvdb::Vec3d(v[0], v[1], v[2]);
+        p[k] = Vec3d(v[0], v[1], v[2]);
     }
     if ((p[1] - p[0]).cross(p[2] - p[0]).lengthSqr() != 0) {
         return -1;
     }
     for (int k = 0; k < 3; ++k) {
-        const openvdb::Vec3d& m = p[k];
-        const openvdb::Vec3d& a = p[(k + 1) % 3];
-        const openvdb::Vec3d& b = p[(k + 2) % 3];
+        const Vec3d& m = p[k];
+        const Vec3d& a = p[(k + 1) % 3];
+        const Vec3d& b = p[(k + 2) % 3];
         if ((m - a).dot(b - a) > 0 && (m - b).dot(a - b) > 0) {
             return k;
         }
@@ -239,6 +480,18 @@ void flipFlatTriangles(SolidPart& part)
     }
 }
 
+struct PointHash
+{
+    std::size_t operator()(const std::array<float, 3>& p) const
+    {
+        std::size_t h = 0;
+        for (const float f : p) {
+            h = h * 1000003u ^ std::hash<float>()(f);
+        }
+        return h;
+    }
+};
+
 // What the mesher gives: points, and polygons of three and four corners.
 struct RawMesh
 {
@@ -256,11 +509,10 @@ RawMesh meshAndRelease(openvdb::FloatGrid::Ptr& grid)
     return raw;
 }
 
-SolidPart meshOf(RawMesh raw, TColor colour, const openvdb::Vec3d& offset, double cut, double voxel)
+SolidPart meshOf(RawMesh raw, double voxel)
 {
     const std::vector<openvdb::Vec3s>& points = raw.points;
     SolidPart part;
-    part.colour = colour;
     part.vertices.reserve(points.size());
     // The mesher can place two of its points on one spot, and merged cells can leave two
     // triangles back to back; both are taken out so that every edge joins exactly two triangles.
@@ -268,23 +520,22 @@ SolidPart meshOf(RawMesh raw, TColor colour, const openvdb::Vec3d& offset, doubl
     std::vector<std::uint32_t> welded(points.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
         const openvdb::Vec3s& p = points[i];
-        double z = p.z();
+        float z = p.z();
         // Points on the cut face come out of the sampled plane a rounding step off it, and those
         // along its border half a step above it, as an average of the plane and the tube; set on
         // the plane they widen the face the model stands on. Only faces turned downwards come
         // there, so none turns over.
-        if (z - cut < kBorderSnap * voxel) {
-            z = cut;
+        if (z < kBorderSnap * voxel) {
+            z = 0;
         }
-        const std::array<float, 3> v { float(p.x() + offset.x()), float(p.y() + offset.y()),
-                                       float(z + offset.z()) };
+        const std::array<float, 3> v { p.x(), p.y(), z };
         const auto [at, added] = index.try_emplace(v, std::uint32_t(part.vertices.size()));
         if (added) {
             part.vertices.push_back(v);
         }
         welded[i] = at->second;
     }
-    std::vector<std::array<std::uint32_t, 3>> all;
+    std::vector<Triangle> all;
     all.reserve(raw.triangles.size() + 2 * raw.quads.size());
     // The mesher's polygons run clockwise seen from outside; each is turned round.
     const auto add = [&all, &welded](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
@@ -310,7 +561,7 @@ SolidPart meshOf(RawMesh raw, TColor colour, const openvdb::Vec3d& offset, doubl
     for (const Triangle& t : all) {
         corners.push_back(sortedCorners(t));
     }
-    std::sort(corners.begin(), corners.end());
+    tbb::parallel_sort(corners.begin(), corners.end());
     const auto single = [&corners](const Triangle& t) {
         const auto [from, to] = std::equal_range(corners.begin(), corners.end(), sortedCorners(t));
         return to - from == 1;
@@ -325,6 +576,296 @@ SolidPart meshOf(RawMesh raw, TColor colour, const openvdb::Vec3d& offset, doubl
     return part;
 }
 
+std::uint32_t findRoot(std::vector<std::uint32_t>& parent, std::uint32_t x)
+{
+    while (parent[x] != x) {
+        x = parent[x] = parent[parent[x]];
+    }
+    return x;
+}
+
+// Keeps only the pieces of the surface that enclose a tube: a shell turned inwards is the wall
+// of a sealed hollow and goes, so the hollow becomes solid, and so does a speck far smaller
+// than any tube, which the sampling leaves where tubes nearly touch the bottom or each other.
+void keepTubePieces(SolidPart& part, double radius, SolidReport& report)
+{
+    const std::size_t n = part.triangles.size();
+    std::vector<std::pair<EdgeKey, std::uint32_t>> edges;
+    edges.reserve(3 * n);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const Triangle& t = part.triangles[i];
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t a = t[k], b = t[(k + 1) % 3];
+            edges.emplace_back(edgeKey(std::min(a, b), std::max(a, b)), i);
+        }
+    }
+    tbb::parallel_sort(edges.begin(), edges.end());
+    std::vector<std::uint32_t> parent(n);
+    std::iota(parent.begin(), parent.end(), 0u);
+    for (std::size_t k = 1; k < edges.size(); ++k) {
+        if (edges[k].first == edges[k - 1].first) {
+            parent[findRoot(parent, edges[k].second)] = findRoot(parent, edges[k - 1].second);
+        }
+    }
+    edges = {};
+    std::vector<double> volume(n, 0.0);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const Triangle& t = part.triangles[i];
+        const auto& a = part.vertices[t[0]];
+        const auto& b = part.vertices[t[1]];
+        const auto& c = part.vertices[t[2]];
+        const Vec3d pa(a[0], a[1], a[2]), pb(b[0], b[1], b[2]), pc(c[0], c[1], c[2]);
+        volume[findRoot(parent, i)] += pa.dot(pb.cross(pc)) / 6;
+    }
+    const double crumb = kCrumbFraction * 4.0 / 3.0 * std::numbers::pi * radius * radius * radius;
+    std::vector<Triangle> kept;
+    kept.reserve(n);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const std::uint32_t root = findRoot(parent, i);
+        if (volume[root] >= crumb) {
+            kept.push_back(part.triangles[i]);
+        } else if (root == i) {
+            ++(volume[root] < 0 ? report.voidsFilled : report.crumbsRemoved);
+        }
+    }
+    part.triangles = std::move(kept);
+    // The vertices of what went go too.
+    std::vector<std::uint32_t> renumbered(part.vertices.size(), UINT32_MAX);
+    std::vector<std::array<float, 3>> vertices;
+    for (Triangle& t : part.triangles) {
+        for (std::uint32_t& c : t) {
+            if (renumbered[c] == UINT32_MAX) {
+                renumbered[c] = std::uint32_t(vertices.size());
+                vertices.push_back(part.vertices[c]);
+            }
+            c = renumbered[c];
+        }
+    }
+    part.vertices = std::move(vertices);
+}
+
+Vec3d toVec(const std::array<float, 3>& v)
+{
+    return { v[0], v[1], v[2] };
+}
+
+// The distance of p from the ideal solid's surface: the nearest tube's less the radius, or the
+// bottom's where that is nearer; and the tube that is nearest, the later colour's where several
+// coincide.
+struct Nearest
+{
+    double deviation = 0;
+    std::uint32_t colour = 0;
+    bool found = false;
+};
+
+Nearest nearestTube(const Vec3d& p, const std::vector<Segment>& segments, const TubeIndex& index,
+                    const Sampling& sampling)
+{
+    Nearest n;
+    double least = INFINITY;
+    const double same = kSameTube * sampling.voxel;
+    index.near(p, [&](std::uint32_t s) {
+        const double d = segmentDistance(p, segments[s]);
+        if (d < least - same) {
+            least = d;
+            n.colour = segments[s].colour;
+        } else if (d <= least + same) {
+            least = std::min(least, d);
+            n.colour = std::max(n.colour, segments[s].colour);
+        }
+    });
+    n.found = std::isfinite(least);
+    n.deviation = n.found ? std::fabs(std::max(least - sampling.radius, -p.z())) : 0;
+    return n;
+}
+
+// Rounds of moving a vertex onto the ideal surface; at an edge of the bottom or a seam between
+// tubes each round halves the distance or better.
+constexpr int kSettleRounds = 6;
+// Heights, as a part of the radius, that count as lying on the bottom after settling.
+constexpr double kOnTheBottom = 1e-3;
+// Height, in sampling steps, below which a vertex next to the bottom belongs to its edge.
+constexpr double kRimHeight = 2;
+// The farthest, in sampling steps, a vertex is moved to settle; the mesher's vertices lie
+// within a cell of the surface, and an edge of the bottom a little more.
+constexpr double kMostSettle = 2;
+// Sampling steps beyond the radius within which the surface's vertices and facets lie.
+constexpr double kNearSurface = 3;
+
+// The vertex moved onto the ideal solid's surface: onto the nearest tube, or onto the bottom
+// where that is nearer, by turns, so that a vertex at the bottom's edge comes to lie on it. The
+// mesher places vertices inside their cells and rounds every edge by up to a step; set on the
+// surface, facets keep to it within the curve of a tube across one facet.
+Vec3d settled(Vec3d p, bool nextToBottom, const std::vector<const Segment*>& near,
+              const Sampling& sampling)
+{
+    const double radius = sampling.radius;
+    // On the bottom already, or a corner of a facet that reaches down to it from just above:
+    // such a vertex goes onto the edge where the bottom meets the tube, so that the face the
+    // model stands on keeps its whole width and the edge stays sharp. Other vertices on the
+    // bottom stay where they are.
+    const bool onBottom = p.z() == 0 || (nextToBottom && p.z() < kRimHeight * sampling.voxel);
+    for (int round = 0; round < kSettleRounds; ++round) {
+        double least = INFINITY;
+        const Segment* nearest = nullptr;
+        for (const Segment* s : near) {
+            const double d = segmentDistance(p, *s);
+            if (d < least) {
+                least = d;
+                nearest = s;
+            }
+        }
+        if (nearest == nullptr || (onBottom && least - radius < -sampling.voxel)) {
+            return p;
+        }
+        if (onBottom || least - radius >= -p.z()) {
+            const Vec3d ab = nearest->b - nearest->a;
+            const double ab2 = ab.lengthSqr();
+            const double t = ab2 > 0 ? std::clamp((p - nearest->a).dot(ab) / ab2, 0.0, 1.0) : 0.0;
+            const Vec3d axis = nearest->a + ab * t;
+            if (least > 0) {
+                p = axis + (p - axis) * (radius / least);
+            }
+        }
+        if (onBottom || least - radius < -p.z()) {
+            p.z() = 0;
+        }
+    }
+    // A vertex of the bottom's edge ends a hair above the bottom or below it; it belongs on it.
+    if (p.z() < kOnTheBottom * radius) {
+        p.z() = 0;
+    }
+    return p;
+}
+
+Vec3d normalOf(const std::vector<std::array<float, 3>>& v, const Triangle& t)
+{
+    const Vec3d a = toVec(v[t[0]]), b = toVec(v[t[1]]), c = toVec(v[t[2]]);
+    return (b - a).cross(c - a);
+}
+
+// Every vertex set on the ideal surface, but not where a facet would turn over or a vertex move
+// farther than kMostSettle.
+void settleOnTubes(SolidPart& part, const std::vector<Segment>& segments, const TubeIndex& index,
+                   const Sampling& sampling)
+{
+    std::vector<std::array<float, 3>> moved(part.vertices.size());
+    std::vector<char> nextToBottom(part.vertices.size(), 0);
+    for (const Triangle& t : part.triangles) {
+        if (part.vertices[t[0]][2] == 0 || part.vertices[t[1]][2] == 0
+            || part.vertices[t[2]][2] == 0) {
+            for (const std::uint32_t c : t) {
+                nextToBottom[c] = 1;
+            }
+        }
+    }
+    // A vertex moves by a few steps at most: the tubes that matter are those near it at first.
+    const double reach = sampling.radius + (kMostSettle + kNearSurface) * sampling.voxel;
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, part.vertices.size(), 4096),
+                      [&](const tbb::blocked_range<std::size_t>& range) {
+                          std::vector<const Segment*> near;
+                          for (std::size_t i = range.begin(); i < range.end(); ++i) {
+                              const Vec3d p = toVec(part.vertices[i]);
+                              moved[i] = part.vertices[i];
+                              near.clear();
+                              index.near(p, [&](std::uint32_t s) {
+                                  if (segmentDistance(p, segments[s]) <= reach) {
+                                      near.push_back(&segments[s]);
+                                  }
+                              });
+                              std::sort(near.begin(), near.end());
+                              near.erase(std::unique(near.begin(), near.end()), near.end());
+                              const Vec3d q = settled(p, nextToBottom[i] != 0, near, sampling);
+                              if ((q - p).length() <= kMostSettle * sampling.voxel) {
+                                  moved[i] = { float(q.x()), float(q.y()), float(q.z()) };
+                              }
+                          }
+                      });
+    for (const Triangle& t : part.triangles) {
+        if (normalOf(moved, t).dot(normalOf(part.vertices, t)) <= 0) {
+            for (const std::uint32_t c : t) {
+                moved[c] = part.vertices[c];
+            }
+        }
+    }
+    part.vertices = std::move(moved);
+}
+
+// Colours the facets and measures how far the surface keeps from the ideal solid.
+void measureAndColour(SolidPart& part, const std::vector<Segment>& segments, const TubeIndex& index,
+                      const Sampling& sampling, bool colours, SolidReport& report)
+{
+    if (colours) {
+        part.triangleColours.assign(part.triangles.size(), 0);
+    }
+    std::mutex worst;
+    const auto keepWorst = [&worst, &report](double deviation) {
+        const std::lock_guard<std::mutex> lock(worst);
+        report.deviation = std::max(report.deviation, deviation);
+    };
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, part.triangles.size(), 4096),
+                      [&](const tbb::blocked_range<std::size_t>& range) {
+                          double deviation = 0;
+                          for (std::size_t i = range.begin(); i < range.end(); ++i) {
+                              const Triangle& t = part.triangles[i];
+                              const Vec3d centre
+                                  = (toVec(part.vertices[t[0]]) + toVec(part.vertices[t[1]])
+                                     + toVec(part.vertices[t[2]]))
+                                  / 3;
+                              const Nearest n = nearestTube(centre, segments, index, sampling);
+                              deviation = std::max(deviation, n.deviation);
+                              if (colours) {
+                                  part.triangleColours[i] = n.colour;
+                              }
+                          }
+                          keepWorst(deviation);
+                      });
+    tbb::parallel_for(
+        tbb::blocked_range<std::size_t>(0, part.vertices.size(), 4096),
+        [&](const tbb::blocked_range<std::size_t>& range) {
+            double deviation = 0;
+            for (std::size_t i = range.begin(); i < range.end(); ++i) {
+                deviation = std::max(
+                    deviation,
+                    nearestTube(toVec(part.vertices[i]), segments, index, sampling).deviation);
+            }
+            keepWorst(deviation);
+        });
+}
+
+// The tubes' axes in millimetres on the bed: turned, scaled, the box centred on x = y = 0 and the
+// cut at z = 0; each with its colour's rank in order of first use.
+std::vector<Segment> segmentsOnTheBed(const std::vector<tvektor>& points,
+                                      const std::vector<PrintStroke>& strokes,
+                                      const ModelLayout& layout, const SolidShape& shape,
+                                      std::vector<TColor>& colours)
+{
+    const double cut = layout.low[2] - shape.radius + shape.cut;
+    const Vec3d offset(-(layout.low[0] + layout.high[0]) / 2, -(layout.low[1] + layout.high[1]) / 2,
+                       -cut);
+    const auto place = [&](const tvektor& p) {
+        const tvektor q = rotate(layout.rotation, p);
+        return Vec3d(q.x, q.y, q.z) * layout.scale + offset;
+    };
+    std::unordered_map<TColor, std::uint32_t> rank;
+    std::vector<Segment> segments;
+    for (const PrintStroke& stroke : strokes) {
+        if (stroke.count < 2) {
+            continue;
+        }
+        const auto [at, added] = rank.try_emplace(stroke.colour, std::uint32_t(colours.size()));
+        if (added) {
+            colours.push_back(stroke.colour);
+        }
+        for (std::uint32_t i = 1; i < stroke.count; ++i) {
+            segments.push_back({ place(points[stroke.first + i - 1]),
+                                 place(points[stroke.first + i]), at->second });
+        }
+    }
+    return segments;
+}
+
 } // namespace
 
 double fineVoxel(double radius)
@@ -332,56 +873,44 @@ double fineVoxel(double radius)
     return radius / 10;
 }
 
-std::vector<SolidPart> buildSolid(const std::vector<tvektor>& points,
-                                  const std::vector<PrintStroke>& strokes,
-                                  const ModelLayout& layout, const SolidShape& shape, bool byColour)
+SolidPart buildSolid(const std::vector<tvektor>& points, const std::vector<PrintStroke>& strokes,
+                     const ModelLayout& layout, const SolidShape& shape, bool colours,
+                     SolidReport* report, const SolidControl* control)
 {
     static std::once_flag initialised;
     std::call_once(initialised, [] { openvdb::initialize(); });
-    const tbb::global_control threads(
-        tbb::global_control::max_allowed_parallelism,
-        std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxSolidThreads));
+    SolidReport own;
+    SolidReport& result = report != nullptr ? *report : own;
+    result = {};
+    const Progress progress(control);
 
-    // The segments in millimetres, grouped by colour in order of first use.
-    std::vector<TColor> colours;
-    std::vector<std::vector<Segment>> groups;
-    for (const PrintStroke& stroke : strokes) {
-        std::size_t group = 0;
-        if (byColour) {
-            group = std::find(colours.begin(), colours.end(), stroke.colour) - colours.begin();
-        }
-        if (group == colours.size()) {
-            colours.push_back(stroke.colour);
-            groups.emplace_back();
-        }
-        for (std::uint32_t i = 1; i < stroke.count; ++i) {
-            const openvdb::Vec3d a
-                = toVdb(rotate(layout.rotation, points[stroke.first + i - 1])) * layout.scale;
-            const openvdb::Vec3d b
-                = toVdb(rotate(layout.rotation, points[stroke.first + i])) * layout.scale;
-            groups[group].push_back({ a, b });
-        }
+    std::vector<TColor> palette;
+    const std::vector<Segment> segments = segmentsOnTheBed(points, strokes, layout, shape, palette);
+    const Sampling sampling { shape.voxel, shape.radius, float(kHalfWidth * shape.voxel) };
+
+    // Threads that cannot start under a limit of address space are never asked for; every
+    // exception of a worker, std::bad_alloc among them, comes back here.
+    const std::size_t threads = workerCountNow(kSolidWorkBytes);
+    const tbb::global_control parallelism(tbb::global_control::max_allowed_parallelism, threads);
+    const tbb::global_control stack(tbb::global_control::thread_stack_size, kWorkerStackBytes);
+    tbb::task_arena arena { int(threads) };
+    SolidPart part;
+    arena.execute([&] {
+        const BlockIndex index(segments, shape.voxel, shape.radius + sampling.background);
+        checkCancel(control);
+        openvdb::FloatGrid::Ptr grid = unionOf(segments, index, sampling, control, progress);
+        checkCancel(control);
+        part = meshOf(meshAndRelease(grid), shape.voxel);
+        progress.at(85);
+        checkCancel(control);
+        keepTubePieces(part, shape.radius, result);
+        const TubeIndex tubes(segments, shape.radius + kNearSurface * shape.voxel);
+        settleOnTubes(part, segments, tubes, sampling);
+        measureAndColour(part, segments, tubes, sampling, colours, result);
+        progress.at(100);
+    });
+    if (colours) {
+        part.colours = std::move(palette);
     }
-    const double cut = layout.low[2] - shape.radius + shape.cut;
-    const openvdb::Vec3d offset(-(layout.low[0] + layout.high[0]) / 2,
-                                -(layout.low[1] + layout.high[1]) / 2, -cut);
-    const float background = float(kHalfWidth * shape.voxel);
-    std::vector<openvdb::FloatGrid::Ptr> grids;
-    for (auto& group : groups) {
-        grids.push_back(unionOf(group, shape));
-        group = {};
-        cutBelow(*grids.back(), cut, shape.voxel, background);
-    }
-    // A later colour drawn over an earlier one takes the place it covers.
-    for (std::size_t i = 0; i + 1 < grids.size(); ++i) {
-        for (std::size_t j = i + 1; j < grids.size(); ++j) {
-            openvdb::FloatGrid::Ptr later = grids[j]->deepCopy();
-            openvdb::tools::csgDifference(*grids[i], *later);
-        }
-    }
-    std::vector<SolidPart> parts;
-    for (std::size_t i = 0; i < grids.size(); ++i) {
-        parts.push_back(meshOf(meshAndRelease(grids[i]), colours[i], offset, cut, shape.voxel));
-    }
-    return parts;
+    return part;
 }

@@ -1,11 +1,29 @@
 #include "writers/PrintStrokes.h"
 
+#include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace {
 
 // Dropped points checked at most; a longer straight run keeps a corner point now and then.
 constexpr std::size_t kMaxDropped = 32;
+
+// Finished segments remembered to find repeats; a power of two.
+constexpr std::size_t kRecentSegments = 4096;
+// The grid, in turtle units, on which repeated segments are recognised: far below a
+// thousandth of a millimetre at any scale a model can have, far above the rounding of turns.
+constexpr double kRepeatGrid = 1e-6;
+
+// Segments on one line are merged when both ends of each lie this close to it, in turtle units.
+constexpr double kLineTolerance = 1e-6;
+// The cells in which segments are looked for on a common line: their direction's components and
+// the foot of the line seen from the origin. A line that falls on a cell's border is merged in
+// two halves; nothing else is lost.
+constexpr double kDirectionCell = 1e-5;
+constexpr double kFootCell = 1e-3;
+// Lines tried in one cell before its remaining segments are kept as they are.
+constexpr int kLinesPerCell = 8;
 
 bool samePoint(const tvektor& a, const tvektor& b)
 {
@@ -19,6 +37,21 @@ bool withinModel(const tvektor& v)
         && std::fabs(v.z) <= kMaxModelCoordinate;
 }
 
+tvektor minus(const tvektor& a, const tvektor& b)
+{
+    return { a.x - b.x, a.y - b.y, a.z - b.z };
+}
+
+double dot(const tvektor& a, const tvektor& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+tvektor along(const tvektor& o, const tvektor& u, double t)
+{
+    return { o.x + t * u.x, o.y + t * u.y, o.z + t * u.z };
+}
+
 // The distance of p from the segment a-b, which has length above zero.
 double distanceToSegment(const tvektor& p, const tvektor& a, const tvektor& b)
 {
@@ -30,6 +63,46 @@ double distanceToSegment(const tvektor& p, const tvektor& a, const tvektor& b)
     return std::sqrt(ex * ex + ey * ey + ez * ez);
 }
 
+// A line through a segment: its unit direction, turned so that its largest component is
+// positive, and its foot, the point nearest the origin.
+struct Line
+{
+    tvektor u;
+    tvektor foot;
+};
+
+Line lineOf(const tvektor& a, const tvektor& b)
+{
+    tvektor d = minus(b, a);
+    const double n = std::sqrt(dot(d, d));
+    d = { d.x / n, d.y / n, d.z / n };
+    const double largest = std::fabs(d.x) >= std::fabs(d.y)
+        ? (std::fabs(d.x) >= std::fabs(d.z) ? d.x : d.z)
+        : (std::fabs(d.y) >= std::fabs(d.z) ? d.y : d.z);
+    if (largest < 0) {
+        d = { -d.x, -d.y, -d.z };
+    }
+    return { d, along(a, d, -dot(a, d)) };
+}
+
+double distanceToLine(const tvektor& p, const Line& line)
+{
+    const tvektor q = minus(p, line.foot);
+    const tvektor off = minus(q, along({ 0, 0, 0 }, line.u, dot(q, line.u)));
+    return std::sqrt(dot(off, off));
+}
+
+std::uint64_t mix(std::uint64_t h, std::int64_t v)
+{
+    h ^= static_cast<std::uint64_t>(v) + 0x9E3779B97F4A7C15u + (h << 6) + (h >> 2);
+    return h;
+}
+
+std::int64_t cell(double v, double size)
+{
+    return static_cast<std::int64_t>(std::floor(v / size));
+}
+
 } // namespace
 
 void PrintStrokes::moved(const TurtleMove& m)
@@ -39,10 +112,52 @@ void PrintStrokes::moved(const TurtleMove& m)
     }
 }
 
+PrintStrokes::SegmentKey PrintStrokes::keyOf(const tvektor& a, const tvektor& b, TColor colour)
+{
+    const auto grid
+        = [](double v) { return static_cast<std::int64_t>(std::llround(v / kRepeatGrid)); };
+    std::array<std::int64_t, 3> p { grid(a.x), grid(a.y), grid(a.z) };
+    std::array<std::int64_t, 3> q { grid(b.x), grid(b.y), grid(b.z) };
+    if (q < p) {
+        std::swap(p, q);
+    }
+    return { p[0], p[1], p[2], q[0], q[1], q[2], static_cast<std::int64_t>(colour) };
+}
+
+bool PrintStrokes::seenRecently(const tvektor& a, const tvektor& b, TColor colour)
+{
+    if (recent_.empty()) {
+        // An impossible key: colours have 32 bits.
+        recent_.assign(kRecentSegments, SegmentKey { 0, 0, 0, 0, 0, 0, -1 });
+    }
+    const SegmentKey key = keyOf(a, b, colour);
+    std::uint64_t h = 0;
+    for (const std::int64_t v : key) {
+        h = mix(h, v);
+    }
+    SegmentKey& slot = recent_[h & (kRecentSegments - 1)];
+    if (slot == key) {
+        return true;
+    }
+    slot = key;
+    return false;
+}
+
+void PrintStrokes::finishLastSegment()
+{
+    if (lastFinished_) {
+        return;
+    }
+    lastFinished_ = true;
+    const PrintStroke& s = strokes_.back();
+    seenRecently(points_[s.first + s.count - 2], points_[s.first + s.count - 1], s.colour);
+}
+
 void PrintStrokes::move(const tvektor& from, const tvektor& to, TColor colour)
 {
     if (!withinModel(from) || !withinModel(to)) {
         ++leftOut_;
+        finishLastSegment();
         if (!strokes_.empty()) {
             dropped_.clear();
             strokes_.push_back({ static_cast<std::uint32_t>(points_.size()), 0, colour });
@@ -54,6 +169,25 @@ void PrintStrokes::move(const tvektor& from, const tvektor& to, TColor colour)
     }
     const bool continues = !strokes_.empty() && strokes_.back().count > 0
         && strokes_.back().colour == colour && samePoint(points_.back(), from);
+    if (continues && !lastFinished_ && extendsStraight(to)) {
+        dropped_.push_back(points_.back());
+        points_.back() = to;
+        return;
+    }
+    finishLastSegment();
+    // Checked without noting it: the new segment may still grow straight on.
+    const SegmentKey key = keyOf(from, to, colour);
+    if (!recent_.empty()) {
+        std::uint64_t h = 0;
+        for (const std::int64_t v : key) {
+            h = mix(h, v);
+        }
+        if (recent_[h & (kRecentSegments - 1)] == key) {
+            return; // drawn already; the next move starts a run of its own unless it joins here
+        }
+    }
+    dropped_.clear();
+    lastFinished_ = false;
     if (!continues) {
         if (strokes_.empty() || strokes_.back().count > 0) {
             strokes_.push_back({ static_cast<std::uint32_t>(points_.size()), 0, colour });
@@ -62,15 +196,8 @@ void PrintStrokes::move(const tvektor& from, const tvektor& to, TColor colour)
         points_.push_back(from);
         points_.push_back(to);
         strokes_.back().count = 2;
-        dropped_.clear();
         return;
     }
-    if (extendsStraight(to)) {
-        dropped_.push_back(points_.back());
-        points_.back() = to;
-        return;
-    }
-    dropped_.clear();
     points_.push_back(to);
     ++strokes_.back().count;
 }
@@ -94,4 +221,96 @@ bool PrintStrokes::extendsStraight(const tvektor& to) const
         }
     }
     return true;
+}
+
+PrintStrokes PrintStrokes::merged() const
+{
+    // Every segment by the cell of its line, the colours in order of first use.
+    std::unordered_map<TColor, std::uint32_t> colourRank;
+    struct Entry
+    {
+        std::uint64_t cell;
+        std::uint32_t rank;
+        std::uint32_t first; // the segment's first point
+    };
+    std::vector<Entry> entries;
+    for (const PrintStroke& s : strokes_) {
+        if (s.count < 2) {
+            continue;
+        }
+        const std::uint32_t rank
+            = colourRank.try_emplace(s.colour, std::uint32_t(colourRank.size())).first->second;
+        for (std::uint32_t i = s.first; i + 1 < s.first + s.count; ++i) {
+            const Line line = lineOf(points_[i], points_[i + 1]);
+            std::uint64_t h = 0;
+            for (const double v : { line.u.x, line.u.y, line.u.z }) {
+                h = mix(h, cell(v, kDirectionCell));
+            }
+            for (const double v : { line.foot.x, line.foot.y, line.foot.z }) {
+                h = mix(h, cell(v, kFootCell));
+            }
+            entries.push_back({ h, rank, i });
+        }
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return a.rank != b.rank ? a.rank < b.rank
+                                : (a.cell != b.cell ? a.cell < b.cell : a.first < b.first);
+    });
+    std::vector<TColor> colours(colourRank.size());
+    for (const auto& [colour, rank] : colourRank) {
+        colours[rank] = colour;
+    }
+
+    PrintStrokes out;
+    out.leftOut_ = leftOut_;
+    const auto emit = [&out](const tvektor& a, const tvektor& b, TColor colour) {
+        out.strokes_.push_back({ static_cast<std::uint32_t>(out.points_.size()), 2, colour });
+        out.points_.push_back(a);
+        out.points_.push_back(b);
+    };
+    std::vector<std::uint32_t> open;
+    std::vector<std::uint32_t> rest;
+    std::vector<std::pair<double, double>> spans;
+    for (std::size_t from = 0; from < entries.size();) {
+        std::size_t to = from;
+        open.clear();
+        while (to < entries.size() && entries[to].rank == entries[from].rank
+               && entries[to].cell == entries[from].cell) {
+            open.push_back(entries[to].first);
+            ++to;
+        }
+        const TColor colour = colours[entries[from].rank];
+        for (int round = 0; round < kLinesPerCell && !open.empty(); ++round) {
+            const Line line = lineOf(points_[open[0]], points_[open[0] + 1]);
+            spans.clear();
+            rest.clear();
+            for (const std::uint32_t i : open) {
+                const tvektor& a = points_[i];
+                const tvektor& b = points_[i + 1];
+                if (distanceToLine(a, line) > kLineTolerance
+                    || distanceToLine(b, line) > kLineTolerance) {
+                    rest.push_back(i);
+                    continue;
+                }
+                const double ta = dot(minus(a, line.foot), line.u);
+                const double tb = dot(minus(b, line.foot), line.u);
+                spans.emplace_back(std::min(ta, tb), std::max(ta, tb));
+            }
+            std::sort(spans.begin(), spans.end());
+            for (std::size_t k = 0; k < spans.size();) {
+                double low = spans[k].first;
+                double high = spans[k].second;
+                for (++k; k < spans.size() && spans[k].first <= high + kLineTolerance; ++k) {
+                    high = std::max(high, spans[k].second);
+                }
+                emit(along(line.foot, line.u, low), along(line.foot, line.u, high), colour);
+            }
+            open.swap(rest);
+        }
+        for (const std::uint32_t i : open) {
+            emit(points_[i], points_[i + 1], colour);
+        }
+        from = to;
+    }
+    return out;
 }

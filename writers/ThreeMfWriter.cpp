@@ -1,5 +1,7 @@
 #include "writers/ThreeMfWriter.h"
 
+#include "commands/ColourNames.h"
+
 #include <zip.h>
 
 #include <charconv>
@@ -46,49 +48,54 @@ std::string hexColour(TColor c)
     return text;
 }
 
-std::string modelXml(const std::vector<SolidPart>& parts)
+std::string modelXml(const SolidPart& solid)
 {
+    const bool coloured
+        = !solid.colours.empty() && solid.triangleColours.size() == solid.triangles.size();
     std::string xml = R"(<?xml version="1.0" encoding="UTF-8"?>
 <model unit="millimeter" xml:lang="en-US" xmlns="http://schemas.microsoft.com/3dmanufacturing/core/2015/02">
  <resources>
-  <basematerials id="1">
 )";
-    for (const SolidPart& part : parts) {
-        xml += "   <base name=\"" + hexColour(part.colour) + "\" displaycolor=\""
-            + hexColour(part.colour) + "\"/>\n";
-    }
-    xml += "  </basematerials>\n";
-    for (std::uint32_t i = 0; i < parts.size(); ++i) {
-        const SolidPart& part = parts[i];
-        xml += "  <object id=\"" + std::to_string(i + 2) + "\" type=\"model\" name=\"Farbe "
-            + hexColour(part.colour) + "\" pid=\"1\" pindex=\"" + std::to_string(i)
-            + "\">\n   <mesh>\n    <vertices>\n";
-        for (const auto& v : part.vertices) {
-            xml += "     <vertex x=\"";
-            appendNumber(xml, v[0]);
-            xml += "\" y=\"";
-            appendNumber(xml, v[1]);
-            xml += "\" z=\"";
-            appendNumber(xml, v[2]);
-            xml += "\"/>\n";
+    if (coloured) {
+        xml += "  <basematerials id=\"1\">\n";
+        for (const TColor colour : solid.colours) {
+            xml += "   <base name=\"" + colourName(colour) + "\" displaycolor=\""
+                + hexColour(colour) + "\"/>\n";
         }
-        xml += "    </vertices>\n    <triangles>\n";
-        for (const auto& t : part.triangles) {
-            xml += "     <triangle v1=\"";
-            appendNumber(xml, t[0]);
-            xml += "\" v2=\"";
-            appendNumber(xml, t[1]);
-            xml += "\" v3=\"";
-            appendNumber(xml, t[2]);
-            xml += "\"/>\n";
+        xml += "  </basematerials>\n";
+    }
+    // One object: a slicer places and arranges the drawing as one piece, as it does the STL.
+    xml += "  <object id=\"2\" type=\"model\" name=\"Zeichnung\"";
+    if (coloured) {
+        xml += " pid=\"1\" pindex=\"0\"";
+    }
+    xml += ">\n   <mesh>\n    <vertices>\n";
+    for (const auto& v : solid.vertices) {
+        xml += "     <vertex x=\"";
+        appendNumber(xml, v[0]);
+        xml += "\" y=\"";
+        appendNumber(xml, v[1]);
+        xml += "\" z=\"";
+        appendNumber(xml, v[2]);
+        xml += "\"/>\n";
+    }
+    xml += "    </vertices>\n    <triangles>\n";
+    for (std::size_t i = 0; i < solid.triangles.size(); ++i) {
+        const auto& t = solid.triangles[i];
+        xml += "     <triangle v1=\"";
+        appendNumber(xml, t[0]);
+        xml += "\" v2=\"";
+        appendNumber(xml, t[1]);
+        xml += "\" v3=\"";
+        appendNumber(xml, t[2]);
+        if (coloured) {
+            xml += "\" pid=\"1\" p1=\"";
+            appendNumber(xml, solid.triangleColours[i]);
         }
-        xml += "    </triangles>\n   </mesh>\n  </object>\n";
+        xml += "\"/>\n";
     }
-    xml += " </resources>\n <build>\n";
-    for (std::uint32_t i = 0; i < parts.size(); ++i) {
-        xml += "  <item objectid=\"" + std::to_string(i + 2) + "\"/>\n";
-    }
-    xml += " </build>\n</model>\n";
+    xml += "    </triangles>\n   </mesh>\n  </object>\n";
+    xml += " </resources>\n <build>\n  <item objectid=\"2\"/>\n </build>\n</model>\n";
     return xml;
 }
 
@@ -122,9 +129,9 @@ void addEntry(zip_t* archive, const char* name, std::string_view content)
 
 } // namespace
 
-void write3mf(std::ostream& out, const std::vector<SolidPart>& parts)
+void write3mf(std::ostream& out, const SolidPart& solid)
 {
-    const std::string model = modelXml(parts);
+    const std::string model = modelXml(solid);
     zip_error_t error;
     zip_error_init(&error);
     // The package is made in memory, then copied to out.

@@ -12,6 +12,6 @@ struct ThreeMfError : std::runtime_error
     using std::runtime_error::runtime_error;
 };
 
-// The parts as a 3MF package in millimetres: one object per part, each with its colour as a
-// base material, all placed as they lie.
-void write3mf(std::ostream& out, const std::vector<SolidPart>& parts);
+// The solid as a 3MF package in millimetres: one object, placed as it lies, one build item; its
+// pen colours are base materials, and each triangle names its own.
+void write3mf(std::ostream& out, const SolidPart& solid);

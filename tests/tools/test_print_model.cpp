@@ -120,12 +120,20 @@ MeshFacts factsOf(const SolidPart& part)
 
 // Each tube of a 25 mm square rests on a strip 2 * sqrt(1 - 0.6^2) = 1.6 mm wide: the square's
 // outline widened by 0.8 mm to each side covers 8 * 25 * 0.8 + (pi - 4) * 0.8^2 mm^2. The
-// sampled face may lose up to half a sampling step along each of its borders.
+// sampled face keeps its edge: it may lose a tenth of a sampling step along each of its
+// borders, and a facet may bridge each of the four inner corners within two steps.
 const double kSquareFootprint = 8 * 25 * 0.8 + (std::numbers::pi - 4) * 0.8 * 0.8;
 constexpr double kSquareBorders = 2 * 4 * 25;
+constexpr double kInnerCorners = 4;
+
+void expectSquareFootprint(double area, double voxel)
+{
+    EXPECT_LE(area, kSquareFootprint + kInnerCorners * (2 * voxel) * (2 * voxel));
+    EXPECT_GE(area, kSquareFootprint - kSquareBorders * voxel / 10);
+}
 
 // The surface keeps within this of the ideal tubes.
-constexpr double kSurfaceTolerance = 0.05;
+constexpr double kTolerance = 0.05;
 
 PrintModel squareModel(int times, double side = 100)
 {
@@ -156,8 +164,7 @@ TEST(PrintModel, ASquareIsOneClosedPieceFlatOnTheBed)
 {
     const PrintModel model = squareModel(1);
     ASSERT_FALSE(model.empty);
-    ASSERT_EQ(model.parts.size(), 1u);
-    const MeshFacts facts = factsOf(model.parts[0]);
+    const MeshFacts facts = factsOf(model.solid);
     EXPECT_EQ(facts.badEdges, 0u);
     EXPECT_EQ(facts.duplicateFacets, 0u);
     EXPECT_EQ(facts.flatFacets, 0u);
@@ -166,12 +173,11 @@ TEST(PrintModel, ASquareIsOneClosedPieceFlatOnTheBed)
     const std::array<double, 3> low { -13.5, -13.5, 0 };
     const std::array<double, 3> high { 13.5, 13.5, 1.6 };
     for (int axis = 0; axis < 3; ++axis) {
-        EXPECT_NEAR(facts.low[axis], low[axis], kSurfaceTolerance) << axis;
-        EXPECT_NEAR(facts.high[axis], high[axis], kSurfaceTolerance) << axis;
+        EXPECT_NEAR(facts.low[axis], low[axis], kTolerance) << axis;
+        EXPECT_NEAR(facts.high[axis], high[axis], kTolerance) << axis;
     }
     EXPECT_EQ(facts.low[2], 0.0);
-    EXPECT_LE(facts.bottomArea, kSquareFootprint + 1e-6);
-    EXPECT_GE(facts.bottomArea, kSquareFootprint - kSquareBorders * model.voxel / 2);
+    expectSquareFootprint(facts.bottomArea, model.voxel);
     // The cross-section of a cut tube: a disc less the cap of 0.4 mm, over 4 sides of 25 mm,
     // less the overlaps at the corners (at most 4 squares of the diameter).
     const double section = std::numbers::pi - (std::acos(0.6) - 0.6 * 0.8);
@@ -180,12 +186,12 @@ TEST(PrintModel, ASquareIsOneClosedPieceFlatOnTheBed)
 
 TEST(PrintModel, ARetracedSquareGivesTheSolidOfOneSquare)
 {
-    const MeshFacts once = factsOf(squareModel(1).parts.at(0));
-    const MeshFacts twice = factsOf(squareModel(2).parts.at(0));
-    // The sampled surface of each lies within kSurfaceTolerance of the same ideal tubes.
+    const MeshFacts once = factsOf(squareModel(1).solid);
+    const MeshFacts twice = factsOf(squareModel(2).solid);
+    // The sampled surface of each lies within kTolerance of the same ideal tubes.
     for (int axis = 0; axis < 3; ++axis) {
-        EXPECT_NEAR(twice.low[axis], once.low[axis], kSurfaceTolerance);
-        EXPECT_NEAR(twice.high[axis], once.high[axis], kSurfaceTolerance);
+        EXPECT_NEAR(twice.low[axis], once.low[axis], kTolerance);
+        EXPECT_NEAR(twice.high[axis], once.high[axis], kTolerance);
     }
     EXPECT_NEAR(twice.volume, once.volume, once.volume * 1e-2);
     EXPECT_NEAR(twice.bottomArea, once.bottomArea, once.bottomArea * 1e-2);
@@ -221,7 +227,7 @@ TEST(PrintModel, AStarInSpaceLiesAtTheLeastHeightOfTheCandidates)
     const double tolerance = 0.1;
     const PrintModel model = buildPrintModel(liste, PictureSettings {}, thick, false);
     ASSERT_FALSE(model.layout.scaledToFit);
-    const MeshFacts facts = factsOf(model.parts.at(0));
+    const MeshFacts facts = factsOf(model.solid);
     EXPECT_NEAR(facts.high[2], least * 0.25 + 3.2, tolerance);
     EXPECT_EQ(facts.badEdges, 0u);
     EXPECT_EQ(facts.duplicateFacets, 0u);
@@ -230,7 +236,7 @@ TEST(PrintModel, AStarInSpaceLiesAtTheLeastHeightOfTheCandidates)
     TubeSettings asSeen = thick;
     asSeen.orient = false;
     const PrintModel kept = buildPrintModel(liste, PictureSettings {}, asSeen, false);
-    EXPECT_NEAR(factsOf(kept.parts.at(0)).high[2], viewHeight * 0.25 + 3.2, tolerance);
+    EXPECT_NEAR(factsOf(kept.solid).high[2], viewHeight * 0.25 + 3.2, tolerance);
 }
 
 TEST(PrintModel, ADrawingInATiltedPlaneIsLaidFlat)
@@ -242,11 +248,10 @@ TEST(PrintModel, ADrawingInATiltedPlaneIsLaidFlat)
     const PrintModel model = buildPrintModel(liste, PictureSettings {}, TubeSettings {}, false);
     EXPECT_TRUE(model.layout.planar);
     EXPECT_GT(model.layout.turnDegrees, 0);
-    const MeshFacts facts = factsOf(model.parts.at(0));
-    EXPECT_NEAR(facts.high[2], 1.6, kSurfaceTolerance);
+    const MeshFacts facts = factsOf(model.solid);
+    EXPECT_NEAR(facts.high[2], 1.6, kTolerance);
     // Its sampling grid no longer runs along the sides; the face keeps its size all the same.
-    EXPECT_LE(facts.bottomArea, kSquareFootprint + 1e-6);
-    EXPECT_GE(facts.bottomArea, kSquareFootprint - kSquareBorders * model.voxel / 2);
+    expectSquareFootprint(facts.bottomArea, model.voxel);
 }
 
 TEST(PrintModel, FittingScalesDownNeverUp)
@@ -270,10 +275,10 @@ TEST(PrintModel, FittingScalesDownNeverUp)
         tubes.tube = 4; // coarse sampling keeps the test quick
         const PrintModel model = buildPrintModel(liste, PictureSettings {}, tubes, false);
         EXPECT_EQ(model.layout.scaledToFit, c.scaled);
-        const MeshFacts facts = factsOf(model.parts.at(0));
+        const MeshFacts facts = factsOf(model.solid);
         const double expected = c.scaled ? c.expectedSide : c.side * 0.25 + 4;
-        EXPECT_NEAR(facts.high[0] - facts.low[0], expected, 2 * kSurfaceTolerance);
-        EXPECT_NEAR(facts.high[1] - facts.low[1], expected, 2 * kSurfaceTolerance);
+        EXPECT_NEAR(facts.high[0] - facts.low[0], expected, 2 * kTolerance);
+        EXPECT_NEAR(facts.high[1] - facts.low[1], expected, 2 * kTolerance);
         EXPECT_NEAR(model.layout.size[0], expected, 1e-9);
     }
 }
@@ -287,54 +292,190 @@ TEST(PrintModel, NoLineNothingToPrint)
     EXPECT_TRUE(buildPrintModel(liste, PictureSettings {}, TubeSettings {}, false).empty);
 }
 
-TEST(PrintModel, ThreeMfHoldsOneObjectPerPenColour)
-{
-    tpumoliste liste;
-    appendSquare(liste, 60, clRed);
-    liste.anfuegen(tbefehl { 3, 45, clBlue, true });
-    liste.anfuegen(tbefehl { 1, 60, clBlue, true });
-    const PrintModel model = buildPrintModel(liste, PictureSettings {}, TubeSettings {}, true);
-    ASSERT_EQ(model.parts.size(), 2u);
-    std::ostringstream out;
-    write3mfModel(out, model);
-    const std::string bytes = out.str();
+namespace {
 
+// The 3MF read here with libzip and a small XML scan of its own, not with the program's writer.
+struct ThreeMf
+{
+    std::vector<std::string> displayColours; // of the base materials, in order
+    std::vector<std::string> objectIds;
+    std::vector<std::string> buildItems; // their objectid
+    std::string meshObjectId; // the object that holds the vertices
+    std::vector<std::array<double, 3>> vertices;
+    struct Facet
+    {
+        std::array<std::size_t, 3> corners;
+        long material = -1; // p1, or the object's pindex
+    };
+    std::vector<Facet> facets;
+};
+
+std::string attribute(const std::string& tag, const std::string& name)
+{
+    const std::string key = " " + name + "=\"";
+    const std::size_t at = tag.find(key);
+    if (at == std::string::npos) {
+        return {};
+    }
+    const std::size_t from = at + key.size();
+    return tag.substr(from, tag.find('"', from) - from);
+}
+
+// Calls f with every start tag of the given name, attributes included.
+template<typename F> void forEachTag(const std::string& xml, const std::string& name, F f)
+{
+    const std::string open = "<" + name + " ";
+    for (std::size_t at = xml.find(open); at != std::string::npos; at = xml.find(open, at + 1)) {
+        f(xml.substr(at, xml.find('>', at) - at));
+    }
+}
+
+std::string zipEntry(const std::string& bytes, const char* name)
+{
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-    ASSERT_NE(source, nullptr);
-    zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
-    ASSERT_NE(archive, nullptr);
-    std::string xml;
-    zip_file_t* file = zip_fopen(archive, "3D/3dmodel.model", 0);
-    ASSERT_NE(file, nullptr);
-    char chunk[4096];
-    zip_int64_t n = 0;
-    while ((n = zip_fread(file, chunk, sizeof chunk)) > 0) {
-        xml.append(chunk, n);
-    }
-    zip_fclose(file);
-    EXPECT_GE(zip_name_locate(archive, "[Content_Types].xml", 0), 0);
-    EXPECT_GE(zip_name_locate(archive, "_rels/.rels", 0), 0);
-    zip_close(archive);
+    zip_t* archive = source != nullptr ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
     zip_error_fini(&error);
-
-    const auto count = [&xml](const std::string& what) {
-        std::size_t found = 0;
-        for (std::size_t at = xml.find(what); at != std::string::npos;
-             at = xml.find(what, at + 1)) {
-            ++found;
-        }
-        return found;
-    };
-    EXPECT_EQ(count("<object "), 2u);
-    EXPECT_EQ(count("<item "), 2u);
-    EXPECT_EQ(count("displaycolor=\"#FF0000\""), 1u);
-    EXPECT_EQ(count("displaycolor=\"#0000FF\""), 1u);
-    EXPECT_EQ(count("<triangle "), model.triangleCount());
-    for (const SolidPart& part : model.parts) {
-        const MeshFacts facts = factsOf(part);
-        EXPECT_EQ(facts.badEdges, 0u);
-        EXPECT_GT(facts.volume, 0);
+    if (archive == nullptr) {
+        zip_source_free(source);
+        return {};
     }
+    std::string text;
+    if (zip_file_t* file = zip_fopen(archive, name, 0)) {
+        char chunk[4096];
+        zip_int64_t n = 0;
+        while ((n = zip_fread(file, chunk, sizeof chunk)) > 0) {
+            text.append(chunk, std::size_t(n));
+        }
+        zip_fclose(file);
+    }
+    zip_close(archive);
+    return text;
+}
+
+ThreeMf readThreeMf(const std::string& bytes)
+{
+    ThreeMf model;
+    EXPECT_FALSE(zipEntry(bytes, "[Content_Types].xml").empty());
+    EXPECT_NE(zipEntry(bytes, "_rels/.rels").find("/3D/3dmodel.model"), std::string::npos);
+    const std::string xml = zipEntry(bytes, "3D/3dmodel.model");
+    forEachTag(xml, "base", [&](const std::string& t) {
+        model.displayColours.push_back(attribute(t, "displaycolor"));
+    });
+    long objectMaterial = -1;
+    forEachTag(xml, "object", [&](const std::string& t) {
+        model.objectIds.push_back(attribute(t, "id"));
+        if (!attribute(t, "pindex").empty()) {
+            objectMaterial = std::stol(attribute(t, "pindex"));
+        }
+    });
+    const std::size_t mesh = xml.find("<mesh>");
+    if (mesh != std::string::npos) {
+        const std::size_t object = xml.rfind("<object ", mesh);
+        model.meshObjectId = attribute(xml.substr(object, xml.find('>', object) - object), "id");
+    }
+    forEachTag(xml, "item",
+               [&](const std::string& t) { model.buildItems.push_back(attribute(t, "objectid")); });
+    forEachTag(xml, "vertex", [&](const std::string& t) {
+        model.vertices.push_back({ std::stod(attribute(t, "x")), std::stod(attribute(t, "y")),
+                                   std::stod(attribute(t, "z")) });
+    });
+    forEachTag(xml, "triangle", [&](const std::string& t) {
+        ThreeMf::Facet f;
+        f.corners = { std::stoul(attribute(t, "v1")), std::stoul(attribute(t, "v2")),
+                      std::stoul(attribute(t, "v3")) };
+        const std::string p1 = attribute(t, "p1");
+        f.material = p1.empty() ? objectMaterial : std::stol(p1);
+        model.facets.push_back(f);
+    });
+    return model;
+}
+
+// Colours whose hex text changes when red and blue trade places.
+constexpr TColor kOrange = 0x0080FF; // #FF8000
+constexpr TColor kNavy = 0x801000; // #001080
+
+// One line in orange at the front and one in navy behind it, 40 units apart, and a navy line
+// over the middle of the orange one, drawn after it.
+void appendTwoLines(tpumoliste& liste)
+{
+    liste.anfuegen(tbefehl { 1, 120, kOrange, true });
+    liste.anfuegen(tbefehl { 4, 90, kOrange, false });
+    liste.anfuegen(tbefehl { 1, 40, kOrange, false }); // up to y = 40
+    liste.anfuegen(tbefehl { 4, 90, kNavy, false });
+    liste.anfuegen(tbefehl { 1, 120, kNavy, true }); // back to x = 0 at y = 40
+    liste.anfuegen(tbefehl { 4, 90, kNavy, false });
+    liste.anfuegen(tbefehl { 1, 40, kNavy, false });
+    liste.anfuegen(tbefehl { 4, 90, kNavy, false });
+    liste.anfuegen(tbefehl { 1, 40, kNavy, false });
+    liste.anfuegen(tbefehl { 1, 40, kNavy, true }); // x = 40 to 80 over the orange line
+}
+
+} // namespace
+
+TEST(PrintModel, ThreeMfIsOneObjectWhoseFacetsCarryTheirPenColours)
+{
+    tpumoliste liste;
+    appendTwoLines(liste);
+    const PrintModel model = buildPrintModel(liste, PictureSettings {}, TubeSettings {}, true);
+    std::ostringstream out;
+    write3mfModel(out, model);
+    const ThreeMf read = readThreeMf(out.str());
+
+    ASSERT_EQ(read.objectIds.size(), 1u);
+    ASSERT_EQ(read.buildItems.size(), 1u);
+    EXPECT_EQ(read.buildItems[0], read.meshObjectId);
+    EXPECT_EQ(read.buildItems[0], read.objectIds[0]);
+    const std::set<std::string> colours(read.displayColours.begin(), read.displayColours.end());
+    EXPECT_EQ(colours, (std::set<std::string> { "#FF8000", "#001080" }));
+
+    // 120 units at 0.25 mm with 2 mm tubes: the drawing's box is 32 x 12 mm, centred; the
+    // orange line runs at y = -5, the navy one at y = +5, the navy stroke over the orange one
+    // from x = -5 to +5.
+    std::size_t orange = 0, navy = 0, wrong = 0;
+    for (const ThreeMf::Facet& f : read.facets) {
+        ASSERT_GE(f.material, 0);
+        ASSERT_LT(std::size_t(f.material), read.displayColours.size());
+        std::array<double, 3> c {};
+        for (const std::size_t v : f.corners) {
+            ASSERT_LT(v, read.vertices.size());
+            for (int k = 0; k < 3; ++k) {
+                c[k] += read.vertices[v][k] / 3;
+            }
+        }
+        const std::string& colour = read.displayColours[std::size_t(f.material)];
+        // Away from the ends of the navy stroke over the orange line, where either may show.
+        const bool overOrange = c[1] < 0 && std::fabs(c[0]) < 4;
+        const bool plainOrange = c[1] < 0 && std::fabs(c[0]) > 6;
+        const std::string expected
+            = c[1] > 0 || overOrange ? "#001080" : (plainOrange ? "#FF8000" : "");
+        if (expected.empty()) {
+            continue;
+        }
+        ++(expected == "#FF8000" ? orange : navy);
+        if (colour != expected) {
+            ++wrong;
+        }
+    }
+    EXPECT_GT(orange, 100u);
+    EXPECT_GT(navy, 100u);
+    EXPECT_EQ(wrong, 0u);
+
+    // Placed where the STL is: the same vertices, closed as one surface with two pieces.
+    SolidPart fromFile;
+    for (const auto& v : read.vertices) {
+        fromFile.vertices.push_back({ float(v[0]), float(v[1]), float(v[2]) });
+    }
+    for (const ThreeMf::Facet& f : read.facets) {
+        fromFile.triangles.push_back({ std::uint32_t(f.corners[0]), std::uint32_t(f.corners[1]),
+                                       std::uint32_t(f.corners[2]) });
+    }
+    const MeshFacts facts = factsOf(fromFile);
+    EXPECT_EQ(facts.badEdges, 0u);
+    EXPECT_EQ(facts.pieces, 2u);
+    EXPECT_NEAR(facts.low[0], -16, kTolerance);
+    EXPECT_NEAR(facts.high[1], 6, kTolerance);
+    EXPECT_EQ(facts.low[2], 0.0);
+    EXPECT_EQ(facts.volume, factsOf(model.solid).volume);
 }

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// How many threads a parallel step of the model may use, so that starting them cannot fail.
+// Every thread costs its stack and, once it allocates, an arena of the C library's allocator
+// that reserves kWorkerAddressSpace of address space; under a limit of address space (ulimit
+// -v) only as many threads start as fit beside the work's own memory. Never more than
+// kMaxWorkers, never fewer than one (the calling thread, which needs no start).
+inline constexpr std::size_t kMaxWorkers = 16;
+inline constexpr std::size_t kWorkerStackBytes = std::size_t { 4 } << 20;
+inline constexpr std::uint64_t kWorkerAddressSpace
+    = (std::uint64_t { 128 } << 20) + kWorkerStackBytes;
+
+// cores: the machine's; limit: the process's address space limit in bytes (0: none); used: the
+// address space the process holds now; work: what the step itself will need.
+std::size_t workerCount(std::size_t cores, std::uint64_t limit, std::uint64_t used,
+                        std::uint64_t work);
+
+// The same for this process now.
+std::size_t workerCountNow(std::uint64_t work);
