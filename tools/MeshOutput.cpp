@@ -4,6 +4,7 @@
 
 #include "tools/ExitStatus.h"
 #include "tools/MessageText.h"
+#include "writers/DrawPicture.h"
 #include "writers/MeshExport.h"
 #include "writers/ObjWriter.h"
 #include "writers/OutputFile.h"
@@ -118,6 +119,17 @@ int saveMeshes(const MoveReplay& replay, const RenderOptions& options,
                           savePrintModel(*strokes, options, threeMf, target.path, err, maxFacets));
     }
     return status;
+}
+
+int saveStreamedModel(const RecordSource& records, const RenderOptions& options,
+                      const std::string& path, std::ostream& err)
+{
+    const MoveReplay replay = [&records, &options](MoveObserver& observer) {
+        tpumoliste picture;
+        drawStreamedPicture(picture, options, records, RedrawObservers { nullptr, &observer },
+                            PictureUse::observersOnly);
+    };
+    return saveMeshes(replay, options, { { options.format, path } }, err);
 }
 
 int saveMesh(tpumoliste& liste, const RenderOptions& options, const std::string& path,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/Pumoliste_U.h"
+#include "commands/RecordPieces.h"
 #include "tools/RenderOptions.h"
 #include "writers/ModelReplay.h"
 #include "writers/StlWriter.h"
@@ -26,6 +27,11 @@ struct MeshTarget
 int saveMeshes(const MoveReplay& replay, const RenderOptions& options,
                const std::vector<MeshTarget>& targets, std::ostream& err,
                std::uint64_t maxFacets = kMaxStlFacets);
+
+// The printable model (stl or 3mf) of records read as they come, none of them kept: the file is
+// written once all are read, so an input that fails late leaves no output.
+int saveStreamedModel(const RecordSource& records, const RenderOptions& options,
+                      const std::string& path, std::ostream& err);
 
 // The list's 3D path under the options' view, in the options' format, to path.
 int saveMesh(tpumoliste& liste, const RenderOptions& options, const std::string& path,

@@ -127,10 +127,11 @@ bool streams(const RenderOptions& options, const std::string& input, const std::
         return isRegularFile(inputPathFor(input))
             && (!std::filesystem::exists(target) || std::filesystem::is_regular_file(target));
     }
-    case OutputFormat::obj:
     case OutputFormat::stl:
     case OutputFormat::threeMf:
-        break; // the mesh is made from the whole list
+        return true; // made from the strokes once all records are read, then written
+    case OutputFormat::obj:
+        break; // the OBJ and its material file are made from the whole list
     }
     return false;
 }
@@ -172,6 +173,8 @@ int renderStreamed(const RenderOptions& options, const std::string& input,
     try {
         // Opened first, so that a missing or unreadable input is reported before any output.
         CommandFileReader reader(openNameFor(input));
+        if (options.format == OutputFormat::stl || options.format == OutputFormat::threeMf)
+            return saveStreamedModel(recordsOf(reader), options, output, err);
         failure = writeOutput(recordsOf(reader), options, output);
     } catch (const EInOutError& e) {
         err << inputFailure(input, e) << '\n';

@@ -5,6 +5,7 @@
 #include "ui/Vezodoziri3_U.h"
 
 #include "commands/NumberFormat.h"
+#include "ui/ModelExportJob.h"
 #include "ui/PicturePrint.h"
 #include "ui/TFileDialog.h"
 #include "writers/MeshExport.h"
@@ -205,7 +206,6 @@ void TForm1::Modellspeichern1Click()
         return;
     // pmo-render's defaults: the drawing as it was drawn, not as the view turns it.
     const PictureSettings picture;
-    const TubeSettings tubes;
     tpumoliste model;
     copyRecords(pumoliste, model);
     // One replay gives the strokes that both the check and the printable model need.
@@ -222,11 +222,21 @@ void TForm1::Modellspeichern1Click()
             showModelSize(path, objExtent(toBytes(path)), 0);
         return;
     }
-    // A 3MF keeps each pen colour as an object of its own, for printers with several colours.
+    const std::optional<TubeSettings> tubes = dialogs().chooseModelOptions(this);
+    if (!tubes)
+        return;
+    // A 3MF's facets keep their pen colours, for printers with several colours.
     const bool threeMf = hasSuffix(path, "3mf");
-    const PrintModel printable = buildPrintModel(strokes, tubes, threeMf);
-    if (threeMf ? save3mfModel(printable, path) : saveStlModel(printable, path))
-        showModelSize(path, sizeOf(printable.layout), printable.leftOut, &printable.layout);
+    const std::optional<PrintModel> printable = ModelExportJob::run(this, strokes, *tubes, threeMf);
+    if (!printable)
+        return; // cancelled: nothing written
+    if (printable->tooLarge) {
+        showExportFailure(path, "Das Modell wäre größer als 100 m; wähle einen kleineren Maßstab");
+        return;
+    }
+    if (threeMf ? save3mfModel(*printable, path) : saveStlModel(*printable, path))
+        showModelSize(path, sizeOf(printable->layout), printable->leftOut, &printable->layout,
+                      &*printable);
 }
 
 bool TForm1::save3mfModel(const PrintModel& printable, const QString& path)
@@ -287,7 +297,8 @@ bool TForm1::saveStlModel(const PrintModel& printable, const QString& path)
 }
 
 void TForm1::showModelSize(const QString& path, const std::optional<ModelExtent>& extent,
-                           std::uint64_t leftOut, const ModelLayout* layout)
+                           std::uint64_t leftOut, const ModelLayout* layout,
+                           const PrintModel* model)
 {
     const auto mm = [this](double v) {
         return QString::fromStdString(formatNumber(std::round(v * 10) / 10, decimalSeparator_));
@@ -309,6 +320,14 @@ void TForm1::showModelSize(const QString& path, const std::optional<ModelExtent>
         text += QStringLiteral("\n%1 Stücke der Zeichnung sind zu weit draußen oder zu klein und "
                                "fehlen im Modell.")
                     .arg(leftOut);
+    if (model != nullptr && statedDeviation(*model) > 0)
+        text += QStringLiteral("\nDie Oberfläche weicht bis zu %1 mm von den idealen Röhren ab.")
+                    .arg(QString::fromStdString(
+                        formatNumber(statedDeviation(*model), decimalSeparator_)));
+    if (model != nullptr && thinnerThanFirstLayer(*model))
+        text += QStringLiteral("\nAchtung: Das Modell ist dünner als eine erste Schicht von "
+                               "0,2 mm; der Slicer findet darin nichts zu drucken. Wähle eine "
+                               "dickere Röhre.");
     dialogs().showMessage(this, QStringLiteral("Information"), text, QMessageBox::Information);
 }
 

@@ -1,5 +1,9 @@
 #include "ui/QtDialogs.h"
 
+#include "ui/ModelOptionsDialog.h"
+
+#include <QSettings>
+
 #include "ui/GermanFileDetails.h"
 
 #include <QClipboard>
@@ -135,4 +139,15 @@ bool QtDialogs::choosePrinter(QWidget* parent, QPrinter& printer)
 {
     QPrintDialog dialog(&printer, parent);
     return dialog.exec() == QDialog::Accepted;
+}
+
+std::optional<TubeSettings> QtDialogs::chooseModelOptions(QWidget* parent)
+{
+    QSettings store(QStringLiteral("Zozazurozi"), QStringLiteral("Vezodoziri3"));
+    ModelOptionsDialog dialog(ModelOptionsDialog::remembered(store), parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const TubeSettings chosen = dialog.settings();
+    ModelOptionsDialog::remember(store, chosen);
+    return chosen;
 }

@@ -14,4 +14,6 @@ public:
     std::optional<QString> saveFileName(QWidget* parent, const FileRequest& request) override;
     void setClipboardImage(const QImage& image) override;
     bool choosePrinter(QWidget* parent, QPrinter& printer) override;
+    // The options dialog, with the choice of the last time, which it keeps for the next.
+    std::optional<TubeSettings> chooseModelOptions(QWidget* parent) override;
 };

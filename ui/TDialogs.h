@@ -1,5 +1,7 @@
 #pragma once
 
+#include "writers/TubeSettings.h"
+
 #include <QImage>
 #include <QMessageBox>
 #include <QString>
@@ -62,5 +64,12 @@ public:
         (void)parent;
         (void)printer;
         return false;
+    }
+    // Asks how an STL or 3MF is to be made: tube, printer's space and scale; nothing when the
+    // user cancels. A dialog interface that asks nothing takes pmo-render's defaults.
+    virtual std::optional<TubeSettings> chooseModelOptions(QWidget* parent)
+    {
+        (void)parent;
+        return TubeSettings {};
     }
 };

@@ -265,7 +265,8 @@ private:
     bool save3mfModel(const PrintModel& printable, const QString& path);
     // The saved model's size, and with a printable model's layout how it was turned and fitted.
     void showModelSize(const QString& path, const std::optional<ModelExtent>& extent,
-                       std::uint64_t leftOut, const ModelLayout* layout = nullptr);
+                       std::uint64_t leftOut, const ModelLayout* layout = nullptr,
+                       const PrintModel* model = nullptr);
 
     std::array<QRadioButton*, 8> radioButtons() const;
     std::array<QLineEdit*, 8> edits() const;

@@ -25,6 +25,9 @@ namespace {
 // What building a solid may take besides its threads: the distances and the mesher's tables of
 // the most surface samples a model is given, and the mesh.
 constexpr std::uint64_t kSolidWorkBytes = std::uint64_t { 128 } << 20;
+// What meshing takes for each leaf of the level set: about 5 KB were seen on long drawings, 9 KB
+// on small ones, which the room asked for besides covers.
+constexpr std::uint64_t kMeshBytesPerLeaf = 8 << 10;
 // Voxels on each side of the surface that hold distances; fewer break the meshing.
 constexpr double kHalfWidth = 3;
 // Lets the mesher merge cells where the surface is flat, so the bottom and long straight tubes
@@ -41,6 +44,10 @@ constexpr double kLayerShift = 0.5;
 // A separate piece of less than this part of a ball of the tube's radius is a speck of the
 // sampling: every piece of the drawing holds at least a whole tube's cut section.
 constexpr double kCrumbFraction = 0.1;
+// Sampling steps beyond the radius within which the tubes are looked for that matter to a vertex
+// or facet: the mesher's vertices lie within a step of the surface, settling moves them by at
+// most kMostSettle.
+constexpr double kNearSurface = 2;
 // A tube within this many sampling steps of the nearest one counts as coinciding with it when
 // the colour of a facet is chosen.
 constexpr double kSameTube = 1e-3;
@@ -338,7 +345,13 @@ openvdb::FloatGrid::Ptr unionOf(const std::vector<Segment>& segments, const Bloc
                                 const Progress& progress)
 {
     const auto& blocks = index.blocks();
-    std::vector<openvdb::FloatTree::Ptr> trees(blocks.size());
+    openvdb::FloatGrid::Ptr grid = openvdb::FloatGrid::create(sampling.background);
+    openvdb::math::Transform::Ptr transform
+        = openvdb::math::Transform::createLinearTransform(sampling.voxel);
+    transform->postTranslate(Vec3d(0, 0, kLayerShift * sampling.voxel));
+    grid->setTransform(transform);
+    grid->setGridClass(openvdb::GRID_LEVEL_SET);
+    std::mutex merging;
     std::atomic<std::size_t> done { 0 };
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, blocks.size(), 1),
                       [&](const tbb::blocked_range<std::size_t>& range) {
@@ -352,22 +365,16 @@ openvdb::FloatGrid::Ptr unionOf(const std::vector<Segment>& segments, const Bloc
                                    s != index.end(blocks[b]); ++s) {
                                   addCapsule(acc, segments[*s], sampling, low, high);
                               }
-                              trees[b] = std::move(tree);
+                              // The blocks share no leaf: merging hands the block's nodes over,
+                              // and each thread holds one block's tree at a time.
+                              {
+                                  const std::lock_guard<std::mutex> lock(merging);
+                                  grid->tree().merge(*tree, openvdb::MERGE_NODES);
+                              }
                               const std::size_t n = ++done;
                               progress.at(int(60 * n / blocks.size()));
                           }
                       });
-    openvdb::FloatGrid::Ptr grid = openvdb::FloatGrid::create(sampling.background);
-    openvdb::math::Transform::Ptr transform
-        = openvdb::math::Transform::createLinearTransform(sampling.voxel);
-    transform->postTranslate(Vec3d(0, 0, kLayerShift * sampling.voxel));
-    grid->setTransform(transform);
-    grid->setGridClass(openvdb::GRID_LEVEL_SET);
-    // The blocks share no leaf: merging hands their nodes over.
-    for (openvdb::FloatTree::Ptr& tree : trees) {
-        grid->tree().merge(*tree, openvdb::MERGE_NODES);
-        tree.reset();
-    }
     openvdb::tools::pruneLevelSet(grid->tree());
     return grid;
 }
@@ -676,13 +683,17 @@ Nearest nearestTube(const Vec3d& p, const std::vector<Segment>& segments, const 
         }
     });
     n.found = std::isfinite(least);
-    n.deviation = n.found ? std::fabs(std::max(least - sampling.radius, -p.z())) : 0;
+    // No tube within the cells round it: the point is at least that far out.
+    n.deviation = n.found ? std::fabs(std::max(least - sampling.radius, -p.z()))
+                          : kNearSurface * sampling.voxel;
     return n;
 }
 
 // Rounds of moving a vertex onto the ideal surface; at an edge of the bottom or a seam between
 // tubes each round halves the distance or better.
 constexpr int kSettleRounds = 6;
+// A round that moves a vertex by less than this part of a step ends its settling.
+constexpr double kSettled = 1e-4;
 // Heights, as a part of the radius, that count as lying on the bottom after settling.
 constexpr double kOnTheBottom = 1e-3;
 // Height, in sampling steps, below which a vertex next to the bottom belongs to its edge.
@@ -690,8 +701,6 @@ constexpr double kRimHeight = 2;
 // The farthest, in sampling steps, a vertex is moved to settle; the mesher's vertices lie
 // within a cell of the surface, and an edge of the bottom a little more.
 constexpr double kMostSettle = 2;
-// Sampling steps beyond the radius within which the surface's vertices and facets lie.
-constexpr double kNearSurface = 3;
 
 // The vertex moved onto the ideal solid's surface: onto the nearest tube, or onto the bottom
 // where that is nearer, by turns, so that a vertex at the bottom's edge comes to lie on it. The
@@ -707,6 +716,7 @@ Vec3d settled(Vec3d p, bool nextToBottom, const std::vector<const Segment*>& nea
     // bottom stay where they are.
     const bool onBottom = p.z() == 0 || (nextToBottom && p.z() < kRimHeight * sampling.voxel);
     for (int round = 0; round < kSettleRounds; ++round) {
+        const Vec3d before = p;
         double least = INFINITY;
         const Segment* nearest = nullptr;
         for (const Segment* s : near) {
@@ -730,6 +740,9 @@ Vec3d settled(Vec3d p, bool nextToBottom, const std::vector<const Segment*>& nea
         }
         if (onBottom || least - radius < -p.z()) {
             p.z() = 0;
+        }
+        if ((p - before).lengthSqr() < kSettled * kSettled * sampling.voxel * sampling.voxel) {
+            break;
         }
     }
     // A vertex of the bottom's edge ends a hair above the bottom or below it; it belongs on it.
@@ -761,7 +774,7 @@ void settleOnTubes(SolidPart& part, const std::vector<Segment>& segments, const 
         }
     }
     // A vertex moves by a few steps at most: the tubes that matter are those near it at first.
-    const double reach = sampling.radius + (kMostSettle + kNearSurface) * sampling.voxel;
+    const double reach = sampling.radius + (kMostSettle + 1) * sampling.voxel;
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, part.vertices.size(), 4096),
                       [&](const tbb::blocked_range<std::size_t>& range) {
                           std::vector<const Segment*> near;
@@ -895,11 +908,17 @@ SolidPart buildSolid(const std::vector<tvektor>& points, const std::vector<Print
     const tbb::global_control stack(tbb::global_control::thread_stack_size, kWorkerStackBytes);
     tbb::task_arena arena { int(threads) };
     SolidPart part;
+    // The level set's room, before any tree exists.
+    requireAddressSpace(kSolidWorkBytes / 2);
     arena.execute([&] {
         const BlockIndex index(segments, shape.voxel, shape.radius + sampling.background);
         checkCancel(control);
         openvdb::FloatGrid::Ptr grid = unionOf(segments, index, sampling, control, progress);
         checkCancel(control);
+        // The mesher's tables for every leaf of the level set; OpenVDB cannot be left by an
+        // exception while its trees live without ending the process, so the room is made sure
+        // of first.
+        requireAddressSpace(grid->tree().leafCount() * kMeshBytesPerLeaf + kSolidWorkBytes / 4);
         part = meshOf(meshAndRelease(grid), shape.voxel);
         progress.at(85);
         checkCancel(control);

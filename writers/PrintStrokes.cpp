@@ -150,7 +150,17 @@ void PrintStrokes::finishLastSegment()
     }
     lastFinished_ = true;
     const PrintStroke& s = strokes_.back();
-    seenRecently(points_[s.first + s.count - 2], points_[s.first + s.count - 1], s.colour);
+    last_ = { points_[s.first + s.count - 2], points_[s.first + s.count - 1] };
+    lastColour_ = s.colour;
+    hasLast_ = true;
+    seenRecently(last_[0], last_[1], s.colour);
+}
+
+bool PrintStrokes::repeatsLast(const tvektor& a, const tvektor& b, TColor colour) const
+{
+    return hasLast_ && colour == lastColour_
+        && ((samePoint(a, last_[0]) && samePoint(b, last_[1]))
+            || (samePoint(a, last_[1]) && samePoint(b, last_[0])));
 }
 
 void PrintStrokes::move(const tvektor& from, const tvektor& to, TColor colour)
@@ -175,6 +185,9 @@ void PrintStrokes::move(const tvektor& from, const tvektor& to, TColor colour)
         return;
     }
     finishLastSegment();
+    if (repeatsLast(from, to, colour)) {
+        return;
+    }
     // Checked without noting it: the new segment may still grow straight on.
     const SegmentKey key = keyOf(from, to, colour);
     if (!recent_.empty()) {
@@ -183,7 +196,11 @@ void PrintStrokes::move(const tvektor& from, const tvektor& to, TColor colour)
             h = mix(h, v);
         }
         if (recent_[h & (kRecentSegments - 1)] == key) {
-            return; // drawn already; the next move starts a run of its own unless it joins here
+            // Drawn already; the next move starts a run of its own unless it joins here.
+            last_ = { from, to };
+            lastColour_ = colour;
+            hasLast_ = true;
+            return;
         }
     }
     dropped_.clear();
@@ -227,6 +244,7 @@ PrintStrokes PrintStrokes::merged() const
 {
     // Every segment by the cell of its line, the colours in order of first use.
     std::unordered_map<TColor, std::uint32_t> colourRank;
+    std::vector<std::uint32_t> tiny;
     struct Entry
     {
         std::uint64_t cell;
@@ -241,6 +259,11 @@ PrintStrokes PrintStrokes::merged() const
         const std::uint32_t rank
             = colourRank.try_emplace(s.colour, std::uint32_t(colourRank.size())).first->second;
         for (std::uint32_t i = s.first; i + 1 < s.first + s.count; ++i) {
+            const tvektor d = minus(points_[i + 1], points_[i]);
+            if (!(std::sqrt(dot(d, d)) > kLineTolerance)) {
+                tiny.push_back(i); // too short to have a line of its own: kept as it is
+                continue;
+            }
             const Line line = lineOf(points_[i], points_[i + 1]);
             std::uint64_t h = 0;
             for (const double v : { line.u.x, line.u.y, line.u.z }) {
@@ -267,6 +290,12 @@ PrintStrokes PrintStrokes::merged() const
         out.strokes_.push_back({ static_cast<std::uint32_t>(out.points_.size()), 2, colour });
         out.points_.push_back(a);
         out.points_.push_back(b);
+    };
+    const auto colourOf = [this](std::uint32_t point) {
+        const auto stroke
+            = std::upper_bound(strokes_.begin(), strokes_.end(), point,
+                               [](std::uint32_t p, const PrintStroke& s) { return p < s.first; });
+        return std::prev(stroke)->colour;
     };
     std::vector<std::uint32_t> open;
     std::vector<std::uint32_t> rest;
@@ -311,6 +340,9 @@ PrintStrokes PrintStrokes::merged() const
             emit(points_[i], points_[i + 1], colour);
         }
         from = to;
+    }
+    for (const std::uint32_t i : tiny) {
+        emit(points_[i], points_[i + 1], colourOf(i));
     }
     return out;
 }

@@ -51,6 +51,9 @@ private:
     // Notes a finished segment; whether it was noted shortly before.
     bool seenRecently(const tvektor& a, const tvektor& b, TColor colour);
     void finishLastSegment();
+    // Whether the segment is, in either direction, the one finished or left out last: a line
+    // traced back and forth is told without a look at the others.
+    bool repeatsLast(const tvektor& a, const tvektor& b, TColor colour) const;
 
     std::vector<tvektor> points_;
     std::vector<PrintStroke> strokes_;
@@ -60,5 +63,8 @@ private:
     // drawing, enough for lines and stars drawn over and over.
     std::vector<SegmentKey> recent_;
     bool lastFinished_ = true; // the newest segment is in recent_ already
+    std::array<tvektor, 2> last_ {}; // the segment finished or left out last
+    TColor lastColour_ = 0;
+    bool hasLast_ = false;
     std::uint64_t leftOut_ = 0;
 };

@@ -1,10 +1,12 @@
 #include "writers/WorkerBudget.h"
 
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <thread>
 
 namespace {
@@ -21,6 +23,20 @@ std::uint64_t addressSpaceUsed()
     std::fclose(f);
     const long pageSize = sysconf(_SC_PAGESIZE);
     return read == 1 && pageSize > 0 ? pages * std::uint64_t(pageSize) : 0;
+}
+
+// The tighter of the limits of address space and of data, in bytes; 0 when there is none. Both
+// count the arenas' reservations.
+std::uint64_t addressSpaceLimit()
+{
+    std::uint64_t cap = 0;
+    for (const int resource : { RLIMIT_AS, RLIMIT_DATA }) {
+        rlimit limit {};
+        if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+            cap = cap == 0 ? limit.rlim_cur : std::min<std::uint64_t>(cap, limit.rlim_cur);
+        }
+    }
+    return cap;
 }
 
 } // namespace
@@ -41,14 +57,21 @@ std::size_t workerCount(std::size_t cores, std::uint64_t limit, std::uint64_t us
 
 std::size_t workerCountNow(std::uint64_t work)
 {
-    // Both limits count the arenas' reservations; the tighter one holds.
-    std::uint64_t cap = 0;
-    for (const int resource : { RLIMIT_AS, RLIMIT_DATA }) {
-        rlimit limit {};
-        if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
-            cap = cap == 0 ? limit.rlim_cur : std::min<std::uint64_t>(cap, limit.rlim_cur);
-        }
-    }
+    const std::uint64_t cap = addressSpaceLimit();
     return workerCount(std::thread::hardware_concurrency(), cap, cap == 0 ? 0 : addressSpaceUsed(),
                        work);
+}
+
+void requireAddressSpace(std::uint64_t bytes)
+{
+    if (addressSpaceLimit() == 0 || bytes == 0) {
+        return;
+    }
+    // Reserved and given back at once: no page of it is touched.
+    void* room = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED) {
+        throw std::bad_alloc();
+    }
+    munmap(room, bytes);
 }

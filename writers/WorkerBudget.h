@@ -20,3 +20,8 @@ std::size_t workerCount(std::size_t cores, std::uint64_t limit, std::uint64_t us
 
 // The same for this process now.
 std::size_t workerCountNow(std::uint64_t work);
+
+// Makes sure, under a limit of address space, that bytes more of it can be had now; throws
+// std::bad_alloc otherwise. Code that cannot be left by an exception safely (OpenVDB's trees
+// allocate as they are destroyed) asks this before it starts.
+void requireAddressSpace(std::uint64_t bytes);

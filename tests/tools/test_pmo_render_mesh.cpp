@@ -9,11 +9,13 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -473,4 +475,59 @@ TEST(PmoRenderMesh, OpenScadAddsABaseToTheModel)
         EXPECT_FALSE(log.contains(QStringLiteral("ERROR"))) << log.toStdString();
         EXPECT_FALSE(log.contains(QStringLiteral("not closed"))) << log.toStdString();
     }
+}
+
+// Under a limit of address space a model is written or refused in words, "Zu wenig
+// Arbeitsspeicher" with status 1 and no file, whichever step runs short: the threads that start,
+// the level set, the mesher or the mesh. Never does the program end by a signal.
+TEST(PmoRenderMesh, AModelBeyondTheAddressSpaceIsRefusedInWords)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than any such limit";
+#else
+    TempDir dir;
+    // A walk in space of a thousand steps, its own simple generator so that it is the same
+    // everywhere; thin tubes give it many samples.
+    std::vector<Step> walk;
+    std::uint32_t state = 12345;
+    const auto next = [&state](std::uint32_t n) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % n;
+    };
+    for (int i = 0; i < 1000; ++i) {
+        const std::uint8_t code = std::uint8_t(1 + next(8));
+        const double angles[] = { 30, 45, 90, 144 };
+        walk.push_back({ code, code <= 2 ? double(1 + next(30)) : angles[next(4)] });
+    }
+    const std::string input = writeDrawing(dir, "walk.pmo", walk);
+    int written = 0;
+    int refused = 0;
+    for (const int megabytes : { 140, 180, 220, 260, 300, 2000 }) {
+        SCOPED_TRACE(megabytes);
+        const std::string output = dir.file("walk.stl");
+        QProcess process;
+        process.setChildProcessModifier([megabytes] {
+            const rlimit limit { rlim_t(megabytes) << 20, rlim_t(megabytes) << 20 };
+            setrlimit(RLIMIT_AS, &limit);
+        });
+        process.start(QStringLiteral(PMO_RENDER_PATH),
+                      args({ "--tube", "0.5", input, "-o", output }));
+        ASSERT_TRUE(process.waitForFinished(120000));
+        const std::string err = process.readAllStandardError().toStdString();
+        ASSERT_EQ(process.exitStatus(), QProcess::NormalExit) << err;
+        if (process.exitCode() == 0) {
+            ++written;
+            EXPECT_TRUE(readStl(output).wellFormed);
+            std::filesystem::remove(output);
+        } else {
+            ++refused;
+            EXPECT_EQ(process.exitCode(), 1) << err;
+            EXPECT_NE(err.find("Zu wenig Arbeitsspeicher"), std::string::npos) << err;
+            EXPECT_FALSE(std::filesystem::exists(output));
+        }
+    }
+    // The tightest limit is too tight, the widest wide enough.
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(written, 0);
+#endif
 }

@@ -252,3 +252,19 @@ TEST(PrintGeometry, AModelThinnerThanAFirstLayerIsSaidToBe)
             << text;
     }
 }
+
+TEST(PrintGeometry, ASegmentTooShortForADirectionIsKeptAsItIs)
+{
+    PrintStrokes strokes;
+    strokes.move({ 0, 0, 0 }, { 1e-310, 0, 0 }, clBlack); // its square is no number above 0
+    strokes.move({ 5, 5, 5 }, { 5, 5 + 1e-9, 5 }, clRed);
+    strokes.move({ 10, 0, 0 }, { 20, 0, 0 }, clBlack);
+    const std::vector<Span> spans = spansOf(strokes.merged());
+    ASSERT_EQ(spans.size(), 3u);
+    std::size_t red = 0;
+    for (const Span& s : spans) {
+        red += s.colour == clRed ? 1 : 0;
+        EXPECT_TRUE(std::isfinite(s.a.x) && std::isfinite(s.b.x));
+    }
+    EXPECT_EQ(red, 1u);
+}
