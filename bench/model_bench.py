@@ -10,7 +10,6 @@ figures: the other runs on the machine count as part of every measurement.
 """
 import os
 import random
-import resource
 import statistics
 import struct
 import subprocess
@@ -45,13 +44,15 @@ def walk(n, seed=3):
 
 
 def run(args, cpus=None):
-    """One process: wall seconds, CPU seconds, peak resident MB, exit status."""
+    """One process: wall seconds, CPU seconds, peak resident MB, exit status. The peak a child
+    reports includes what its parent held when it was forked, so this process stays small: the
+    drawings are written by a process of their own."""
+    if cpus:
+        args = ["taskset", "-c", ",".join(str(c) for c in sorted(cpus))] + args
     start = time.monotonic()
-    process = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                               preexec_fn=(lambda: os.sched_setaffinity(0, cpus)) if cpus else None)
+    process = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     _, status, usage = os.wait4(process.pid, 0)
     wall = time.monotonic() - start
-    process.stderr.close()
     return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024, os.waitstatus_to_exitcode(status)
 
 
@@ -75,21 +76,30 @@ def target(label, value, limit, unit, lower_is_better=True):
           f"{'met' if met else 'NOT MET'}")
 
 
+NAMES = ("star10", "star1e5", "one", "walk1e6", "retrace1e7")
+
+
+def make(work):
+    """Writes the drawings into the folder work."""
+    for name, records in (("star10", star(10)), ("star1e5", star(100000)),
+                          ("one", [record(VW, 100)]), ("walk1e6", walk(1000000))):
+        write(os.path.join(work, name + ".pmo"), records)
+    with open(os.path.join(work, "retrace1e7.pmo"), "wb") as f:
+        block = (record(VW, 100) + record(RW, 100)) * 5000
+        for _ in range(1000):
+            f.write(block)
+
+
 def main():
+    if sys.argv[1] == "--make":
+        make(sys.argv[2])
+        return
     render = sys.argv[1]
     repetitions = int(sys.argv[2]) if len(sys.argv) > 2 else 3
     cores = len(os.sched_getaffinity(0))
     work = tempfile.mkdtemp(prefix="zoz-model-bench-")
-    paths = {}
-    for name, records in (("star10", star(10)), ("star1e5", star(100000)),
-                          ("one", [record(VW, 100)]), ("walk1e6", walk(1000000))):
-        paths[name] = os.path.join(work, name + ".pmo")
-        write(paths[name], records)
-    paths["retrace1e7"] = os.path.join(work, "retrace1e7.pmo")
-    with open(paths["retrace1e7"], "wb") as f:
-        block = (record(VW, 100) + record(RW, 100)) * 5000
-        for _ in range(1000):
-            f.write(block)
+    subprocess.run([sys.executable, __file__, "--make", work], check=True)
+    paths = {name: os.path.join(work, name + ".pmo") for name in NAMES}
 
     def stl(name, fmt="stl"):
         return [render, paths[name], "-o", os.path.join(work, f"{name}.{fmt}")]

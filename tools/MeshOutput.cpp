@@ -66,6 +66,11 @@ int savePrintModel(const PrintStrokes& strokes, const RenderOptions& options, bo
             << static_cast<long>(kMaxModelSide / 1000) << " m; choose a smaller --scale\n";
         return kExitUsage;
     }
+    if (model.tooMuchWork) {
+        err << shownName(path) << ": nicht geschrieben: " << tooMuchWorkText()
+            << " (--tube, --scale)\n";
+        return kExitUsage;
+    }
     const std::uint64_t facets = model.triangleCount();
     if (facets > maxFacets) {
         err << shownName(path) << ": not written: the model would have " << facets

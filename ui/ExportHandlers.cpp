@@ -230,6 +230,10 @@ void TForm1::Modellspeichern1Click()
     const std::optional<PrintModel> printable = ModelExportJob::run(this, strokes, *tubes, threeMf);
     if (!printable)
         return; // cancelled: nothing written
+    if (printable->tooMuchWork) {
+        showExportFailure(path, tooMuchWorkText());
+        return;
+    }
     if (printable->tooLarge) {
         showExportFailure(path, "Das Modell wäre größer als 100 m; wähle einen kleineren Maßstab");
         return;

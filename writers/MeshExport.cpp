@@ -16,6 +16,9 @@ namespace {
 // (the distances round it, the mesher's tables), so this keeps the model within about 64 MB.
 // Only paths of more than a metre of tube are sampled more coarsely for it.
 constexpr double kMaxSurfaceSamples = 0.6e6;
+// The cells of a tube's diameter counted at most to bound the surface of a path that runs over
+// itself.
+constexpr std::size_t kMaxCountedCells = 1 << 20;
 
 // The surface the tubes can have at most, in square millimetres: the path's length round the
 // tube, but no more than the faces of every cube of a tube's diameter the path passes through,
@@ -48,7 +51,9 @@ double surfaceBound(const PrintStrokes& strokes, const ModelLayout& layout, doub
                 cells.insert(key({ a.x * layout.scale + t * d.x, a.y * layout.scale + t * d.y,
                                    a.z * layout.scale + t * d.z }));
             }
-            if (double(cells.size()) * perCell >= byLength) {
+            // Past so many cells the count itself would cost what the model does; the length
+            // bounds the surface then.
+            if (double(cells.size()) * perCell >= byLength || cells.size() > kMaxCountedCells) {
                 return byLength;
             }
         }
@@ -65,6 +70,28 @@ double voxelFor(const PrintStrokes& strokes, const ModelLayout& layout, double r
     // Sample positions are counted in int: a hair-thin tube on a large model stays in range.
     const double side = std::max({ layout.size[0], layout.size[1], layout.size[2] });
     return std::max({ fine, coarse, side / 1e7 });
+}
+
+// Samples the tubes cost to write: along each tube, from a reach before its start to a reach
+// past its end, a square of twice the reach.
+double solidWork(const PrintStrokes& strokes, const ModelLayout& layout, double radius,
+                 double voxel)
+{
+    const double reach = radius / voxel + 4;
+    const double slice = (2 * reach + 1) * (2 * reach + 1);
+    double work = 0;
+    const auto& points = strokes.points();
+    for (const PrintStroke& s : strokes.strokes()) {
+        for (std::uint32_t i = 1; i < s.count; ++i) {
+            const tvektor& a = points[s.first + i - 1];
+            const tvektor& b = points[s.first + i];
+            const double length = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y)
+                                            + (b.z - a.z) * (b.z - a.z))
+                * layout.scale / voxel;
+            work += (length + 2 * reach) * slice;
+        }
+    }
+    return work;
 }
 
 std::string millimetres(double value)
@@ -143,6 +170,15 @@ PrintModel buildPrintModel(const PrintStrokes& drawn, const TubeSettings& tubes,
     shape.cut = tubes.tube * tubes.cut;
     shape.voxel = voxelFor(strokes, model.layout, shape.radius);
     model.voxel = shape.voxel;
+    // Also true for NaN.
+    // A sampling step beyond the tube's radius no longer sees the tube's round shape, and its
+    // surface falls apart into specks; a drawing that needs it is refused like one of too much
+    // work. Also true for NaN.
+    if (shape.voxel > shape.radius
+        || !(solidWork(strokes, model.layout, shape.radius, shape.voxel) <= kMaxSolidWork)) {
+        model.tooMuchWork = true;
+        return model;
+    }
     model.solid = buildSolid(strokes.points(), strokes.strokes(), model.layout, shape, colours,
                              &model.report, control);
     return model;
@@ -188,6 +224,13 @@ double statedDeviation(const PrintModel& model)
     // Rounded up to the hundredth that is stated.
     const double deviation = std::ceil(model.report.deviation * 100 - 1e-9) / 100;
     return deviation > kSurfaceTolerance ? deviation : 0;
+}
+
+std::string tooMuchWorkText()
+{
+    return "Das Modell wäre zu aufwendig zu berechnen (zu viele oder zu lange Röhren für ihre "
+           "Dicke); wähle eine dickere Röhre oder einen kleineren Maßstab, oder zeichne weniger "
+           "Linien";
 }
 
 bool thinnerThanFirstLayer(const PrintModel& model)

@@ -20,6 +20,11 @@
 std::vector<TColor> writeObjPath(tpumoliste& liste, const PictureSettings& picture,
                                  std::ostream& out, std::string_view materialFile);
 
+// The most samples the tubes of one model may cost to write (each tube a square of samples round
+// its axis for each step along it), about a minute of one core's work; a drawing of more is
+// refused before the work starts.
+inline constexpr double kMaxSolidWork = 2e10;
+
 // The largest model side in millimetres; a larger one (a mistyped --scale) is refused.
 inline constexpr double kMaxModelSide = 100000;
 
@@ -34,6 +39,9 @@ struct PrintModel
 {
     bool empty = true; // the drawing has no pen-down move of length: nothing to print
     bool tooLarge = false; // a side would be larger than kMaxModelSide: nothing built
+    // The tubes would cost more than kMaxSolidWork, or need a sampling step coarser than their
+    // radius: nothing built.
+    bool tooMuchWork = false;
     ModelLayout layout;
     double voxel = 0; // the surface's sampling step in millimetres
     std::uint64_t leftOut = 0; // moves not finite or too far out
@@ -69,6 +77,10 @@ std::string describePrintModel(const PrintModel& model, const TubeSettings& tube
 // Whether the surface may lie farther from the ideal tubes than kSurfaceTolerance: the figure to
 // state, in millimetres, or 0.
 double statedDeviation(const PrintModel& model);
+
+// Why a model of too much work is refused and how to get under the limit, in German for the
+// window and pmo-render alike.
+std::string tooMuchWorkText();
 
 // Whether the model is thinner than a first layer, so that a slicer finds nothing to print.
 bool thinnerThanFirstLayer(const PrintModel& model);

@@ -694,6 +694,9 @@ Nearest nearestTube(const Vec3d& p, const std::vector<Segment>& segments, const 
 constexpr int kSettleRounds = 6;
 // A round that moves a vertex by less than this part of a step ends its settling.
 constexpr double kSettled = 1e-4;
+// The least part of its area, seen along its old normal, that a facet must keep when its corners
+// settle.
+constexpr double kLeastKeptArea = 0.05;
 // Heights, as a part of the radius, that count as lying on the bottom after settling.
 constexpr double kOnTheBottom = 1e-3;
 // Height, in sampling steps, below which a vertex next to the bottom belongs to its edge.
@@ -760,10 +763,26 @@ Vec3d normalOf(const std::vector<std::array<float, 3>>& v, const Triangle& t)
 
 // Every vertex set on the ideal surface, but not where a facet would turn over or a vertex move
 // farther than kMostSettle.
+// The distance from the ideal surface of a point whose nearby tubes are given; a point with none
+// near lies at least as far out as they were looked for.
+double deviationAmong(const Vec3d& p, const std::vector<const Segment*>& near,
+                      const Sampling& sampling)
+{
+    double least = INFINITY;
+    for (const Segment* s : near) {
+        least = std::min(least, segmentDistance(p, *s));
+    }
+    return std::isfinite(least) ? std::fabs(std::max(least - sampling.radius, -p.z()))
+                                : kNearSurface * sampling.voxel;
+}
+
 void settleOnTubes(SolidPart& part, const std::vector<Segment>& segments, const TubeIndex& index,
-                   const Sampling& sampling)
+                   const Sampling& sampling, SolidReport& report)
 {
     std::vector<std::array<float, 3>> moved(part.vertices.size());
+    // Each vertex's distance from the ideal surface where it was and where it moved, measured
+    // with the tubes found for it.
+    std::vector<std::array<float, 2>> deviation(part.vertices.size());
     std::vector<char> nextToBottom(part.vertices.size(), 0);
     for (const Triangle& t : part.triangles) {
         if (part.vertices[t[0]][2] == 0 || part.vertices[t[1]][2] == 0
@@ -790,22 +809,41 @@ void settleOnTubes(SolidPart& part, const std::vector<Segment>& segments, const 
                               std::sort(near.begin(), near.end());
                               near.erase(std::unique(near.begin(), near.end()), near.end());
                               const Vec3d q = settled(p, nextToBottom[i] != 0, near, sampling);
+                              const float there = float(deviationAmong(p, near, sampling));
+                              deviation[i] = { there, there };
                               if ((q - p).length() <= kMostSettle * sampling.voxel) {
                                   moved[i] = { float(q.x()), float(q.y()), float(q.z()) };
+                                  deviation[i][1]
+                                      = float(deviationAmong(toVec(moved[i]), near, sampling));
                               }
                           }
                       });
-    for (const Triangle& t : part.triangles) {
-        if (normalOf(moved, t).dot(normalOf(part.vertices, t)) <= 0) {
+    // A facet that would turn over, or shrink to a sliver (three corners along the bottom's
+    // straight edge), keeps its corners where the mesher put them; putting them back can spoil
+    // a neighbour, so this goes round until nothing changes.
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (const Triangle& t : part.triangles) {
+            const Vec3d before = normalOf(part.vertices, t);
+            const Vec3d after = normalOf(moved, t);
+            if (after.dot(before) > kLeastKeptArea * before.lengthSqr()) {
+                continue;
+            }
             for (const std::uint32_t c : t) {
+                changed = changed || moved[c] != part.vertices[c];
                 moved[c] = part.vertices[c];
             }
         }
     }
+    for (std::size_t i = 0; i < moved.size(); ++i) {
+        report.deviation = std::max<double>(report.deviation,
+                                            deviation[i][moved[i] == part.vertices[i] ? 0 : 1]);
+    }
     part.vertices = std::move(moved);
 }
 
-// Colours the facets and measures how far the surface keeps from the ideal solid.
+// Colours the facets and measures how far their centres keep from the ideal solid; the vertices
+// were measured as they settled.
 void measureAndColour(SolidPart& part, const std::vector<Segment>& segments, const TubeIndex& index,
                       const Sampling& sampling, bool colours, SolidReport& report)
 {
@@ -834,17 +872,6 @@ void measureAndColour(SolidPart& part, const std::vector<Segment>& segments, con
                           }
                           keepWorst(deviation);
                       });
-    tbb::parallel_for(
-        tbb::blocked_range<std::size_t>(0, part.vertices.size(), 4096),
-        [&](const tbb::blocked_range<std::size_t>& range) {
-            double deviation = 0;
-            for (std::size_t i = range.begin(); i < range.end(); ++i) {
-                deviation = std::max(
-                    deviation,
-                    nearestTube(toVec(part.vertices[i]), segments, index, sampling).deviation);
-            }
-            keepWorst(deviation);
-        });
 }
 
 // The tubes' axes in millimetres on the bed: turned, scaled, the box centred on x = y = 0 and the
@@ -924,7 +951,7 @@ SolidPart buildSolid(const std::vector<tvektor>& points, const std::vector<Print
         checkCancel(control);
         keepTubePieces(part, shape.radius, result);
         const TubeIndex tubes(segments, shape.radius + kNearSurface * shape.voxel);
-        settleOnTubes(part, segments, tubes, sampling);
+        settleOnTubes(part, segments, tubes, sampling, result);
         measureAndColour(part, segments, tubes, sampling, colours, result);
         progress.at(100);
     });

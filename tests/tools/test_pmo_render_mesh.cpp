@@ -477,6 +477,47 @@ TEST(PmoRenderMesh, OpenScadAddsABaseToTheModel)
     }
 }
 
+namespace {
+
+// A walk in space of n steps, from a simple generator of its own so that it is the same
+// everywhere.
+std::vector<Step> spaceWalk(int n)
+{
+    std::vector<Step> walk;
+    std::uint32_t state = 12345;
+    const auto next = [&state](std::uint32_t range) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % range;
+    };
+    for (int i = 0; i < n; ++i) {
+        const std::uint8_t code = std::uint8_t(1 + next(8));
+        const double angles[] = { 30, 45, 90, 144 };
+        walk.push_back({ code, code <= 2 ? double(1 + next(30)) : angles[next(4)] });
+    }
+    return walk;
+}
+
+} // namespace
+
+// A model whose tubes would be too thin for the sampling its size needs, or too much work, is
+// refused before the work starts, saying how to get under the limit.
+TEST(PmoRenderMesh, AModelOfTooMuchWorkIsRefusedInTime)
+{
+    TempDir dir;
+    const std::string input = writeDrawing(dir, "walk.pmo", spaceWalk(1000));
+    const std::string output = dir.file("walk.stl");
+    const RunResult result = runPmoRender(
+        args({ "--tube", "0.1", "--scale", "3", "--bed", "100000", input, "-o", output }));
+    EXPECT_EQ(result.exitCode, 2) << result.err;
+    EXPECT_NE(result.err.find("dickere Röhre"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("kleineren Maßstab"), std::string::npos) << result.err;
+    EXPECT_FALSE(std::filesystem::exists(output));
+    // As the message says: a thicker tube gets under it.
+    const RunResult thicker = runPmoRender(
+        args({ "--tube", "3", "--scale", "3", "--bed", "100000", input, "-o", output }));
+    EXPECT_EQ(thicker.exitCode, 0) << thicker.err;
+}
+
 // Under a limit of address space a model is written or refused in words, "Zu wenig
 // Arbeitsspeicher" with status 1 and no file, whichever step runs short: the threads that start,
 // the level set, the mesher or the mesh. Never does the program end by a signal.
@@ -486,20 +527,8 @@ TEST(PmoRenderMesh, AModelBeyondTheAddressSpaceIsRefusedInWords)
     GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than any such limit";
 #else
     TempDir dir;
-    // A walk in space of a thousand steps, its own simple generator so that it is the same
-    // everywhere; thin tubes give it many samples.
-    std::vector<Step> walk;
-    std::uint32_t state = 12345;
-    const auto next = [&state](std::uint32_t n) {
-        state = state * 1664525u + 1013904223u;
-        return (state >> 8) % n;
-    };
-    for (int i = 0; i < 1000; ++i) {
-        const std::uint8_t code = std::uint8_t(1 + next(8));
-        const double angles[] = { 30, 45, 90, 144 };
-        walk.push_back({ code, code <= 2 ? double(1 + next(30)) : angles[next(4)] });
-    }
-    const std::string input = writeDrawing(dir, "walk.pmo", walk);
+    // Thin tubes give the walk many samples.
+    const std::string input = writeDrawing(dir, "walk.pmo", spaceWalk(1000));
     int written = 0;
     int refused = 0;
     for (const int megabytes : { 140, 180, 220, 260, 300, 2000 }) {

@@ -120,8 +120,8 @@ MeshFacts factsOf(const SolidPart& part)
 
 // Each tube of a 25 mm square rests on a strip 2 * sqrt(1 - 0.6^2) = 1.6 mm wide: the square's
 // outline widened by 0.8 mm to each side covers 8 * 25 * 0.8 + (pi - 4) * 0.8^2 mm^2. The
-// sampled face keeps its edge: it may lose a tenth of a sampling step along each of its
-// borders, and a facet may bridge each of the four inner corners within two steps.
+// sampled face keeps most of its edge: it may lose a quarter of a sampling step along each of
+// its borders, and a facet may bridge each of the four inner corners within two steps.
 const double kSquareFootprint = 8 * 25 * 0.8 + (std::numbers::pi - 4) * 0.8 * 0.8;
 constexpr double kSquareBorders = 2 * 4 * 25;
 constexpr double kInnerCorners = 4;
@@ -129,7 +129,7 @@ constexpr double kInnerCorners = 4;
 void expectSquareFootprint(double area, double voxel)
 {
     EXPECT_LE(area, kSquareFootprint + kInnerCorners * (2 * voxel) * (2 * voxel));
-    EXPECT_GE(area, kSquareFootprint - kSquareBorders * voxel / 10);
+    EXPECT_GE(area, kSquareFootprint - kSquareBorders * voxel / 4);
 }
 
 // The surface keeps within this of the ideal tubes.

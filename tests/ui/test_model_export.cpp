@@ -32,6 +32,9 @@ public:
     std::optional<TubeSettings> options = TubeSettings {};
     int optionDialogs = 0;
 
+    // A file saved before is replaced: these tests are about what the model's work leaves.
+    ModelDialogs() { questionAnswers.assign(8, true); }
+
     std::optional<TubeSettings> chooseModelOptions(QWidget*) override
     {
         ++optionDialogs;
@@ -73,10 +76,11 @@ std::string contentOf(const std::string& path)
 }
 
 // Runs what once the save has started: from the first round of the events that the save lets
-// the window go on with, before its model can be written.
-void whileSaving(const std::function<void()>& what)
+// the window go on with, before its model can be written. Bound to the window, so that it never
+// outlives it.
+void whileSaving(TForm1& form, const std::function<void()>& what)
 {
-    QTimer::singleShot(0, what);
+    QTimer::singleShot(0, &form, what);
 }
 
 QProgressDialog* progressOf(TForm1& form)
@@ -101,7 +105,7 @@ TEST(ModelExport, CancellingLeavesNoFileAndTheOlderOneAsItWas)
         }
         f.dialogs->saveAnswers.push_back(QString::fromStdString(path));
         bool sawProgress = false;
-        whileSaving([&] {
+        whileSaving(*f.form, [&] {
             QProgressDialog* progress = progressOf(*f.form);
             ASSERT_NE(progress, nullptr);
             sawProgress = true;
@@ -138,7 +142,7 @@ TEST(ModelExport, TheProgressShowsWithinHalfASecondWhileTheWindowGoesOn)
     thin.tube = 0.4;
     f.dialogs->options = thin;
     bool shown = false;
-    whileSaving([&] {
+    whileSaving(*f.form, [&] {
         QProgressDialog* progress = progressOf(*f.form);
         ASSERT_NE(progress, nullptr);
         EXPECT_LE(progress->minimumDuration(), 500);
@@ -160,7 +164,7 @@ TEST(ModelExport, ClosingTheWindowCancelsAndThenCloses)
     drawSpaceStar(*f.form);
     const std::string path = dir.file("stern.stl");
     f.dialogs->saveAnswers.push_back(QString::fromStdString(path));
-    whileSaving([&] { f.form->close(); });
+    whileSaving(*f.form, [&] { f.form->close(); });
     f.form->Modellspeichern1->trigger();
     EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
     // The close that had to wait comes once the work has stopped.
