@@ -1,4 +1,5 @@
 #include "commands/CommandStore.h"
+#include "platform/StdGaps.h"
 
 #include <algorithm>
 #include <utility>
@@ -32,7 +33,7 @@ void CommandStore::addBlock()
         if (heapBlocks_.size() == heapBlocks_.capacity()) {
             heapBlocks_.reserve(kHeapBlocks);
         }
-        heapBlocks_.push_back(std::make_unique_for_overwrite<Block>());
+        heapBlocks_.push_back(zoz::make_unique_for_overwrite<Block>());
         blocks_.push_back(heapBlocks_.back()->data());
         return;
     }

@@ -11,7 +11,9 @@
 #include <string>
 
 #include <sys/resource.h>
+#if !defined(__EMSCRIPTEN__)
 #include <sys/sysinfo.h>
+#endif
 #include <unistd.h>
 
 namespace {
@@ -37,10 +39,14 @@ std::uint64_t systemMemory()
     }
     if (availableKiB != kUnknown)
         return (availableKiB + swapFreeKiB) * 1024;
+#if defined(__EMSCRIPTEN__)
+    return kUnknown; // WebAssembly's C library has no sysinfo; its memory is the module's own
+#else
     struct sysinfo si = {};
     if (::sysinfo(&si) != 0)
         return kUnknown;
     return (std::uint64_t { si.freeram } + si.bufferram + si.freeswap) * si.mem_unit;
+#endif
 }
 
 // Field index of /proc/self/statm: 0 the whole address space, 5 data and stack; in pages.

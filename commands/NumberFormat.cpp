@@ -1,4 +1,5 @@
 #include "commands/NumberFormat.h"
+#include "platform/StdGaps.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -53,14 +54,14 @@ RoundedDecimal roundToSignificantDigits(double magnitude)
 {
     char buffer[64];
     if (magnitude >= DBL_MIN) {
-        const auto shortest = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
+        const auto shortest = zoz::to_chars(buffer, buffer + sizeof buffer, magnitude,
                                             std::chars_format::scientific);
         const RoundedDecimal rounded = readScientific(buffer, shortest.ptr);
         if (rounded.count <= kSignificantDigits) {
             return rounded;
         }
     }
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
+    const auto result = zoz::to_chars(buffer, buffer + sizeof buffer, magnitude,
                                       std::chars_format::scientific, kSignificantDigits - 1);
     return readScientific(buffer, result.ptr);
 }

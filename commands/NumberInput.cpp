@@ -1,4 +1,5 @@
 #include "commands/NumberInput.h"
+#include "platform/StdGaps.h"
 
 #include <charconv>
 #include <cstddef>
@@ -146,7 +147,7 @@ std::optional<double> valueOf(const ParsedNumber& n)
     const std::string normalised = (n.integerDigits.empty() ? "0" : n.integerDigits) + "."
         + (n.fractionDigits.empty() ? "0" : n.fractionDigits) + "e" + std::to_string(exponent);
     double magnitude = 0;
-    const auto result = std::from_chars(normalised.data(), normalised.data() + normalised.size(),
+    const auto result = zoz::from_chars(normalised.data(), normalised.data() + normalised.size(),
                                         magnitude, std::chars_format::general);
     if (result.ec == std::errc::result_out_of_range) {
         // Too small a magnitude is a (signed) zero; too large is no number.

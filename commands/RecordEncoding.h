@@ -2,6 +2,7 @@
 
 #include "commands/Befehl.h"
 #include "commands/RecordImage.h"
+#include "platform/StdGaps.h"
 
 #include <array>
 #include <bit>
@@ -13,7 +14,7 @@ inline void encodeRecord(const tbefehl& b, unsigned char* p)
 {
     std::array<unsigned char, kRecordSize> image {};
     image[kBefehlOffset] = b.befehl;
-    const std::uint64_t wert = std::bit_cast<std::uint64_t>(b.wert);
+    const std::uint64_t wert = zoz::bit_cast<std::uint64_t>(b.wert);
     for (int i = 0; i < 8; ++i)
         image[kWertOffset + i] = static_cast<unsigned char>(wert >> (8 * i));
     for (int i = 0; i < 4; ++i)

@@ -3,6 +3,7 @@
 #include "commands/DeviceReadWait.h"
 #include "commands/SaveBackup.h"
 #include "commands/StandardInputName.h"
+#include "platform/StdGaps.h"
 
 #include <bit>
 #include <cerrno>
@@ -38,7 +39,7 @@ tbefehl decodeRecord(const unsigned char* p)
     std::uint32_t farbe = 0;
     for (int i = 3; i >= 0; --i)
         farbe = (farbe << 8) | p[kFarbeOffset + i];
-    return tbefehl { p[kBefehlOffset], std::bit_cast<double>(wert), farbe, p[kStiftOffset] != 0 };
+    return tbefehl { p[kBefehlOffset], zoz::bit_cast<double>(wert), farbe, p[kStiftOffset] != 0 };
 }
 
 // Standard input, read from where it stands, through a descriptor of its own that shares the

@@ -2,6 +2,7 @@
 
 #include "commands/CommandSet.h"
 #include "platform/LayoutShift.h"
+#include "platform/StdGaps.h"
 #include "platform/VectorState.h"
 
 #include <algorithm>
@@ -71,7 +72,7 @@ void prefetchAhead(const tbefehl* b)
 
 double signedValue(const tbefehl& b, const ReplayStep& step)
 {
-    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(b.wert) ^ step.signFlip);
+    return zoz::bit_cast<double>(zoz::bit_cast<std::uint64_t>(b.wert) ^ step.signFlip);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "commands/TurnCache.h"
 
+#include "platform/StdGaps.h"
+
 const TurnCache::SinCos& TurnCache::uncached(double w, std::size_t tapePosition)
 {
-    const auto bits = std::bit_cast<std::uint64_t>(w);
+    const auto bits = zoz::bit_cast<std::uint64_t>(w);
     if (taping_ && tapePosition < tape_.size() && tape_[tapePosition].bits == bits) {
         return tape_[tapePosition].value;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/HugePageAllocator.h"
+#include "platform/StdGaps.h"
 #include "turtle/Pumo_U.h"
 
 #include <bit>
@@ -34,7 +35,7 @@ public:
     // return value made every turn wait for a store to reach a wider load.
     const SinCos& sinCos(double w, std::size_t& tapePosition)
     {
-        const auto bits = std::bit_cast<std::uint64_t>(w);
+        const auto bits = zoz::bit_cast<std::uint64_t>(w);
         const Entry& entry = cache_[slotOf(bits)];
         const std::size_t position = tapePosition;
         tapePosition += static_cast<std::size_t>(taping_);

@@ -10,6 +10,7 @@
 #include "commands/Redraw.h"
 #include "commands/TableRow.h"
 #include "fuzz/ScratchFile.h"
+#include "platform/StdGaps.h"
 
 #include <bit>
 #include <cstddef>
@@ -49,7 +50,7 @@ void require(bool condition)
 bool sameRecord(const tbefehl& a, const tbefehl& b)
 {
     return a.befehl == b.befehl
-        && std::bit_cast<std::uint64_t>(a.wert) == std::bit_cast<std::uint64_t>(b.wert)
+        && zoz::bit_cast<std::uint64_t>(a.wert) == zoz::bit_cast<std::uint64_t>(b.wert)
         && a.farbe == b.farbe && a.stift == b.stift;
 }
 

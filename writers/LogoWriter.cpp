@@ -3,6 +3,7 @@
 #include "commands/CommandSet.h"
 #include "commands/NumberFormat.h"
 #include "platform/Colors.h"
+#include "platform/StdGaps.h"
 
 #include <charconv>
 #include <cmath>
@@ -50,7 +51,7 @@ public:
         if (std::isfinite(value) && std::fabs(value) >= kLargestSafeMagnitude) {
             *end_ = '\0';
             if (!std::isfinite(std::strtod(start, nullptr)))
-                end_ = std::to_chars(start, start + kNumberTextCapacity, value).ptr;
+                end_ = zoz::to_chars(start, start + kNumberTextCapacity, value).ptr;
         }
         return *this;
     }

@@ -1,6 +1,7 @@
 #include "writers/ObjWriter.h"
 
 #include "commands/ColourNames.h"
+#include "platform/StdGaps.h"
 #include "writers/PathClosing.h"
 
 #include <array>
@@ -40,9 +41,9 @@ std::string objNumber(double value)
     char* const first = buffer.data();
     char* const last = first + buffer.size();
     if (!(std::fabs(value) < kFixedLimit)) {
-        return std::string(first, std::to_chars(first, last, value).ptr);
+        return std::string(first, zoz::to_chars(first, last, value).ptr);
     }
-    std::string text(first, std::to_chars(first, last, value, std::chars_format::fixed, 6).ptr);
+    std::string text(first, zoz::to_chars(first, last, value, std::chars_format::fixed, 6).ptr);
     while (text.back() == '0') {
         text.pop_back();
     }

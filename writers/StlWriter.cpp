@@ -1,4 +1,5 @@
 #include "writers/StlWriter.h"
+#include "platform/StdGaps.h"
 
 #include <array>
 #include <bit>
@@ -19,7 +20,7 @@ public:
         }
     }
 
-    void putFloat(float value) { putU32(std::bit_cast<std::uint32_t>(value)); }
+    void putFloat(float value) { putU32(zoz::bit_cast<std::uint32_t>(value)); }
 
     void putZeros(std::size_t n)
     {

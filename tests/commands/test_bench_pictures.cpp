@@ -7,6 +7,7 @@
 #include "commands/CommandSet.h"
 #include "commands/ListDrawing.h"
 #include "commands/Pumoliste_U.h"
+#include "platform/StdGaps.h"
 #include "tests/support/PlainReplay.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ public:
             hash_ = (hash_ ^ ((word >> (8 * i)) & 0xFFu)) * 0x100000001B3u;
         }
     }
-    void add(double v) { add(std::bit_cast<std::uint64_t>(v)); }
+    void add(double v) { add(zoz::bit_cast<std::uint64_t>(v)); }
     void add(const tvektor& v)
     {
         add(v.x);

@@ -8,6 +8,7 @@
 #include "commands/Redraw.h"
 #include "commands/ReplayEngine.h"
 #include "commands/TurnCache.h"
+#include "platform/StdGaps.h"
 #include "tests/support/PlainReplay.h"
 
 #include <gtest/gtest.h>
@@ -156,8 +157,8 @@ TEST_F(ReplayEngineTest, CacheSlotSharedByTwoAnglesGivesEachItsOwn)
         const double candidate = 60 + i * 0.001;
         if (i == 0)
             a = candidate;
-        else if (TurnCache::slotOf(std::bit_cast<std::uint64_t>(candidate))
-                 == TurnCache::slotOf(std::bit_cast<std::uint64_t>(a)))
+        else if (TurnCache::slotOf(zoz::bit_cast<std::uint64_t>(candidate))
+                 == TurnCache::slotOf(zoz::bit_cast<std::uint64_t>(a)))
             b = candidate;
     }
     ASSERT_NE(b, 0) << "no angle shares a slot with " << a;

@@ -101,7 +101,10 @@ inline Graph unitGraph(const fs::path& root, const std::vector<std::string>& fol
     for (const auto& [folder, source] : sources) {
         const std::string stem = fs::path(source).stem().string();
         const std::set<std::string> defined = definedMembersOf(readText(root / source));
-        for (auto& [header, classes] : classesOf) {
+        for (const auto& entry : classesOf) {
+            // Named, not a structured binding: clang 14 cannot capture one in a lambda.
+            const std::string& header = entry.first;
+            const auto& classes = entry.second;
             if (fs::path(header).parent_path() != folder)
                 continue;
             const bool namesake = fs::path(header).stem() == stem;

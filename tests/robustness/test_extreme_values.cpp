@@ -4,6 +4,7 @@
 #include "commands/Pumoliste_U.h"
 #include "commands/Redraw.h"
 #include "commands/TableRow.h"
+#include "platform/StdGaps.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ std::array<unsigned char, 24> recordImage(std::size_t i)
 {
     std::array<unsigned char, 24> image {};
     image[0] = static_cast<unsigned char>(i % 256); // codes 0 ... 255
-    const auto bits = std::bit_cast<std::uint64_t>(kValues[i % kValues.size()]);
+    const auto bits = zoz::bit_cast<std::uint64_t>(kValues[i % kValues.size()]);
     for (int k = 0; k < 8; ++k) {
         image[8 + k] = static_cast<unsigned char>(bits >> (8 * k));
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/Befehl.h"
+#include "platform/StdGaps.h"
 
 #include <bit>
 #include <cstdint>
@@ -16,7 +17,7 @@ inline Bytes recordImage(std::uint8_t befehl, double wert, std::uint32_t farbe,
 {
     Bytes b(24, pad);
     b[0] = befehl;
-    const auto bits = std::bit_cast<std::uint64_t>(wert);
+    const auto bits = zoz::bit_cast<std::uint64_t>(wert);
     for (int i = 0; i < 8; ++i)
         b[8 + i] = static_cast<std::uint8_t>(bits >> (8 * i));
     for (int i = 0; i < 4; ++i)

@@ -2,6 +2,7 @@
 
 #include "commands/CommandStore.h"
 #include "commands/Pumoliste_U.h"
+#include "platform/StdGaps.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,8 @@
 inline void expectSameRecord(const tbefehl& expected, const tbefehl& actual)
 {
     EXPECT_EQ(expected.befehl, actual.befehl);
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(expected.wert),
-              std::bit_cast<std::uint64_t>(actual.wert))
+    EXPECT_EQ(zoz::bit_cast<std::uint64_t>(expected.wert),
+              zoz::bit_cast<std::uint64_t>(actual.wert))
         << expected.wert << " vs " << actual.wert;
     EXPECT_EQ(expected.farbe, actual.farbe);
     EXPECT_EQ(expected.stift, actual.stift);
