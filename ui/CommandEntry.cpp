@@ -1,4 +1,5 @@
 #include "commands/CommandSet.h"
+#include "commands/ErrorMessages.h"
 #include "commands/NumberInput.h"
 #include "ui/TColorGrid.h"
 #include "ui/TPaintBox.h"
@@ -16,14 +17,6 @@
 #include <string>
 
 namespace {
-
-constexpr std::array<const char*, 5> kMessages = {
-    "",
-    "Allgemeiner Eingabefehler!",
-    "Die Eingabe liegt außerhalb des zulässigen Wertebereichs!",
-    "Datei nicht vorhanden oder falsches Dateiformat!",
-    "Unzulässiger Dateiname!",
-};
 
 constexpr QChar kEnter = QChar(13);
 
@@ -43,10 +36,11 @@ bool goesIntoText(const QKeyEvent& event)
 
 void TForm1::Fehlermeldung()
 {
-    if (fehler < 1 || fehler >= static_cast<std::int32_t>(kMessages.size()))
+    const std::string_view message = errorMessage(fehler);
+    if (message.empty())
         return;
     dialogs_->showMessage(this, QStringLiteral("Fehler"),
-                          QString::fromUtf8(kMessages[static_cast<std::size_t>(fehler)]),
+                          QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())),
                           QMessageBox::Critical);
 }
 

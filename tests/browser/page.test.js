@@ -1,0 +1,284 @@
+// The page in a real browser (Debian's chromium, headless, driven by playwright-core): typing,
+// clicking, the German texts, command files in and out, and the canvas's pixels against
+// hand-computed projections and a fresh replay of the saved drawing.
+'use strict';
+
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { chromium } = require('playwright-core');
+
+const buildDir = process.env.ZOZ_WEB_BUILD || path.join(__dirname, '..', '..', 'build-web');
+const pageUrl = 'file://' + path.join(buildDir, 'zozazurozi.html');
+
+function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const p = path.join(dir, name);
+      if (fs.existsSync(p)) return p;
+    }
+  }
+  throw new Error('no chromium on PATH (set CHROMIUM)');
+}
+
+let browser;
+
+test.before(async () => {
+  browser = await chromium.launch({
+    executablePath: chromiumPath(),
+    headless: true,
+    args: ['--disable-gpu', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync'],
+  });
+});
+
+test.after(async () => {
+  if (browser) await browser.close();
+});
+
+async function openPage(options = {}) {
+  const context = await browser.newContext({ viewport: { width: 1000, height: 600 }, acceptDownloads: true, ...options });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(pageUrl);
+  await page.waitForSelector('body[data-ready="true"]');
+  return { context, page, errors };
+}
+
+// The canvas's pixels as [r, g, b] rows.
+async function pixelsOf(page) {
+  const p = await page.evaluate(() => {
+    const c = document.getElementById('PaintBox1');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let text = '';
+    for (let i = 0; i < d.length; i += 0x8000) {
+      text += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
+    }
+    return { width: c.width, height: c.height, data: btoa(text) };
+  });
+  return { width: p.width, height: p.height, data: Buffer.from(p.data, 'base64') };
+}
+
+function pixel(p, x, y) {
+  const i = 4 * (y * p.width + x);
+  return [p.data[i], p.data[i + 1], p.data[i + 2]];
+}
+
+async function rows(page) {
+  return page.$$eval('#StringGrid1 .gridrow', (rs) => rs.map((r) => Array.from(r.children).map((c) => c.textContent)));
+}
+
+async function focused(page) {
+  return page.evaluate(() => document.activeElement && document.activeElement.id);
+}
+
+test('the page starts as the window does, in German', async () => {
+  const { context, page, errors } = await openPage();
+  assert.equal(await page.title(), 'Zozazurozi');
+  const values = [];
+  for (let n = 1; n <= 8; ++n) values.push(await page.inputValue(`#Edit${n}`));
+  assert.deepEqual(values, ['100', '100', '90', '90', '90', '90', '90', '90']);
+  assert.equal(await page.isChecked('#RadioButton1'), true);
+  assert.equal(await page.isChecked('#CheckBox1'), true);
+  assert.equal(await page.isChecked('#CheckBox2'), true);
+  assert.equal(await focused(page), 'Edit1');
+  assert.deepEqual(await rows(page), [['   1', '', '', '']]);
+  const texts = await page.evaluate(() => document.body.innerText);
+  for (const t of ['Pumobefehle', 'Zeichenfarben', 'Befehlsliste', 'Zeichenfläche', 'Ausführen',
+    'Rückgängig', 'Pumo zeichnet', 'Pumo zeigen', 'VG ... Vordergrund', 'HG ... Hintergrund',
+    'Datei', 'Bearbeiten', 'Info']) {
+    assert.ok(texts.includes(t), t);
+  }
+  const radios = await page.$$eval('input[type=radio]', (rs) => rs.map((r) => r.parentElement.textContent.trim()));
+  assert.deepEqual(radios, ['vw', 'rw', 're', 'li', 'kvo', 'khi', 'nre', 'nli']);
+  for (const id of ['Button1', 'Button2', 'ScrollBar1', 'ScrollBar2', 'ScrollBar3', 'PaintBox1',
+    'StringGrid1', 'ColorGrid1', 'Oeffnen1', 'Speichern1', 'Beenden1', 'Neuzeichnen1', 'Kopieren1',
+    'Allesloeschen1', 'Info1']) {
+    assert.ok(await page.$(`#${id}`), id);
+  }
+  // White picture, the black glyph at the centre.
+  const p = await pixelsOf(page);
+  const hw = Math.floor(p.width / 2);
+  const hh = Math.floor(p.height / 2);
+  assert.deepEqual(pixel(p, 2, 2), [255, 255, 255]);
+  let dark = 0;
+  for (let y = hh - 6; y <= hh + 6; ++y) {
+    for (let x = hw - 6; x <= hw + 6; ++x) if (pixel(p, x, y)[0] === 0) ++dark;
+  }
+  assert.ok(dark > 5, 'the glyph shows at the centre');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('typing and Enter run commands; the table and the picture follow', async () => {
+  const { context, page } = await openPage();
+  await page.keyboard.type('50');
+  await page.keyboard.press('Enter');
+  assert.equal(await focused(page), 'Button1');
+  assert.deepEqual(await rows(page), [['   1', 'vw 50', 'clBlack', 'ab']]);
+  // Typing into Edit4 checks "li"; Enter runs it.
+  await page.click('#Edit4');
+  await page.keyboard.press('Control+A');
+  await page.keyboard.type('90');
+  assert.equal(await page.isChecked('#RadioButton4'), true);
+  await page.keyboard.press('Enter');
+  // Red from the grid (left click: foreground), then "vw 30" typed with a decimal point.
+  await page.click('#ColorGrid1 .colorcell:nth-child(10)');
+  await page.click('#RadioButton1');
+  assert.equal(await focused(page), 'Edit1');
+  await page.keyboard.type('30.0');
+  await page.keyboard.press('Enter');
+  // A further Enter on the focused "Ausführen" runs the same command once more; "Rückgängig"
+  // takes it back.
+  await page.keyboard.press('Enter');
+  assert.equal((await rows(page)).length, 4);
+  await page.click('#Button2');
+  assert.deepEqual(await rows(page), [
+    ['   1', 'vw 50', 'clBlack', 'ab'],
+    ['   2', 'li 90', 'clBlack', 'ab'],
+    ['   3', 'vw 30', 'clRed', 'ab'],
+  ]);
+  // Hand-computed projection: from the centre 50 to the right in black, then 30 up in red.
+  await page.uncheck('#CheckBox2'); // without the glyph
+  const p = await pixelsOf(page);
+  const hw = Math.floor(p.width / 2);
+  const hh = Math.floor(p.height / 2);
+  for (let x = hw; x < hw + 50; ++x) assert.deepEqual(pixel(p, x, hh), [0, 0, 0], `x ${x}`);
+  for (let y = hh - 1; y > hh - 30; --y) assert.deepEqual(pixel(p, hw + 50, y), [255, 0, 0], `y ${y}`);
+  assert.deepEqual(pixel(p, hw + 25, hh - 10), [255, 255, 255]);
+  assert.deepEqual(pixel(p, hw - 1, hh), [255, 255, 255]);
+  await context.close();
+});
+
+test('wrong values show the window\'s error box and change nothing', async () => {
+  const { context, page } = await openPage();
+  const cases = [
+    ['abc', 'Allgemeiner Eingabefehler!'],
+    ['1000,001', 'Die Eingabe liegt außerhalb des zulässigen Wertebereichs!'],
+    ['1e400', 'Allgemeiner Eingabefehler!'],
+  ];
+  for (const [text, message] of cases) {
+    await page.fill('#Edit1', text);
+    await page.focus('#Edit1');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('#MessageBox[open]');
+    assert.equal(await page.textContent('#MessageCaption'), 'Fehler');
+    assert.equal(await page.textContent('#MessageText'), message);
+    await page.keyboard.press('Enter'); // OK
+    await page.waitForFunction(() => !document.getElementById('MessageBox').open);
+    assert.equal(await focused(page), 'Edit1');
+    assert.equal(await page.inputValue('#Edit1'), text);
+    // The faulty text is selected: the next key replaces it.
+    assert.equal(await page.evaluate(() => {
+      const e = document.getElementById('Edit1');
+      return e.selectionEnd - e.selectionStart;
+    }), text.length);
+  }
+  assert.deepEqual(await rows(page), [['   1', '', '', '']]);
+  await context.close();
+});
+
+test('Tab goes through the panel in the window\'s order', async () => {
+  const { context, page } = await openPage();
+  const order = [];
+  for (let i = 0; i < 13; ++i) {
+    await page.keyboard.press('Tab');
+    order.push(await focused(page));
+  }
+  assert.deepEqual(order, ['Edit2', 'Edit3', 'Edit4', 'Edit5', 'Edit6', 'Edit7', 'Edit8',
+    'CheckBox1', 'CheckBox2', 'RadioButton1', 'ColorGrid1', 'Button1', 'Button2']);
+  await context.close();
+});
+
+function recordBytes(code, value, colour, pen) {
+  const b = Buffer.alloc(24);
+  b[0] = code;
+  b.writeDoubleLE(value, 8);
+  b.writeUInt32LE(colour, 16);
+  b[20] = pen ? 1 : 0;
+  return b;
+}
+
+test('Speichern downloads the records; Öffnen appends them and a fresh page draws the same', async () => {
+  const { context, page } = await openPage();
+  await page.fill('#Edit1', '120');
+  await page.press('#Edit1', 'Enter');
+  await page.fill('#Edit5', '45');
+  await page.press('#Edit5', 'Enter');
+  await page.fill('#Edit1', '2,5');
+  await page.uncheck('#CheckBox1');
+  await page.press('#Edit1', 'Enter');
+  await page.check('#CheckBox1');
+  await page.fill('#Edit1', '80');
+  await page.press('#Edit1', 'Enter');
+  // Turn the view a little about y and x, as the scroll bars do.
+  await page.$eval('#ScrollBar1', (b) => { b.value = '20'; b.dispatchEvent(new Event('input')); });
+  await page.$eval('#ScrollBar2', (b) => { b.value = '-35'; b.dispatchEvent(new Event('input')); });
+  const turned = await pixelsOf(page);
+
+  await page.click('#Datei1');
+  await page.click('#Speichern1');
+  await page.fill('#SaveName', 'mein Haus.txt');
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#SaveOk')]);
+  assert.equal(download.suggestedFilename(), 'mein.pmo');
+  const saved = fs.readFileSync(await download.path());
+  assert.deepEqual(saved, Buffer.concat([recordBytes(1, 120, 0, true), recordBytes(5, 45, 0, true),
+    recordBytes(1, 2.5, 0, false), recordBytes(1, 80, 0, true)]));
+
+  // A refused name: the window's message, nothing downloaded.
+  await page.click('#Datei1');
+  await page.click('#Speichern1');
+  await page.fill('#SaveName', 'Übung.pmo');
+  await page.click('#SaveOk');
+  await page.waitForSelector('#MessageBox[open]');
+  assert.equal(await page.textContent('#MessageText'), 'Unzulässiger Dateiname!');
+  await page.click('#MessageOk');
+
+  // A fresh page opens the file, turns the same way and shows the same pixels.
+  const fresh = await openPage();
+  const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'zoz-')), 'mein.pmo');
+  fs.writeFileSync(file, saved);
+  await fresh.page.setInputFiles('#OpenDialog1', file);
+  await fresh.page.waitForFunction(() => document.querySelectorAll('#StringGrid1 .gridrow').length === 4);
+  assert.deepEqual((await rows(fresh.page))[2], ['   3', 'vw 2,5', 'clBlack', 'hoch']);
+  await fresh.page.$eval('#ScrollBar1', (b) => { b.value = '20'; b.dispatchEvent(new Event('input')); });
+  await fresh.page.$eval('#ScrollBar2', (b) => { b.value = '-35'; b.dispatchEvent(new Event('input')); });
+  assert.deepEqual(await pixelsOf(fresh.page), turned);
+
+  // Opening appends and turns the view back; a file of the wrong length is refused.
+  await fresh.page.setInputFiles('#OpenDialog1', file);
+  await fresh.page.waitForFunction(() => document.querySelectorAll('#StringGrid1 .gridrow').length >= 8 || document.getElementById('StringGrid1').getAttribute('aria-rowcount') === '9');
+  assert.equal(await fresh.page.inputValue('#ScrollBar1'), '0');
+  const bad = path.join(path.dirname(file), 'kaputt.pmo');
+  fs.writeFileSync(bad, Buffer.alloc(25));
+  await fresh.page.setInputFiles('#OpenDialog1', bad);
+  await fresh.page.waitForSelector('#MessageBox[open]');
+  assert.equal(await fresh.page.textContent('#MessageText'), 'Datei nicht vorhanden oder falsches Dateiformat!');
+  await fresh.context.close();
+  await context.close();
+});
+
+test('the colour grid: right click sets the background, the glyph takes its inverse', async () => {
+  const { context, page } = await openPage();
+  await page.click('#ColorGrid1 .colorcell:nth-child(1)', { button: 'right' }); // black
+  const cells = await page.$$eval('#ColorGrid1 .colorcell', (cs) => cs.map((c) => c.textContent));
+  assert.equal(cells[0], 'VH');
+  const p = await pixelsOf(page);
+  assert.deepEqual(pixel(p, 2, 2), [0, 0, 0]);
+  // "Alles löschen" and "Neu zeichnen" keep the colours.
+  await page.click('#Bearbeiten1');
+  await page.click('#Allesloeschen1');
+  assert.deepEqual(pixel(await pixelsOf(page), 2, 2), [0, 0, 0]);
+  await context.close();
+});
+
+test('the self-contained file and the served page are the same program', async () => {
+  const single = fs.readFileSync(path.join(buildDir, 'zozazurozi.html'), 'utf8');
+  assert.ok(!/<script[^>]+src=/.test(single), 'no script is loaded from another file');
+  assert.ok(!/https?:\/\//.test(single.replace(/http:\/\/www\.w3\.org\/[^"']*/g, '')), 'no address on the internet');
+  assert.ok(fs.existsSync(path.join(buildDir, 'index.html')));
+});

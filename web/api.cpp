@@ -1,0 +1,363 @@
+// The page's way into the core: plain C functions over one WebDrawing, called from app.js.
+// Strings handed out stay valid until the next call of the same function.
+
+#include "commands/ColourNames.h"
+#include "commands/CommandSet.h"
+#include "commands/EInOutError.h"
+#include "commands/ErrorMessages.h"
+#include "commands/FileNaming.h"
+#include "commands/NumberFormat.h"
+#include "commands/RecordEncoding.h"
+#include "commands/RecordImage.h"
+#include "commands/TableRow.h"
+#include "web/WebDrawing.h"
+#include "writers/DrawPicture.h"
+#include "writers/LogoWriter.h"
+#include "writers/ObjWriter.h"
+#include "writers/SvgWriter.h"
+
+#include <emscripten/emscripten.h>
+
+#include <cstdint>
+#include <exception>
+#include <new>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+WebDrawing& drawing()
+{
+    static WebDrawing instance;
+    return instance;
+}
+
+std::string& fault()
+{
+    static std::string text;
+    return text;
+}
+
+// The text of a fault as the window's error box shows it: a "." is added after a letter or
+// digit.
+void keepFault(const char* what)
+{
+    fault() = what;
+    if (!fault().empty() && fault().back() > '.') {
+        fault() += '.';
+    }
+}
+
+// Runs a command; a fault of a file or of memory becomes -1 with its text kept for zoz_fault.
+template<class Call> std::int32_t guarded(Call call)
+{
+    try {
+        return call();
+    } catch (const std::bad_alloc&) {
+        keepFault("Zu wenig Arbeitsspeicher");
+    } catch (const std::exception& e) {
+        keepFault(e.what());
+    }
+    return -1;
+}
+
+TColor gridColour(int index)
+{
+    return index >= 0 && index < static_cast<int>(kGridColours.size())
+        ? kGridColours[static_cast<std::size_t>(index)]
+        : clBlack;
+}
+
+const char* kept(std::string& slot, std::string text)
+{
+    slot = std::move(text);
+    return slot.c_str();
+}
+
+// The picture settings of the page's view now: its axes, zoom, background and glyph.
+PictureSettings currentSettings()
+{
+    const WebDrawing& d = drawing();
+    PictureSettings settings;
+    settings.width = d.list().Width();
+    settings.height = d.list().Height();
+    settings.view = { d.view().richtung, d.view().links, d.view().oben, d.view().pos };
+    settings.zoom = d.zoom();
+    settings.background = d.list().hg;
+    settings.glyph = d.list().sichtbar;
+    return settings;
+}
+
+// The list's records, handed out block by block as a file's would be.
+RecordSource records()
+{
+    return [](const RecordSink& take) { drawing().list().records().forEachBlock(take); };
+}
+
+std::string& material()
+{
+    static std::string text;
+    return text;
+}
+
+} // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void zoz_start(int width, int height)
+{
+    drawing().start(width, height, gridColour(0), gridColour(15));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* zoz_fault()
+{
+    return fault().c_str();
+}
+
+// The page's fixed texts that are no error of the window's: the information box, the fault of
+// the clipboard, why the printable solid is not made here.
+EMSCRIPTEN_KEEPALIVE const char* zoz_text(const char* key)
+{
+    const std::string_view k = key;
+    if (k == "info")
+        return "Zozazurozi – dreidimensionale Turtle-Grafik zum Lernen";
+    if (k == "clipboard")
+        return "Zwischenablage kann nicht geöffnet werden.";
+    if (k == "solid")
+        return "Das druckbare Modell (STL, 3MF) braucht die Bibliothek OpenVDB, die es im Browser "
+               "nicht gibt. Es entsteht im Programm Zozazurozi auf dem Rechner oder mit "
+               "pmo-render; "
+               "hier lässt sich die Zeichnung als OBJ-Modell speichern.";
+    return "";
+}
+
+EMSCRIPTEN_KEEPALIVE const char* zoz_message(int code)
+{
+    static std::string text;
+    return kept(text, std::string(errorMessage(code)));
+}
+
+EMSCRIPTEN_KEEPALIVE std::int32_t zoz_append(int code, const char* text, int colourIndex, int pen)
+{
+    return guarded([&] { return drawing().append(code, text, gridColour(colourIndex), pen != 0); });
+}
+
+EMSCRIPTEN_KEEPALIVE void zoz_undo()
+{
+    drawing().undo();
+}
+
+EMSCRIPTEN_KEEPALIVE void zoz_clear()
+{
+    drawing().clear();
+}
+
+EMSCRIPTEN_KEEPALIVE std::int32_t zoz_open(const char* path)
+{
+    return guarded([&] { return drawing().open(path); });
+}
+
+EMSCRIPTEN_KEEPALIVE std::int32_t zoz_restore(const char* path)
+{
+    return guarded([&] { return drawing().restore(path); });
+}
+
+EMSCRIPTEN_KEEPALIVE std::int32_t zoz_save(const char* chosen, const char* folder)
+{
+    return guarded([&] { return drawing().save(chosen, folder); });
+}
+
+EMSCRIPTEN_KEEPALIVE const char* zoz_file_name()
+{
+    return drawing().list().dateiname.c_str();
+}
+
+// The name under which a picture or model is offered for download: the typed name cut as
+// "Speichern" cuts it; empty when saving would refuse it.
+EMSCRIPTEN_KEEPALIVE const char* zoz_cut_name(const char* typed)
+{
+    static std::string text;
+    const std::string folder = "/d";
+    const std::string r = fileNameFromChoice(folder + "/" + typed, folder);
+    return kept(text, isRefusedFileName(r, folder) ? std::string() : r.substr(1));
+}
+
+EMSCRIPTEN_KEEPALIVE void zoz_turn_to(int axis, double position)
+{
+    drawing().turnTo(axis, position);
+}
+
+EMSCRIPTEN_KEEPALIVE void zoz_reset_view()
+{
+    drawing().resetView();
+}
+
+// steps > 0 enlarges, < 0 makes smaller, 0 is the original size.
+EMSCRIPTEN_KEEPALIVE void zoz_zoom_by(int steps)
+{
+    drawing().zoomBy(steps);
+}
+
+EMSCRIPTEN_KEEPALIVE void zoz_pan(double dx, double dy)
+{
+    drawing().pan(dx, dy);
+}
+
+EMSCRIPTEN_KEEPALIVE void zoz_resize(int width, int height)
+{
+    drawing().setPictureSize(width, height);
+}
+
+EMSCRIPTEN_KEEPALIVE void zoz_set_colours(int foreground, int background)
+{
+    drawing().setColours(gridColour(foreground), gridColour(background));
+}
+
+EMSCRIPTEN_KEEPALIVE void zoz_set_glyph(int shown)
+{
+    drawing().setGlyphShown(shown != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void zoz_redraw_first(double count)
+{
+    drawing().redrawFirst(count < 0 ? 0 : static_cast<std::size_t>(count));
+}
+
+EMSCRIPTEN_KEEPALIVE void zoz_redraw()
+{
+    drawing().redraw();
+}
+
+EMSCRIPTEN_KEEPALIVE double zoz_count()
+{
+    return static_cast<double>(drawing().list().count());
+}
+
+// Row r (from 1) of the command table as its four cells joined by tabs.
+EMSCRIPTEN_KEEPALIVE const char* zoz_row(double r)
+{
+    static std::string text;
+    const tpumoliste& list = drawing().list();
+    const auto row = static_cast<std::size_t>(r);
+    if (row < 1 || row > list.count()) {
+        return kept(text, rowNumberText(row < 1 ? 1 : row) + "\t\t\t");
+    }
+    const TableRow t = tableRow(row, list.record(row - 1), WebDrawing::kDecimalSeparator);
+    return kept(text, t.nummer + "\t" + t.befehl + "\t" + t.farbe + "\t" + t.stift);
+}
+
+EMSCRIPTEN_KEEPALIVE const char* zoz_command_name(int code)
+{
+    static std::string text;
+    const CommandInfo* info
+        = code >= 1 && code <= 8 ? commandInfo(static_cast<std::uint8_t>(code)) : nullptr;
+    return kept(text, info ? std::string(info->name) : std::string());
+}
+
+EMSCRIPTEN_KEEPALIVE const char* zoz_start_text(int code)
+{
+    static std::string text;
+    const CommandInfo* info
+        = code >= 1 && code <= 8 ? commandInfo(static_cast<std::uint8_t>(code)) : nullptr;
+    return kept(
+        text, info ? formatNumber(info->startValue, WebDrawing::kDecimalSeparator) : std::string());
+}
+
+EMSCRIPTEN_KEEPALIVE const char* zoz_colour_name(int index)
+{
+    static std::string text;
+    return kept(text, colourName(gridColour(index)));
+}
+
+// The grid colour as the page shows it: 0xRRGGBB.
+EMSCRIPTEN_KEEPALIVE std::uint32_t zoz_grid_rgb(int index)
+{
+    const TColor c = gridColour(index);
+    return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+}
+
+EMSCRIPTEN_KEEPALIVE int zoz_width()
+{
+    return drawing().list().Width();
+}
+
+EMSCRIPTEN_KEEPALIVE int zoz_height()
+{
+    return drawing().list().Height();
+}
+
+// The picture as the canvas takes it: R, G, B, A bytes, row by row.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* zoz_rgba()
+{
+    static std::vector<std::uint8_t> bytes;
+    const TCanvas& canvas = drawing().list().Canvas();
+    const int w = drawing().list().Width();
+    const int h = drawing().list().Height();
+    bytes.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    const std::uint32_t* pixels = canvas.Bits();
+    for (std::size_t i = 0, n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h); i < n;
+         ++i) {
+        const std::uint32_t p = pixels[i]; // 0xFFRRGGBB
+        bytes[4 * i] = static_cast<std::uint8_t>(p >> 16);
+        bytes[4 * i + 1] = static_cast<std::uint8_t>(p >> 8);
+        bytes[4 * i + 2] = static_cast<std::uint8_t>(p);
+        bytes[4 * i + 3] = 0xFF;
+    }
+    return bytes.data();
+}
+
+// The list as a command file's bytes, for the browser's storage.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* zoz_encode()
+{
+    static std::vector<std::uint8_t> bytes;
+    const tpumoliste& list = drawing().list();
+    bytes.assign(list.count() * kRecordSize, 0);
+    for (std::size_t i = 0; i < list.count(); ++i) {
+        encodeRecord(list.record(i), bytes.data() + i * kRecordSize);
+    }
+    return bytes.data();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* zoz_svg()
+{
+    static std::string text;
+    std::ostringstream out;
+    const PictureSettings settings = currentSettings();
+    SvgWriter svg(out, settings.width, settings.height, settings.background);
+    tpumoliste picture;
+    drawStreamedPicture(picture, settings, records(), { &svg, nullptr }, PictureUse::observersOnly);
+    svg.finish();
+    return kept(text, out.str());
+}
+
+EMSCRIPTEN_KEEPALIVE const char* zoz_logo()
+{
+    static std::string text;
+    std::ostringstream out;
+    writeLogo(out, drawing().list().records());
+    return kept(text, out.str());
+}
+
+EMSCRIPTEN_KEEPALIVE const char* zoz_obj(const char* materialFile)
+{
+    static std::string text;
+    std::ostringstream out;
+    ObjWriter obj(out, materialFile);
+    tpumoliste picture;
+    drawStreamedPicture(picture, currentSettings(), records(), { nullptr, &obj },
+                        PictureUse::observersOnly);
+    std::ostringstream mtl;
+    writeMtl(mtl, obj.colours());
+    material() = mtl.str();
+    return kept(text, out.str());
+}
+
+// The material file of the latest zoz_obj.
+EMSCRIPTEN_KEEPALIVE const char* zoz_mtl()
+{
+    return material().c_str();
+}
+
+} // extern "C"

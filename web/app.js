@@ -1,0 +1,860 @@
+// The page: the window's controls over the core module (api.cpp). Every check, error text,
+// table text and picture comes from the core; this file only wires controls to it and shows
+// what it answers.
+'use strict';
+
+(function () {
+  const kRowHeight = 18;
+  const kDefaultColours = { fg: 0, bg: 15 };
+  const kStoreName = 'drawings';
+
+  let M = null; // the module
+  let api = null;
+  const ui = {};
+  const state = {
+    fg: kDefaultColours.fg,
+    bg: kDefaultColours.bg,
+    cursor: 0, // the colour grid's keyboard cursor
+    returnFocus: null,
+    playing: null, // the playback's timer, while it plays
+    shown: null, // how many commands the picture shows during playback; null for all
+    saveTimer: null,
+    leftDrawing: null, // the bytes of the drawing a closed page left, until restored
+    db: null,
+  };
+
+  function $(id) { return document.getElementById(id); }
+
+  function wrap() {
+    const c = (name, ret, args) => M.cwrap(name, ret, args);
+    api = {
+      start: c('zoz_start', null, ['number', 'number']),
+      fault: c('zoz_fault', 'string', []),
+      message: c('zoz_message', 'string', ['number']),
+      text: c('zoz_text', 'string', ['string']),
+      append: c('zoz_append', 'number', ['number', 'string', 'number', 'number']),
+      undo: c('zoz_undo', null, []),
+      clear: c('zoz_clear', null, []),
+      open: c('zoz_open', 'number', ['string']),
+      restore: c('zoz_restore', 'number', ['string']),
+      save: c('zoz_save', 'number', ['string', 'string']),
+      fileName: c('zoz_file_name', 'string', []),
+      cutName: c('zoz_cut_name', 'string', ['string']),
+      turnTo: c('zoz_turn_to', null, ['number', 'number']),
+      resetView: c('zoz_reset_view', null, []),
+      zoomBy: c('zoz_zoom_by', null, ['number']),
+      pan: c('zoz_pan', null, ['number', 'number']),
+      resize: c('zoz_resize', null, ['number', 'number']),
+      setColours: c('zoz_set_colours', null, ['number', 'number']),
+      setGlyph: c('zoz_set_glyph', null, ['number']),
+      redrawFirst: c('zoz_redraw_first', null, ['number']),
+      redraw: c('zoz_redraw', null, []),
+      count: c('zoz_count', 'number', []),
+      row: c('zoz_row', 'string', ['number']),
+      commandName: c('zoz_command_name', 'string', ['number']),
+      startText: c('zoz_start_text', 'string', ['number']),
+      colourName: c('zoz_colour_name', 'string', ['number']),
+      gridRgb: c('zoz_grid_rgb', 'number', ['number']),
+      width: c('zoz_width', 'number', []),
+      height: c('zoz_height', 'number', []),
+      rgba: c('zoz_rgba', 'number', []),
+      encode: c('zoz_encode', 'number', []),
+      svg: c('zoz_svg', 'string', []),
+      obj: c('zoz_obj', 'string', ['string']),
+      mtl: c('zoz_mtl', 'string', []),
+    };
+  }
+
+  // ---- picture ---------------------------------------------------------------------------
+
+  function paint() {
+    const w = api.width();
+    const h = api.height();
+    const canvas = ui.paintBox;
+    if (canvas.width !== w || canvas.height !== h) {
+      canvas.width = w;
+      canvas.height = h;
+    }
+    if (w === 0 || h === 0) return;
+    const at = api.rgba();
+    const pixels = new Uint8ClampedArray(M.HEAPU8.subarray(at, at + w * h * 4));
+    ui.context.putImageData(new ImageData(pixels, w, h), 0, 0);
+  }
+
+  function fitPictureToFrame() {
+    const frame = ui.paintBox.parentElement;
+    const w = Math.max(1, Math.floor(frame.clientWidth));
+    const h = Math.max(1, Math.floor(frame.clientHeight));
+    if (w !== api.width() || h !== api.height()) {
+      api.resize(w, h);
+      showShownPart();
+    }
+  }
+
+  // ---- command table ---------------------------------------------------------------------
+
+  function rowCount() { return Math.max(1, api.count()); }
+
+  function renderRows() {
+    const body = ui.gridBody;
+    const rows = rowCount();
+    const first = Math.max(1, Math.floor(body.scrollTop / kRowHeight) + 1);
+    const visible = Math.ceil(body.clientHeight / kRowHeight) + 1;
+    const last = Math.min(rows, first + visible);
+    const newest = api.count();
+    const parts = [];
+    for (let r = first; r <= last; ++r) {
+      const cells = api.row(r).split('\t');
+      const cls = r === newest ? 'gridrow newest' : 'gridrow';
+      parts.push(`<div class="${cls}" role="row" aria-rowindex="${r + 1}" data-row="${r}">` +
+        cells.map((c) => `<span role="gridcell">${escapeHtml(c)}</span>`).join('') + '</div>');
+    }
+    ui.gridRows.style.top = `${(first - 1) * kRowHeight}px`;
+    ui.gridRows.innerHTML = parts.join('');
+  }
+
+  // The table after a change of the list: its height, and the newest row in view.
+  function tableChanged() {
+    const rows = rowCount();
+    ui.gridSpace.style.height = `${rows * kRowHeight}px`;
+    ui.grid.setAttribute('aria-rowcount', String(rows + 1));
+    const body = ui.gridBody;
+    body.scrollTop = Math.max(0, rows * kRowHeight - body.clientHeight);
+    renderRows();
+  }
+
+  function escapeHtml(s) {
+    return s.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
+  }
+
+  // ---- boxes -----------------------------------------------------------------------------
+
+  // A modal box: caption, text, an icon; resolves when closed, focus goes back where it was
+  // asked to go.
+  function messageBox(caption, text, kind, focusAfter) {
+    return new Promise((resolve) => {
+      ui.messageCaption.textContent = caption;
+      ui.messageText.textContent = text;
+      ui.messageIcon.className = `icon ${kind}`;
+      ui.messageIcon.textContent = kind === 'error' ? '✖' : 'ℹ';
+      state.returnFocus = focusAfter || document.activeElement;
+      const done = () => {
+        ui.messageBox.removeEventListener('close', done);
+        const back = state.returnFocus;
+        state.returnFocus = null;
+        if (back && back.focus) {
+          back.focus();
+          if (back.select) back.select();
+        }
+        resolve();
+      };
+      ui.messageBox.addEventListener('close', done);
+      ui.messageBox.showModal();
+      ui.messageOk.focus();
+    });
+  }
+
+  function errorBox(code, focusAfter) {
+    return messageBox('Fehler', api.message(code), 'error', focusAfter);
+  }
+
+  // A fault of the core (a file, the memory) as the window's top-level handler shows it.
+  function faultBox(text) {
+    return messageBox('Zozazurozi', text, 'error');
+  }
+
+  function infoBox(text) {
+    return messageBox('Information', text, 'info');
+  }
+
+  // Runs a core command that may fail: -1 shows its fault, 1 ... 4 its error box.
+  function checked(result, focusAfter) {
+    if (result < 0) {
+      faultBox(api.fault());
+    } else if (result > 0) {
+      errorBox(result, focusAfter);
+    }
+    return result;
+  }
+
+  // The name box: resolves with the typed name and type, or null when cancelled.
+  function nameBox(caption, name, types, note) {
+    return new Promise((resolve) => {
+      ui.saveCaption.textContent = caption;
+      ui.saveName.value = name;
+      ui.saveType.innerHTML = '';
+      for (const t of types) {
+        const o = document.createElement('option');
+        o.value = t.value;
+        o.textContent = t.label;
+        ui.saveType.appendChild(o);
+      }
+      ui.saveTypeRow.hidden = types.length < 2;
+      ui.saveNote.hidden = !note;
+      ui.saveNote.textContent = note || '';
+      const back = document.activeElement;
+      const done = () => {
+        ui.saveBox.removeEventListener('close', done);
+        if (back && back.focus) back.focus();
+        resolve(ui.saveBox.returnValue === 'ok'
+          ? { name: ui.saveName.value, type: ui.saveType.value } : null);
+      };
+      ui.saveBox.returnValue = '';
+      ui.saveBox.addEventListener('close', done);
+      ui.saveBox.showModal();
+      ui.saveName.focus();
+      ui.saveName.select();
+    });
+  }
+
+  function download(data, name, type) {
+    const blob = data instanceof Blob ? data : new Blob([data], { type });
+    const url = URL.createObjectURL(blob);
+    const a = document.createElement('a');
+    a.href = url;
+    a.download = name;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 10000);
+  }
+
+  // ---- after every change ----------------------------------------------------------------
+
+  function listChanged() {
+    stopPlayback(false);
+    tableChanged();
+    paint();
+    keepSoon();
+  }
+
+  function viewTurnedBack() {
+    ui.scrollBars.forEach((bar) => { bar.value = '0'; });
+  }
+
+  // ---- command entry ---------------------------------------------------------------------
+
+  function checkedCode() {
+    for (let code = 1; code <= 8; ++code) {
+      if (ui.radios[code].checked) return code;
+    }
+    return 8;
+  }
+
+  function focusEdit(code) {
+    const edit = ui.edits[code];
+    edit.focus();
+    edit.select();
+  }
+
+  function button1Click() {
+    const code = checkedCode();
+    const edit = ui.edits[code];
+    const result = api.append(code, edit.value, state.fg, ui.checkBox1.checked ? 1 : 0);
+    if (result !== 0) {
+      if (result > 0) focusEdit(code);
+      checked(result, result > 0 ? edit : null);
+      return;
+    }
+    listChanged();
+  }
+
+  function button2Click() {
+    api.undo();
+    listChanged();
+  }
+
+  function checkRadio(code) {
+    if (!ui.radios[code].checked) {
+      ui.radios[code].checked = true;
+    }
+  }
+
+  function buildCommands() {
+    const box = document.querySelector('#GroupBox1 .commands');
+    ui.radios = [];
+    ui.edits = [];
+    for (let code = 1; code <= 8; ++code) {
+      const label = document.createElement('label');
+      const radio = document.createElement('input');
+      radio.type = 'radio';
+      radio.name = 'befehl';
+      radio.id = `RadioButton${code}`;
+      radio.tabIndex = 11;
+      radio.checked = code === 1;
+      label.appendChild(radio);
+      label.appendChild(document.createTextNode(api.commandName(code)));
+      const edit = document.createElement('input');
+      edit.type = 'text';
+      edit.id = `Edit${code}`;
+      edit.tabIndex = code;
+      edit.value = api.startText(code);
+      edit.autocomplete = 'off';
+      edit.spellcheck = false;
+      edit.setAttribute('aria-label', `Wert für ${api.commandName(code)}`);
+      box.appendChild(label);
+      box.appendChild(edit);
+      ui.radios[code] = radio;
+      ui.edits[code] = edit;
+      radio.addEventListener('click', () => focusEdit(code));
+      edit.addEventListener('keydown', (e) => {
+        if (e.ctrlKey || e.altKey || e.metaKey) return;
+        if (e.key === 'Enter') {
+          e.preventDefault();
+          checkRadio(code);
+          ui.button1.focus();
+          button1Click();
+        } else if (e.key.length === 1 || e.key === 'Backspace' || e.key === 'Delete') {
+          checkRadio(code);
+        }
+      });
+      edit.addEventListener('paste', () => checkRadio(code));
+    }
+  }
+
+  // ---- colours ---------------------------------------------------------------------------
+
+  function buildColourGrid() {
+    ui.cells = [];
+    for (let i = 0; i < 16; ++i) {
+      const cell = document.createElement('div');
+      cell.className = 'colorcell';
+      cell.setAttribute('role', 'gridcell');
+      cell.dataset.index = String(i);
+      const rgb = api.gridRgb(i);
+      cell.style.background = `#${rgb.toString(16).padStart(6, '0')}`;
+      const r = rgb >> 16;
+      const g = (rgb >> 8) & 0xff;
+      const b = rgb & 0xff;
+      cell.style.color = r * 0.3 + g * 0.59 + b * 0.11 < 128 ? '#fff' : '#000';
+      cell.title = api.colourName(i);
+      cell.setAttribute('aria-label', api.colourName(i));
+      ui.colorGrid.appendChild(cell);
+      ui.cells.push(cell);
+    }
+    ui.colorGrid.addEventListener('contextmenu', (e) => e.preventDefault());
+    ui.colorGrid.addEventListener('pointerdown', (e) => {
+      const cell = e.target.closest('.colorcell');
+      if (!cell) return;
+      e.preventDefault();
+      ui.colorGrid.focus();
+      const index = Number(cell.dataset.index);
+      if (e.button === 0) chooseForeground(index);
+      else if (e.button === 2) chooseBackground(index);
+    });
+    // Dragging with the right button over further cells makes each the background in turn.
+    ui.colorGrid.addEventListener('pointerover', (e) => {
+      const cell = e.target.closest('.colorcell');
+      if (cell && (e.buttons & 2) !== 0) chooseBackground(Number(cell.dataset.index));
+    });
+    ui.colorGrid.addEventListener('keydown', (e) => {
+      const moves = { ArrowLeft: -1, ArrowRight: 1, ArrowUp: -4, ArrowDown: 4 };
+      if (e.key in moves) {
+        e.preventDefault();
+        state.cursor = Math.min(15, Math.max(0, state.cursor + moves[e.key]));
+        markColours();
+      } else if (e.key === ' ' || e.key === 'Enter') {
+        e.preventDefault();
+        if (e.shiftKey) chooseBackground(state.cursor);
+        else chooseForeground(state.cursor);
+      }
+    });
+    markColours();
+  }
+
+  function markColours() {
+    ui.cells.forEach((cell, i) => {
+      const f = i === state.fg;
+      const b = i === state.bg;
+      cell.textContent = f && b ? 'VH' : f ? 'VG' : b ? 'HG' : '';
+      cell.classList.toggle('cursor', i === state.cursor && document.activeElement === ui.colorGrid);
+    });
+  }
+
+  function chooseForeground(index) {
+    if (index === state.fg) return;
+    state.fg = index;
+    api.setColours(state.fg, state.bg);
+    markColours();
+  }
+
+  function chooseBackground(index) {
+    if (index === state.bg) return;
+    state.bg = index;
+    api.setColours(state.fg, state.bg);
+    markColours();
+    showShownPart();
+  }
+
+  // ---- view ------------------------------------------------------------------------------
+
+  function scrolled(axis, bar) {
+    stopPlayback(false);
+    api.turnTo(axis, Number(bar.value));
+    paint();
+  }
+
+  function neuzeichnen1Click() {
+    stopPlayback(false);
+    viewTurnedBack();
+    api.resetView();
+    paint();
+  }
+
+  function zoomBy(factor) {
+    api.zoomBy(factor);
+    showShownPart();
+  }
+
+  // Dragging the picture moves it.
+  function installPan() {
+    let last = null;
+    ui.paintBox.addEventListener('pointerdown', (e) => {
+      if (e.button !== 0) return;
+      last = { x: e.clientX, y: e.clientY };
+      ui.paintBox.setPointerCapture(e.pointerId);
+    });
+    ui.paintBox.addEventListener('pointermove', (e) => {
+      if (!last) return;
+      const dx = e.clientX - last.x;
+      const dy = e.clientY - last.y;
+      if (dx === 0 && dy === 0) return;
+      last = { x: e.clientX, y: e.clientY };
+      api.pan(dx, dy);
+      showShownPart();
+    });
+    const end = () => { last = null; };
+    ui.paintBox.addEventListener('pointerup', end);
+    ui.paintBox.addEventListener('pointercancel', end);
+    ui.paintBox.addEventListener('wheel', (e) => {
+      e.preventDefault();
+      zoomBy(e.deltaY < 0 ? 1 : -1);
+    }, { passive: false });
+  }
+
+  // ---- playback --------------------------------------------------------------------------
+
+  function showShownPart() {
+    if (state.shown === null) api.redraw();
+    else api.redrawFirst(state.shown);
+    paint();
+  }
+
+  function setShown(n) {
+    state.shown = Math.max(0, Math.min(api.count(), n));
+    showShownPart();
+  }
+
+  function startPlayback() {
+    if (state.playing) return;
+    if (state.shown === null || state.shown >= api.count()) state.shown = 0;
+    ui.play.disabled = true;
+    ui.pause.disabled = false;
+    const step = () => {
+      const per = Number(ui.tempo.value) || 1;
+      setShown(state.shown + per);
+      if (state.shown >= api.count()) {
+        stopPlayback(true);
+        return;
+      }
+      state.playing = requestAnimationFrame(step);
+    };
+    state.playing = requestAnimationFrame(step);
+  }
+
+  // Stops playing; the whole drawing shows again unless the user only paused.
+  function stopPlayback(keepPosition) {
+    if (state.playing) cancelAnimationFrame(state.playing);
+    state.playing = null;
+    ui.play.disabled = false;
+    ui.pause.disabled = true;
+    if (!keepPosition && state.shown !== null) {
+      state.shown = null;
+      api.redraw();
+    }
+  }
+
+  function stepBy(d) {
+    if (state.playing) stopPlayback(true);
+    setShown((state.shown === null ? api.count() : state.shown) + d);
+  }
+
+  // ---- files -----------------------------------------------------------------------------
+
+  function writeScratch(folder, name, bytes) {
+    M.FS.mkdirTree(folder);
+    const path = `${folder}/${name}`;
+    M.FS.writeFile(path, bytes);
+    return path;
+  }
+
+  function removeScratch(path) {
+    try { M.FS.unlink(path); } catch (e) { /* already gone */ }
+  }
+
+  async function openFile(file) {
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const path = writeScratch('/Dateien', file.name.replace(/\//g, '_') || 'zeichnung.pmo', bytes);
+    const result = api.open(path);
+    removeScratch(path);
+    checked(result);
+    // A fault leaves the records read before it; either way the table shows what the list holds.
+    if (result <= 0) {
+      viewTurnedBack();
+      listChanged();
+    }
+  }
+
+  async function speichern1Click() {
+    const base = api.fileName().replace(/^.*\//, '').replace(/\.pmo$/i, '');
+    const typed = await nameBox('Speichern', base && base !== '*' ? base : 'zeichnung', [
+      { value: 'pmo', label: 'Zozazurozi-Dateien (*.pmo)' }]);
+    if (!typed) return;
+    const folder = '/Dateien';
+    M.FS.mkdirTree(folder);
+    const result = checked(api.save(`${folder}/${typed.name}`, folder));
+    if (result !== 0) return;
+    const path = api.fileName();
+    const bytes = M.FS.readFile(path);
+    removeScratch(path);
+    download(bytes, path.replace(/^.*\//, ''), 'application/x-zozazurozi');
+  }
+
+  async function bildspeichern1Click() {
+    const typed = await nameBox('Bild speichern', 'bild', [
+      { value: 'png', label: 'PNG-Bild (*.png)' }, { value: 'svg', label: 'SVG-Grafik (*.svg)' }]);
+    if (!typed) return;
+    const name = api.cutName(typed.name);
+    if (name === '') {
+      errorBox(4);
+      return;
+    }
+    if (typed.type === 'svg') {
+      download(api.svg(), `${name}.svg`, 'image/svg+xml');
+    } else {
+      ui.paintBox.toBlob((blob) => download(blob, `${name}.png`, 'image/png'), 'image/png');
+    }
+  }
+
+  async function modellspeichern1Click() {
+    const typed = await nameBox('3D-Modell speichern', 'modell', [
+      { value: 'obj', label: 'OBJ-Modell (*.obj)' }, { value: 'stl', label: 'STL-Modell (*.stl)' },
+      { value: '3mf', label: '3MF-Modell (*.3mf)' }],
+    api.text('solid'));
+    if (!typed) return;
+    if (typed.type !== 'obj') {
+      infoBox(api.text('solid'));
+      return;
+    }
+    const name = api.cutName(typed.name);
+    if (name === '') {
+      errorBox(4);
+      return;
+    }
+    const obj = api.obj(`${name}.mtl`);
+    download(obj, `${name}.obj`, 'model/obj');
+    download(api.mtl(), `${name}.mtl`, 'text/plain');
+  }
+
+  function drucken1Click() {
+    ui.printImage.src = ui.paintBox.toDataURL('image/png');
+    ui.printImage.onload = () => window.print();
+  }
+
+  async function kopieren1Click() {
+    try {
+      const blob = await new Promise((resolve) => ui.paintBox.toBlob(resolve, 'image/png'));
+      await navigator.clipboard.write([new ClipboardItem({ 'image/png': blob })]);
+    } catch (e) {
+      faultBox(api.text('clipboard'));
+    }
+  }
+
+  function allesloeschen1Click() {
+    api.clear();
+    viewTurnedBack();
+    listChanged();
+  }
+
+  function beenden1Click() {
+    // The work stays for "Letzte Zeichnung wiederherstellen" at the next start.
+    keepNow().finally(() => {
+      api.clear();
+      ui.ended.hidden = false;
+      window.close();
+    });
+  }
+
+  // ---- the browser's storage -------------------------------------------------------------
+
+  function openStore() {
+    return new Promise((resolve) => {
+      if (!window.indexedDB) { resolve(null); return; }
+      let request;
+      try { request = indexedDB.open('zozazurozi', 1); } catch (e) { resolve(null); return; }
+      request.onupgradeneeded = () => request.result.createObjectStore(kStoreName);
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => resolve(null);
+    });
+  }
+
+  function storeOp(mode, op) {
+    return new Promise((resolve) => {
+      if (!state.db) { resolve(undefined); return; }
+      try {
+        const t = state.db.transaction(kStoreName, mode);
+        const r = op(t.objectStore(kStoreName));
+        t.oncomplete = () => resolve(r ? r.result : undefined);
+        t.onerror = () => resolve(undefined);
+        t.onabort = () => resolve(undefined);
+      } catch (e) { resolve(undefined); }
+    });
+  }
+
+  function listBytes() {
+    const n = api.count() * 24;
+    const at = api.encode();
+    return M.HEAPU8.slice(at, at + n);
+  }
+
+  function keepNow() {
+    if (state.saveTimer) clearTimeout(state.saveTimer);
+    state.saveTimer = null;
+    const bytes = listBytes();
+    return storeOp('readwrite', (s) => s.put(bytes, 'current'));
+  }
+
+  // The list is kept a moment after each change, not after every keystroke of a long list.
+  function keepSoon() {
+    if (state.saveTimer) clearTimeout(state.saveTimer);
+    state.saveTimer = setTimeout(keepNow, 500);
+  }
+
+  async function startStore() {
+    state.db = await openStore();
+    if (!state.db) return;
+    // What the page closed last time left is offered until it is restored.
+    const current = await storeOp('readonly', (s) => s.get('current'));
+    if (current && current.length > 0) {
+      await storeOp('readwrite', (s) => s.put(current, 'left'));
+    }
+    await storeOp('readwrite', (s) => s.delete('current'));
+    const left = await storeOp('readonly', (s) => s.get('left'));
+    state.leftDrawing = left && left.length > 0 ? left : null;
+    ui.restore.disabled = state.leftDrawing === null;
+  }
+
+  async function wiederherstellen1Click() {
+    if (!state.leftDrawing) return;
+    const path = writeScratch('/Dateien', 'letzte.pmo', state.leftDrawing);
+    const result = api.restore(path);
+    removeScratch(path);
+    checked(result);
+    if (result === 0) {
+      state.leftDrawing = null;
+      ui.restore.disabled = true;
+      await storeOp('readwrite', (s) => s.delete('left'));
+    }
+    listChanged();
+  }
+
+  // ---- menu ------------------------------------------------------------------------------
+
+  function installMenu() {
+    const titles = Array.from(document.querySelectorAll('.menutitle'));
+    const listOf = (title) => title.parentElement.querySelector('.menulist');
+    const closeAll = () => titles.forEach((t) => {
+      const l = listOf(t);
+      if (l) l.hidden = true;
+      t.setAttribute('aria-expanded', 'false');
+    });
+    const items = (list) => Array.from(list.querySelectorAll('button:not(:disabled), select'));
+    const openMenu = (title, focusFirst) => {
+      closeAll();
+      const list = listOf(title);
+      if (!list) { title.focus(); return; }
+      list.hidden = false;
+      title.setAttribute('aria-expanded', 'true');
+      if (focusFirst) (items(list)[0] || title).focus();
+    };
+    state.closeMenus = closeAll;
+    titles.forEach((title, i) => {
+      title.addEventListener('click', () => {
+        if (!listOf(title)) { closeAll(); return; }
+        if (title.getAttribute('aria-expanded') === 'true') closeAll();
+        else openMenu(title, false);
+      });
+      title.addEventListener('keydown', (e) => {
+        if (e.key === 'ArrowDown' || e.key === 'Enter' || e.key === ' ') {
+          if (listOf(title)) { e.preventDefault(); openMenu(title, true); }
+        } else if (e.key === 'ArrowRight' || e.key === 'ArrowLeft') {
+          e.preventDefault();
+          const next = titles[(i + (e.key === 'ArrowRight' ? 1 : titles.length - 1)) % titles.length];
+          next.focus();
+        } else if (e.key === 'Escape') {
+          closeAll();
+          focusEdit(checkedCode());
+        }
+      });
+      const list = listOf(title);
+      if (!list) return;
+      list.addEventListener('keydown', (e) => {
+        const all = items(list);
+        const at = all.indexOf(document.activeElement);
+        if (e.key === 'ArrowDown' || e.key === 'ArrowUp') {
+          e.preventDefault();
+          const d = e.key === 'ArrowDown' ? 1 : all.length - 1;
+          all[(at + d) % all.length].focus();
+        } else if (e.key === 'Escape') {
+          e.preventDefault();
+          closeAll();
+          title.focus();
+        } else if (e.key === 'ArrowRight' || e.key === 'ArrowLeft') {
+          e.preventDefault();
+          const next = titles[(i + (e.key === 'ArrowRight' ? 1 : titles.length - 1)) % titles.length];
+          openMenu(next, true);
+        } else if (e.key.length === 1 && !e.ctrlKey && !e.altKey) {
+          // The underlined letter runs its item.
+          const hit = all.find((b) => {
+            const u = b.querySelector('u');
+            return u && u.textContent.toLowerCase() === e.key.toLowerCase();
+          });
+          if (hit) { e.preventDefault(); hit.click(); }
+        }
+      });
+      list.addEventListener('click', (e) => {
+        if (e.target.closest('button')) closeAll();
+      });
+    });
+    document.addEventListener('pointerdown', (e) => {
+      if (!e.target.closest('.menubar')) closeAll();
+    });
+    // Alt with the underlined letter opens a menu, F10 the first, as in the window.
+    document.addEventListener('keydown', (e) => {
+      if (ui.messageBox.open || ui.saveBox.open) return;
+      if (e.key === 'F10') {
+        e.preventDefault();
+        openMenu(titles[0], true);
+        return;
+      }
+      if (e.altKey && !e.ctrlKey && e.key.length === 1) {
+        const title = titles.find((t) => t.querySelector('u').textContent.toLowerCase() === e.key.toLowerCase());
+        if (title) {
+          e.preventDefault();
+          if (listOf(title)) openMenu(title, true);
+          else title.click();
+        }
+      }
+    });
+    const on = (id, f) => $(id).addEventListener('click', f);
+    on('Oeffnen1', () => ui.openDialog.click());
+    on('Speichern1', speichern1Click);
+    on('Bildspeichern1', bildspeichern1Click);
+    on('Modellspeichern1', modellspeichern1Click);
+    on('Drucken1', drucken1Click);
+    on('Wiederherstellen1', wiederherstellen1Click);
+    on('Beenden1', beenden1Click);
+    on('Neuzeichnen1', neuzeichnen1Click);
+    on('Kopieren1', kopieren1Click);
+    on('Allesloeschen1', allesloeschen1Click);
+    on('Vergroessern1', () => zoomBy(1));
+    on('Verkleinern1', () => zoomBy(-1));
+    on('Originalgroesse1', () => { api.zoomBy(0); showShownPart(); });
+    on('Abspielen1', startPlayback);
+    on('Anhalten1', () => stopPlayback(true));
+    on('SchrittVor1', () => stepBy(1));
+    on('SchrittZurueck1', () => stepBy(-1));
+    on('Info1', () => infoBox(api.text('info')));
+  }
+
+  // ---- start -----------------------------------------------------------------------------
+
+  function collect() {
+    ui.paintBox = $('PaintBox1');
+    ui.context = ui.paintBox.getContext('2d');
+    ui.grid = $('StringGrid1');
+    ui.gridBody = ui.grid.querySelector('.gridbody');
+    ui.gridSpace = ui.grid.querySelector('.gridspace');
+    ui.gridRows = ui.grid.querySelector('.gridrows');
+    ui.colorGrid = $('ColorGrid1');
+    ui.checkBox1 = $('CheckBox1');
+    ui.checkBox2 = $('CheckBox2');
+    ui.button1 = $('Button1');
+    ui.button2 = $('Button2');
+    ui.scrollBars = [$('ScrollBar2'), $('ScrollBar1'), $('ScrollBar3')]; // x, y, z
+    ui.messageBox = $('MessageBox');
+    ui.messageCaption = $('MessageCaption');
+    ui.messageText = $('MessageText');
+    ui.messageIcon = $('MessageIcon');
+    ui.messageOk = $('MessageOk');
+    ui.saveBox = $('SaveBox');
+    ui.saveCaption = $('SaveCaption');
+    ui.saveName = $('SaveName');
+    ui.saveType = $('SaveType');
+    ui.saveTypeRow = $('SaveTypeRow');
+    ui.saveNote = $('SaveNote');
+    ui.openDialog = $('OpenDialog1');
+    ui.printImage = $('PrintImage');
+    ui.restore = $('Wiederherstellen1');
+    ui.ended = $('Ended');
+    ui.play = $('Abspielen1');
+    ui.pause = $('Anhalten1');
+    ui.tempo = $('Tempo1');
+  }
+
+  function install() {
+    ui.button1.addEventListener('click', button1Click);
+    ui.button2.addEventListener('click', button2Click);
+    ui.checkBox2.addEventListener('change', () => {
+      api.setGlyph(ui.checkBox2.checked ? 1 : 0);
+      showShownPart();
+    });
+    ui.scrollBars.forEach((bar, axis) => {
+      // Every movement turns the view by its step; the end of a drag redraws once more.
+      bar.addEventListener('input', () => scrolled(axis, bar));
+      bar.addEventListener('change', () => scrolled(axis, bar));
+    });
+    ui.messageOk.addEventListener('click', () => ui.messageBox.close());
+    ui.openDialog.addEventListener('change', () => {
+      const file = ui.openDialog.files[0];
+      ui.openDialog.value = '';
+      if (file) openFile(file);
+    });
+    document.addEventListener('dragover', (e) => { e.preventDefault(); });
+    document.addEventListener('drop', (e) => {
+      e.preventDefault();
+      const file = e.dataTransfer && e.dataTransfer.files[0];
+      if (file) openFile(file);
+    });
+    ui.gridBody.addEventListener('scroll', renderRows);
+    ui.colorGrid.addEventListener('focus', markColours);
+    ui.colorGrid.addEventListener('blur', markColours);
+    new ResizeObserver(() => { fitPictureToFrame(); renderRows(); }).observe(ui.paintBox.parentElement);
+    window.addEventListener('pagehide', () => { keepNow(); });
+    document.addEventListener('visibilitychange', () => {
+      if (document.visibilityState === 'hidden') keepNow();
+    });
+    $('Restart').addEventListener('click', () => window.location.reload());
+    installMenu();
+    installPan();
+  }
+
+  async function start(module) {
+    M = module;
+    wrap();
+    collect();
+    buildCommands();
+    buildColourGrid();
+    const frame = ui.paintBox.parentElement;
+    api.start(Math.max(1, frame.clientWidth), Math.max(1, frame.clientHeight));
+    install();
+    tableChanged();
+    paint();
+    focusEdit(1);
+    document.body.dataset.ready = 'true';
+    await startStore();
+    document.body.dataset.storage = state.db ? 'ready' : 'none';
+  }
+
+  createZozazurozi().then(start);
+})();
