@@ -95,6 +95,7 @@
 
   function rowCount() { return Math.max(1, api.count()); }
 
+  // Only the rows in view exist; they are kept and their texts replaced as the view moves.
   function renderRows() {
     const body = ui.gridBody;
     const rows = rowCount();
@@ -102,15 +103,30 @@
     const visible = Math.ceil(body.clientHeight / kRowHeight) + 1;
     const last = Math.min(rows, first + visible);
     const newest = api.count();
-    const parts = [];
-    for (let r = first; r <= last; ++r) {
-      const cells = api.row(r).split('\t');
-      const cls = r === newest ? 'gridrow newest' : 'gridrow';
-      parts.push(`<div class="${cls}" role="row" aria-rowindex="${r + 1}" data-row="${r}">` +
-        cells.map((c) => `<span role="gridcell">${escapeHtml(c)}</span>`).join('') + '</div>');
+    const pool = ui.gridRows;
+    while (pool.children.length < last - first + 1) {
+      const row = document.createElement('div');
+      row.className = 'gridrow';
+      row.setAttribute('role', 'row');
+      for (let c = 0; c < 4; ++c) {
+        const cell = document.createElement('span');
+        cell.setAttribute('role', 'gridcell');
+        row.appendChild(cell);
+      }
+      pool.appendChild(row);
     }
-    ui.gridRows.style.top = `${(first - 1) * kRowHeight}px`;
-    ui.gridRows.innerHTML = parts.join('');
+    while (pool.children.length > last - first + 1) pool.lastChild.remove();
+    for (let r = first; r <= last; ++r) {
+      const row = pool.children[r - first];
+      const cells = api.row(r).split('\t');
+      for (let c = 0; c < 4; ++c) {
+        if (row.children[c].textContent !== cells[c]) row.children[c].textContent = cells[c];
+      }
+      row.classList.toggle('newest', r === newest);
+      row.setAttribute('aria-rowindex', String(r + 1));
+      row.dataset.row = String(r);
+    }
+    pool.style.top = `${(first - 1) * kRowHeight}px`;
   }
 
   // The table after a change of the list: its height, and the newest row in view.
@@ -121,10 +137,6 @@
     const body = ui.gridBody;
     body.scrollTop = Math.max(0, rows * kRowHeight - body.clientHeight);
     renderRows();
-  }
-
-  function escapeHtml(s) {
-    return s.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
   }
 
   // ---- boxes -----------------------------------------------------------------------------
@@ -851,6 +863,8 @@
     tableChanged();
     paint();
     focusEdit(1);
+    // For measurements and worksheets' scripts: the core's functions and the page's redraw.
+    window.zozazurozi = { api, paint, renderRows, tableChanged, listChanged };
     document.body.dataset.ready = 'true';
     await startStore();
     document.body.dataset.storage = state.db ? 'ready' : 'none';
