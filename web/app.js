@@ -132,10 +132,11 @@
   // The table after a change of the list: its height, and the newest row in view.
   function tableChanged() {
     const rows = rowCount();
+    const body = ui.gridBody;
+    const height = body.clientHeight; // read before anything is changed
     ui.gridSpace.style.height = `${rows * kRowHeight}px`;
     ui.grid.setAttribute('aria-rowcount', String(rows + 1));
-    const body = ui.gridBody;
-    body.scrollTop = Math.max(0, rows * kRowHeight - body.clientHeight);
+    body.scrollTop = Math.max(0, rows * kRowHeight - height);
     renderRows();
   }
 
@@ -478,8 +479,10 @@
   function stopPlayback(keepPosition) {
     if (state.playing) cancelAnimationFrame(state.playing);
     state.playing = null;
-    ui.play.disabled = false;
-    ui.pause.disabled = true;
+    // Set only when it changes: a change of the page's elements makes the next read of a
+    // size lay out the whole page again, in every command entered.
+    if (ui.play.disabled) ui.play.disabled = false;
+    if (!ui.pause.disabled) ui.pause.disabled = true;
     if (!keepPosition && state.shown !== null) {
       state.shown = null;
       api.redraw();
