@@ -122,8 +122,9 @@ void tpumo::linie(double x1, double y1, double z1, double x2, double y2, double 
 void tpumo::xdrehen(tvektor& v, double w)
 {
     const double r = w * kPi / 180;
-    const double c = std::cos(r);
-    const double s = std::sin(r);
+    const CorrectSinCos cs = correctSinCos(r);
+    const double c = cs.cos;
+    const double s = cs.sin;
     const double y = c * v.y - s * v.z;
     const double z = c * v.z + s * v.y;
     v.y = y;
@@ -133,8 +134,9 @@ void tpumo::xdrehen(tvektor& v, double w)
 void tpumo::ydrehen(tvektor& v, double w)
 {
     const double r = w * kPi / 180;
-    const double c = std::cos(r);
-    const double s = std::sin(r);
+    const CorrectSinCos cs = correctSinCos(r);
+    const double c = cs.cos;
+    const double s = cs.sin;
     const double x = c * v.x + s * v.z;
     const double z = c * v.z - s * v.x;
     v.x = x;
@@ -144,8 +146,9 @@ void tpumo::ydrehen(tvektor& v, double w)
 void tpumo::zdrehen(tvektor& v, double w)
 {
     const double r = w * kPi / 180;
-    const double c = std::cos(r);
-    const double s = std::sin(r);
+    const CorrectSinCos cs = correctSinCos(r);
+    const double c = cs.cos;
+    const double s = cs.sin;
     const double x = c * v.x + s * v.y;
     const double y = c * v.y - s * v.x;
     v.x = x;

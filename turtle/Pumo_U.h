@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Bitmap.h"
+#include "turtle/CorrectSinCos.h"
 #include "turtle/Vektor.h"
 #include "turtle/ViewZoom.h"
 
@@ -75,12 +76,13 @@ struct SinCos
     double c, s;
 };
 
-// Cosine and sine of w degrees (w * pi / 180, then cos and sin): the one way every turn gets
-// them, so that a cached value is the computed one bit for bit.
+// Cosine and sine of w degrees (w * pi / 180, then cos and sin, each correctly rounded, so that
+// every C library and target turns alike): the one way every turn gets them, so that a cached
+// value is the computed one bit for bit.
 inline SinCos sinCosOf(double w)
 {
-    const double r = w * std::numbers::pi / 180;
-    return { std::cos(r), std::sin(r) };
+    const CorrectSinCos cs = correctSinCos(w * std::numbers::pi / 180);
+    return { cs.cos, cs.sin };
 }
 
 inline tvektor plus(const tvektor& a, const tvektor& b)

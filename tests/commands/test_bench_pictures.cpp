@@ -163,15 +163,6 @@ constexpr std::uint64_t kReferenceTurnsFingerprint = 15821853167826907772u;
 TEST_P(BenchPictures, KeepTheirChecksum)
 {
     const PictureCase& c = GetParam();
-#if defined(__EMSCRIPTEN__)
-    // Not yet the same under WebAssembly: these turn by angles whose sin and cos the C library
-    // there rounds otherwise than glibc, which drew the checksums.
-    for (const char* differing : { "farwalk", "spiral", "distinct" }) {
-        if (std::string(c.program) == differing) {
-            GTEST_SKIP() << c.program << " turns by angles whose sin and cos differ here";
-        }
-    }
-#endif
     const std::vector<tbefehl> program = programNamed(c.program, c.commands);
     const tpumo view = viewFor(c);
     tpumoliste plain = pictureFor(c);
@@ -213,23 +204,27 @@ TEST_P(BenchPictures, KeepTheirChecksum)
 
 // The benchmark's own size and view, and a second view on an odd-sized picture with another
 // background, the glyph hidden.
+// farwalk, spiral and distinct turn by angles whose sine or cosine glibc rounds otherwise than the
+// correctly rounded values (mpmath's, which tests/turtle holds correctSinCos to); their sums were
+// taken anew from the plain replay when the turns became correctly rounded, and WebAssembly gives
+// the same.
 constexpr PictureCase kCases[] = {
     { "sphere", 200'000, 378, 436, 30, 20, 10, clWhite, true, 11701812756383637844u },
     { "walk", 200'000, 378, 436, 30, 20, 10, clWhite, true, 17751547794011803792u },
     { "walk1", 200'000, 378, 436, 30, 20, 10, clWhite, true, 5981279186238311406u },
-    { "farwalk", 200'000, 378, 436, 30, 20, 10, clWhite, true, 2516225433579935937u },
+    { "farwalk", 200'000, 378, 436, 30, 20, 10, clWhite, true, 15082010881611176241u },
     { "huge", 200'000, 378, 436, 30, 20, 10, clWhite, true, 11795000983693492348u },
-    { "spiral", 200'000, 378, 436, 30, 20, 10, clWhite, true, 14069131593562825740u },
+    { "spiral", 200'000, 378, 436, 30, 20, 10, clWhite, true, 2715332706172738910u },
     { "stars", 200'000, 378, 436, 30, 20, 10, clWhite, true, 9989480322509076958u },
-    { "distinct", 200'000, 378, 436, 30, 20, 10, clWhite, true, 2647257312673474916u },
+    { "distinct", 200'000, 378, 436, 30, 20, 10, clWhite, true, 17965340000035177913u },
     { "sphere", 100'000, 377, 301, -75, 140, 33, clYellow, false, 17320209687218349457u },
     { "walk", 100'000, 377, 301, -75, 140, 33, clYellow, false, 1792650330158991850u },
     { "walk1", 100'000, 377, 301, -75, 140, 33, clYellow, false, 15362684278719820462u },
-    { "farwalk", 100'000, 377, 301, -75, 140, 33, clYellow, false, 1077760497630098339u },
+    { "farwalk", 100'000, 377, 301, -75, 140, 33, clYellow, false, 11642629474596236463u },
     { "huge", 100'000, 377, 301, -75, 140, 33, clYellow, false, 16843623004713108661u },
-    { "spiral", 100'000, 377, 301, -75, 140, 33, clYellow, false, 12949196742233934828u },
+    { "spiral", 100'000, 377, 301, -75, 140, 33, clYellow, false, 9345220709786293801u },
     { "stars", 100'000, 377, 301, -75, 140, 33, clYellow, false, 792384678532034361u },
-    { "distinct", 100'000, 377, 301, -75, 140, 33, clYellow, false, 16624941782798357078u },
+    { "distinct", 100'000, 377, 301, -75, 140, 33, clYellow, false, 3720979428370809520u },
 };
 
 INSTANTIATE_TEST_SUITE_P(AllDrawings, BenchPictures, testing::ValuesIn(kCases));

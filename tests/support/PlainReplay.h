@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/Pumoliste_U.h"
+#include "turtle/CorrectSinCos.h"
 
 #include <cmath>
 #include <numbers>
@@ -11,9 +12,10 @@
 
 inline void turnPlainly(tvektor& a, tvektor& b, double w)
 {
-    const double r = w * std::numbers::pi / 180;
-    const double c = std::cos(r);
-    const double s = std::sin(r);
+    // Correctly rounded, as mpmath rounds them (tests/turtle holds correctSinCos to it).
+    const CorrectSinCos cs = correctSinCos(w * std::numbers::pi / 180);
+    const double c = cs.cos;
+    const double s = cs.sin;
     const tvektor oldA = a;
     const tvektor oldB = b;
     a = { c * oldA.x + s * oldB.x, c * oldA.y + s * oldB.y, c * oldA.z + s * oldB.z };
