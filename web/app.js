@@ -636,7 +636,10 @@
     if (state.saveTimer) clearTimeout(state.saveTimer);
     state.saveTimer = null;
     const bytes = listBytes();
-    return storeOp('readwrite', (s) => s.put(bytes, 'current'));
+    return storeOp('readwrite', (s) => s.put(bytes, 'current')).then(() => {
+      // How many commands the storage holds now, for whoever waits for it (the tests).
+      document.body.dataset.kept = String(bytes.length / 24);
+    });
   }
 
   // The list is kept a moment after each change, not after every keystroke of a long list.

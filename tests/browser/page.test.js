@@ -8,6 +8,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
+const http = require('node:http');
 const { chromium } = require('playwright-core');
 
 const buildDir = process.env.ZOZ_WEB_BUILD || path.join(__dirname, '..', '..', 'build-web');
@@ -281,4 +282,56 @@ test('the self-contained file and the served page are the same program', async (
   assert.ok(!/<script[^>]+src=/.test(single), 'no script is loaded from another file');
   assert.ok(!/https?:\/\//.test(single.replace(/http:\/\/www\.w3\.org\/[^"']*/g, '')), 'no address on the internet');
   assert.ok(fs.existsSync(path.join(buildDir, 'index.html')));
+});
+
+// The browser keeps its storage per address: the page is served on the loopback for this test.
+function serve(dir) {
+  return new Promise((resolve) => {
+    const server = http.createServer((req, res) => {
+      const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
+      const file = path.join(dir, path.normalize(name));
+      if (!file.startsWith(dir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+        res.writeHead(404);
+        res.end();
+        return;
+      }
+      const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css' };
+      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+      fs.createReadStream(file).pipe(res);
+    });
+    server.listen(0, '127.0.0.1', () => resolve(server));
+  });
+}
+
+test('a closed page leaves its drawing for "Letzte Zeichnung wiederherstellen"', async () => {
+  const server = await serve(path.resolve(buildDir));
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const context = await browser.newContext();
+  try {
+    const first = await context.newPage();
+    await first.goto(url);
+    await first.waitForSelector('body[data-storage="ready"]');
+    await first.fill('#Edit1', '60');
+    await first.press('#Edit1', 'Enter');
+    await first.fill('#Edit4', '72');
+    await first.press('#Edit4', 'Enter');
+    await first.waitForSelector('body[data-kept="2"]');
+    await first.close();
+
+    const second = await context.newPage();
+    await second.goto(url);
+    await second.waitForSelector('body[data-storage="ready"]');
+    assert.equal(await second.isDisabled('#Wiederherstellen1'), false);
+    await second.fill('#Edit1', '5');
+    await second.press('#Edit1', 'Enter');
+    await second.click('#Datei1');
+    await second.click('#Wiederherstellen1');
+    await second.waitForFunction(() => document.querySelectorAll('#StringGrid1 .gridrow').length === 3);
+    assert.deepEqual((await rows(second)).map((r) => r[1]), ['vw 5', 'vw 60', 'li 72']);
+    // Restored once, it is offered no more.
+    assert.equal(await second.isDisabled('#Wiederherstellen1'), true);
+  } finally {
+    await context.close();
+    server.close();
+  }
 });
