@@ -77,7 +77,8 @@
     }
     if (w === 0 || h === 0) return;
     const at = api.rgba();
-    const pixels = new Uint8ClampedArray(M.HEAPU8.subarray(at, at + w * h * 4));
+    // A view of the module's memory, not a copy: putImageData copies it once more anyway.
+    const pixels = new Uint8ClampedArray(M.HEAPU8.buffer, at, w * h * 4);
     ui.context.putImageData(new ImageData(pixels, w, h), 0, 0);
   }
 
