@@ -28,9 +28,11 @@ function chromiumPath() {
 let browser;
 
 test.before(async () => {
+  // Generous limits: the tests must pass on a machine that many builds keep busy.
   browser = await chromium.launch({
     executablePath: chromiumPath(),
     headless: true,
+    timeout: 300000,
     args: ['--disable-gpu', '--no-first-run', '--disable-background-networking',
       '--disable-component-update', '--disable-sync'],
   });
@@ -42,6 +44,7 @@ test.after(async () => {
 
 async function openPage(options = {}) {
   const context = await browser.newContext({ viewport: { width: 1000, height: 600 }, acceptDownloads: true, ...options });
+  context.setDefaultTimeout(120000);
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
@@ -307,6 +310,7 @@ test('a closed page leaves its drawing for "Letzte Zeichnung wiederherstellen"',
   const server = await serve(path.resolve(buildDir));
   const url = `http://127.0.0.1:${server.address().port}/`;
   const context = await browser.newContext();
+  context.setDefaultTimeout(120000);
   try {
     const first = await context.newPage();
     await first.goto(url);
