@@ -2,10 +2,10 @@
 
 #include "commands/Redraw.h"
 #include "qtpicture/PictureImage.h"
-#include "ui/ProjectedExtent.h"
+#include "document/ProjectedExtent.h"
 #include "ui/TPaintBox.h"
 #include "ui/Vezodoziri3_U.h"
-#include "ui/ZoomSteps.h"
+#include "document/ZoomSteps.h"
 
 #include <QAbstractItemModel>
 #include <QActionGroup>

@@ -83,11 +83,32 @@ TEST(IncludeUnits, FindsTheCirclesOfSmallTrees)
 // writers or pmo-render, however their headers are implemented.
 TEST(IncludeUnits, TheProgramHasNoCircle)
 {
-    const std::vector<std::string> folders = { "turtle", "commands", "writers", "tools" };
+    const std::vector<std::string> folders
+        = { "turtle", "commands", "document", "writers", "tools" };
     const include_units::Graph graph = unitGraph(ZOZ_SOURCE_DIR, folders);
     ASSERT_GT(graph.size(), 50u) << "the sources were not found under " << ZOZ_SOURCE_DIR;
     ASSERT_TRUE(graph.count("commands/Pumoliste_U.h"));
     EXPECT_EQ(circles(graph), std::vector<std::string> {});
+}
+
+// The drawing document is built for every front end: nothing in it may need the toolkit.
+TEST(IncludeUnits, TheDocumentNeedsNoToolkit)
+{
+    const std::filesystem::path folder = std::filesystem::path(ZOZ_SOURCE_DIR) / "document";
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(entry.path());
+        std::string line;
+        ++files;
+        while (std::getline(in, line)) {
+            const bool toolkit = line.rfind("#include <Q", 0) == 0
+                || line.find("Qt6::") != std::string::npos
+                || line.find("\"qtpicture/") != std::string::npos
+                || line.find("\"ui/") != std::string::npos;
+            EXPECT_FALSE(toolkit) << entry.path() << ": " << line;
+        }
+    }
+    EXPECT_GT(files, 3u);
 }
 
 } // namespace

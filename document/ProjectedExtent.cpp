@@ -1,4 +1,4 @@
-#include "ui/ProjectedExtent.h"
+#include "document/ProjectedExtent.h"
 
 #include "turtle/Pumo_U.h"
 

@@ -1,6 +1,6 @@
-#include "ui/ZoomSteps.h"
+#include "document/ZoomSteps.h"
 
-#include "ui/ProjectedExtent.h"
+#include "document/ProjectedExtent.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,377 @@
+#include "document/DrawingDocument.h"
+
+#include "commands/CommandSet.h"
+#include "commands/DrawingFolder.h"
+#include "commands/FileNaming.h"
+#include "commands/NumberInput.h"
+#include "commands/Redraw.h"
+#include "document/ProjectedExtent.h"
+#include "document/ZoomSteps.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+
+namespace {
+
+// Beyond this a pen position may have been cut to the canvas's range, and the picture is
+// repainted whole.
+constexpr int kFarOut = 1 << 24;
+
+} // namespace
+
+DrawingDocument::DrawingDocument() = default;
+
+void DrawingDocument::subscribe(DrawingObserver& observer)
+{
+    if (std::find(observers_.cbegin(), observers_.cend(), &observer) == observers_.cend())
+        observers_.push_back(&observer);
+}
+
+void DrawingDocument::unsubscribe(DrawingObserver& observer)
+{
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), &observer),
+                     observers_.end());
+}
+
+template<class Call> void DrawingDocument::tell(Call call)
+{
+    // A copy: an observer may leave while it is told.
+    const std::vector<DrawingObserver*> observers = observers_;
+    for (DrawingObserver* observer : observers)
+        call(*observer);
+}
+
+void DrawingDocument::drawn(const PictureChange& change)
+{
+    drawnCount_ = pumoliste_.count();
+    drawnPen_ = pumoliste_.Canvas().PenPos();
+    drawnWhole_ = true;
+    tell([&change](DrawingObserver& o) { o.pictureDrawn(change); });
+}
+
+void DrawingDocument::redrawPicture(double dx, double dy, double dz)
+{
+    // Should the picture not be drawn to its end, it is not the list's.
+    drawnWhole_ = false;
+    drawing_.redraw(dx, dy, dz);
+}
+
+void DrawingDocument::start(int width, int height, TColor vg, TColor hg)
+{
+    pumo_ = tpumo();
+    pumoliste_ = tpumoliste();
+    angles_ = ViewAngles {};
+    setUpPicture(pumoliste_, width, height, vg, hg);
+    pumoliste_.clearscreen();
+    pumoliste_.darstellen();
+    mirror_.follow(pumoliste_.records());
+    redrawPicture(0, 0, 0);
+    tell([](DrawingObserver& o) { o.changed(0); });
+    tell([](DrawingObserver& o) { o.viewChanged(); });
+    tell([](DrawingObserver& o) { o.fileNameChanged(); });
+    drawn(PictureChange {});
+}
+
+std::int32_t DrawingDocument::checkValue(std::string_view text, char decimalSeparator, double& wert,
+                                         double min, double max)
+{
+    std::int32_t fehler = 0;
+    const double previous = wert;
+    if (const auto number = convertInput(text, decimalSeparator)) {
+        wert = *number;
+    } else {
+        wert = previous;
+        fehler = kNoNumber;
+    }
+    // Written so that a value that compares with nothing (NaN) counts as outside as well.
+    if (!(min <= wert && wert <= max)) {
+        wert = previous;
+        fehler = kOutOfRange;
+    }
+    return fehler;
+}
+
+std::int32_t DrawingDocument::append(int code, std::string_view text, char decimalSeparator,
+                                     TColor colour, bool pen)
+{
+    if (code < 1 || code > static_cast<int>(kCommands.size()))
+        return kNoNumber;
+    tbefehl befehl;
+    std::memset(&befehl, 0, sizeof befehl);
+    befehl.befehl = static_cast<std::uint8_t>(code);
+    const double limit = kCommands[static_cast<std::size_t>(code - 1)].limit;
+    const std::int32_t fehler = checkValue(text, decimalSeparator, befehl.wert, -limit, limit);
+    if (fehler > 0)
+        return fehler;
+    befehl.farbe = colour;
+    befehl.stift = pen;
+    append(befehl);
+    return 0;
+}
+
+void DrawingDocument::append(const tbefehl& befehl)
+{
+    const std::size_t before = pumoliste_.count();
+    pumoliste_.anfuegen(befehl);
+    listChanged(before, before);
+}
+
+void DrawingDocument::append(const std::vector<tbefehl>& records)
+{
+    const std::size_t before = pumoliste_.count();
+    try {
+        for (const tbefehl& befehl : records)
+            pumoliste_.anfuegen(befehl);
+    } catch (...) {
+        // What was appended before the list could grow no more stays, and is shown.
+        if (pumoliste_.count() != before)
+            listChanged(before, before);
+        throw;
+    }
+    if (pumoliste_.count() != before)
+        listChanged(before, before);
+}
+
+void DrawingDocument::undo()
+{
+    const std::size_t before = pumoliste_.count();
+    tbefehl verworfen;
+    std::memset(&verworfen, 0, sizeof verworfen);
+    pumoliste_.entnehmen(verworfen);
+    listChanged(pumoliste_.count(), before);
+}
+
+void DrawingDocument::clear()
+{
+    pumoliste_.loeschen();
+    mirror_.follow(pumoliste_.records());
+    tell([](DrawingObserver& o) { o.changed(0); });
+    viewTurnedBack();
+    tell([](DrawingObserver& o) { o.viewChanged(); });
+    redrawPicture(0, 0, 0);
+    drawn(PictureChange {});
+}
+
+void DrawingDocument::viewTurnedBack()
+{
+    angles_ = ViewAngles {};
+    pumo_.clearscreen();
+    // Back to 1:1 and the centre as well.
+    pumoliste_.zoom = ViewZoom {};
+}
+
+void DrawingDocument::listChanged(std::size_t firstRow, std::size_t countBefore)
+{
+    // The mirror follows first: should drawing fail, the work is kept all the same.
+    mirror_.follow(pumoliste_.records());
+    const bool byOne = drawnWhole_ && drawnCount_ == countBefore
+        && (pumoliste_.count() == countBefore + 1 || pumoliste_.count() + 1 == countBefore);
+    const TPoint penBefore = drawnPen_;
+    tell([firstRow](DrawingObserver& o) { o.changed(firstRow); });
+    redrawPicture(0, 0, 0);
+    drawn(byOne ? changeOfOneCommand(penBefore, pumoliste_.Canvas().PenPos()) : PictureChange {});
+}
+
+PictureChange DrawingDocument::changeOfOneCommand(TPoint before, TPoint after) const
+{
+    const auto farOut = [](TPoint p) {
+        return p.x < -kFarOut || p.x > kFarOut || p.y < -kFarOut || p.y > kFarOut;
+    };
+    if (farOut(before) || farOut(after))
+        return PictureChange {};
+    // Every corner of the glyph lies within its size times the projection's largest stretch
+    // (below 1.12) of the pen; the glyph ends where it began, give or take a pixel.
+    const int reach
+        = (pumoliste_.sichtbar ? static_cast<int>(std::ceil(1.25 * pumoliste_.groesse)) : 0) + 3;
+    if (!(pumoliste_.groesse >= 0 && pumoliste_.groesse < kFarOut))
+        return PictureChange {};
+    PictureChange change;
+    change.whole = false;
+    change.left = std::clamp(std::min(before.x, after.x) - reach, 0, pumoliste_.Width());
+    change.top = std::clamp(std::min(before.y, after.y) - reach, 0, pumoliste_.Height());
+    change.right = std::clamp(std::max(before.x, after.x) + reach + 1, 0, pumoliste_.Width());
+    change.bottom = std::clamp(std::max(before.y, after.y) + reach + 1, 0, pumoliste_.Height());
+    return change;
+}
+
+std::int32_t DrawingDocument::read(const std::string& path, bool asListName)
+{
+    const std::string chosenName = pumoliste_.dateiname;
+    pumoliste_.dateiname = path;
+    if (!pumoliste_.vorhanden()) {
+        if (!asListName)
+            pumoliste_.dateiname = chosenName;
+        else
+            tell([](DrawingObserver& o) { o.fileNameChanged(); });
+        return kNoCommandFile;
+    }
+    const std::size_t before = pumoliste_.count();
+    try {
+        pumoliste_.oeffnen();
+    } catch (...) {
+        if (!asListName)
+            pumoliste_.dateiname = chosenName;
+        // The records read before the failure stay in the list, and so in its mirror and on
+        // the screen.
+        listChanged(before, before);
+        throw;
+    }
+    if (!asListName)
+        pumoliste_.dateiname = chosenName;
+    mirror_.follow(pumoliste_.records());
+    tell([before](DrawingObserver& o) { o.changed(before); });
+    if (asListName)
+        tell([](DrawingObserver& o) { o.fileNameChanged(); });
+    viewTurnedBack();
+    tell([](DrawingObserver& o) { o.viewChanged(); });
+    redrawPicture(0, 0, 0);
+    drawn(PictureChange {});
+    return 0;
+}
+
+std::int32_t DrawingDocument::open(const std::string& path)
+{
+    return read(path, true);
+}
+
+std::int32_t DrawingDocument::save(const std::string& chosen, const std::string& folder)
+{
+    const std::string r = fileNameFromChoice(chosen, folder);
+    pumoliste_.dateiname = r;
+    if (isRefusedFileName(r, folder)) {
+        tell([](DrawingObserver& o) { o.fileNameChanged(); });
+        return kRefusedFileName;
+    }
+    pumoliste_.dateiname = folder + r + ".pmo";
+    tell([](DrawingObserver& o) { o.fileNameChanged(); });
+    pumoliste_.speichern();
+    return 0;
+}
+
+void DrawingDocument::keepIn(const std::string& folder, std::size_t kept)
+{
+    mirror_ = ListMirror(folder);
+    drawingFolder_ = folder;
+    if (!folder.empty())
+        DrawingFolder(folder).prune(kept);
+    mirror_.follow(pumoliste_.records());
+    tell([](DrawingObserver& o) { o.keptWorkChanged(); });
+}
+
+bool DrawingDocument::offersLeftDrawing() const
+{
+    return !drawingFolder_.empty() && DrawingFolder(drawingFolder_).hasLeftDrawing();
+}
+
+std::int32_t DrawingDocument::restore()
+{
+    std::optional<LockedFile> left;
+    if (!drawingFolder_.empty())
+        left = DrawingFolder(drawingFolder_).claimNewest();
+    if (!left) {
+        tell([](DrawingObserver& o) { o.keptWorkChanged(); });
+        return 0;
+    }
+    const std::int32_t fehler = read(left->path, false);
+    if (fehler != 0)
+        return fehler;
+    // Now in this window's own mirror, the drawing is no longer offered on its own.
+    if (mirror_.keeping())
+        DrawingFolder::discard(*left);
+    left.reset();
+    tell([](DrawingObserver& o) { o.keptWorkChanged(); });
+    return 0;
+}
+
+void DrawingDocument::leave()
+{
+    // The drawing stays in the state folder for the next start.
+    mirror_.leave();
+    pumoliste_.loeschen();
+    tell([](DrawingObserver& o) { o.changed(0); });
+}
+
+void DrawingDocument::turn(double dx, double dy, double dz)
+{
+    redrawPicture(dx, dy, dz);
+    tell([](DrawingObserver& o) { o.viewChanged(); });
+    drawn(PictureChange {});
+}
+
+void DrawingDocument::turnTo(int axis, double position)
+{
+    double* const angle = axis == 0 ? &angles_.x : axis == 1 ? &angles_.y : &angles_.z;
+    const double d = position - *angle;
+    redrawPicture(axis == 0 ? d : 0, axis == 1 ? d : 0, axis == 2 ? d : 0);
+    *angle = position;
+    tell([](DrawingObserver& o) { o.viewChanged(); });
+    drawn(PictureChange {});
+}
+
+void DrawingDocument::resetView()
+{
+    viewTurnedBack();
+    tell([](DrawingObserver& o) { o.viewChanged(); });
+    redrawPicture(0, 0, 0);
+    drawn(PictureChange {});
+}
+
+void DrawingDocument::setZoom(const ViewZoom& zoom)
+{
+    pumoliste_.zoom = zoom;
+    redrawPicture(0, 0, 0);
+    tell([](DrawingObserver& o) { o.viewChanged(); });
+    drawn(PictureChange {});
+}
+
+ViewZoom DrawingDocument::fittedZoom() const
+{
+    // Only the moves are measured: a turtle without pixels replays them, and the picture stays.
+    tpumoliste measure;
+    measure.Canvas().DropPixels();
+    setUpPicture(measure, pumoliste_.Width(), pumoliste_.Height(), pumoliste_.vg, pumoliste_.hg);
+    measure.zoom = pumoliste_.zoom;
+    measure.clearscreen();
+    measure.aufkurs(pumo_);
+    ProjectedExtent extent;
+    ReplayEngine(ReplayEngine::Settings::drawnOnce())
+        .replay(measure, measure.replayColours(), pumoliste_.records(), 0, pumoliste_.count(),
+                &extent);
+    return zoomsteps::fitted(extent, pumoliste_.Width(), pumoliste_.Height());
+}
+
+void DrawingDocument::fit()
+{
+    setZoom(fittedZoom());
+}
+
+void DrawingDocument::setPictureSize(int width, int height)
+{
+    pumoliste_.SetWidth(width);
+    pumoliste_.SetHeight(height);
+    redrawPicture(0, 0, 0);
+    drawn(PictureChange {});
+}
+
+void DrawingDocument::setColours(TColor vg, TColor hg)
+{
+    pumoliste_.vg = vg;
+    if (hg == pumoliste_.hg)
+        return;
+    ::setColours(pumoliste_, vg, hg);
+    redrawPicture(0, 0, 0);
+    drawn(PictureChange {});
+}
+
+void DrawingDocument::setGlyphShown(bool shown)
+{
+    if (shown)
+        pumoliste_.zeigen();
+    else
+        pumoliste_.verstecken();
+    redrawPicture(0, 0, 0);
+    drawn(PictureChange {});
+}

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "commands/Befehl.h"
+#include "commands/ListDrawing.h"
+#include "commands/ListMirror.h"
+#include "commands/Pumoliste_U.h"
+#include "commands/ReplayState.h"
+#include "document/DrawingObserver.h"
+#include "document/PictureChange.h"
+#include "document/ViewAngles.h"
+#include "platform/Colors.h"
+#include "turtle/Pumo_U.h"
+#include "turtle/ViewZoom.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The drawing beneath the window: the command list with its picture, the command file's name,
+// the view (the scroll bars' angles, the view turtle's axes, zoom and pan) and the list's mirror
+// in the user's state folder. Each operation is the whole rule of its command: it changes the
+// drawing, lets the mirror follow, draws the picture anew and then tells every observer once what
+// changed. Errors of input are returned as the window's error codes (`fehler`); faults of files
+// leave as exceptions, after the observers have heard of the records that stay.
+class DrawingDocument
+{
+public:
+    // Error codes as the window shows them.
+    static constexpr std::int32_t kNoNumber = 1;
+    static constexpr std::int32_t kOutOfRange = 2;
+    static constexpr std::int32_t kNoCommandFile = 3;
+    static constexpr std::int32_t kRefusedFileName = 4;
+
+    DrawingDocument();
+    DrawingDocument(const DrawingDocument&) = delete;
+    DrawingDocument& operator=(const DrawingDocument&) = delete;
+
+    void subscribe(DrawingObserver& observer);
+    void unsubscribe(DrawingObserver& observer);
+
+    // The view turtle (only its orientation is used) and the list turtle with the picture.
+    tpumo& view() { return pumo_; }
+    const tpumo& view() const { return pumo_; }
+    tpumoliste& list() { return pumoliste_; }
+    const tpumoliste& list() const { return pumoliste_; }
+    ViewAngles& angles() { return angles_; }
+    const ViewAngles& angles() const { return angles_; }
+
+    // A fresh list and view with a picture of this size and these colours, drawn.
+    void start(int width, int height, TColor vg, TColor hg);
+
+    // The check of a typed value: the number read from text, or previous with the error code
+    // when the text is no number or the number lies outside min ... max.
+    static std::int32_t checkValue(std::string_view text, char decimalSeparator, double& wert,
+                                   double min, double max);
+    // Appends command `code` (1 ... 8) with the typed value, once it passes the check against the
+    // command's limit; returns the check's error code, and nothing changes on an error.
+    std::int32_t append(int code, std::string_view text, char decimalSeparator, TColor colour,
+                        bool pen);
+    // Appends records as they are.
+    void append(const tbefehl& befehl);
+    void append(const std::vector<tbefehl>& records);
+    // Takes back the newest command; an empty list stays empty.
+    void undo();
+    // Removes every command and turns the view back.
+    void clear();
+
+    // Reads a command file and appends its records, then turns the view back. kNoCommandFile
+    // when there is no such file; the file's name becomes the list's.
+    std::int32_t open(const std::string& path);
+    // Saves under the name a save dialog chose in folder (no "/" at its end unless the root):
+    // the name cut as saving cuts it, with ".pmo". kRefusedFileName for a name that saving
+    // refuses; the list's name then is the cut name, and nothing is written.
+    std::int32_t save(const std::string& chosen, const std::string& folder);
+
+    // The user's state folder in which the mirror is kept (none when empty); left drawings
+    // besides the newest `kept` are removed.
+    void keepIn(const std::string& folder, std::size_t kept);
+    // Whether an ended window left a drawing to restore.
+    bool offersLeftDrawing() const;
+    // Appends the newest left drawing as open does, but the list keeps its name and the view
+    // stays; the drawing is no longer offered once this window's mirror keeps it.
+    std::int32_t restore();
+    // Leaves the mirror for a later start and empties the list, as closing the window does.
+    void leave();
+    bool keepsWork() const { return mirror_.keeping(); }
+
+    // Turns the view by dx, dy and dz degrees about the global axes and draws the picture; the
+    // one redraw, for every change.
+    void turn(double dx, double dy, double dz);
+    // Turns the view about one axis (0 x, 1 y, 2 z) to a scroll bar's new position.
+    void turnTo(int axis, double position);
+    // The view turned back, 1:1 and centred.
+    void resetView();
+    void setZoom(const ViewZoom& zoom);
+    // The zoom at which every pen-down line fits into the picture, with a margin, centred.
+    ViewZoom fittedZoom() const;
+    void fit();
+    void setPictureSize(int width, int height);
+    // A new foreground only applies to the next command; a new background draws anew.
+    void setColours(TColor vg, TColor hg);
+    void setGlyphShown(bool shown);
+
+private:
+    template<class Call> void tell(Call call);
+    // What happened to the list from firstRow on: the mirror follows, the picture is drawn, the
+    // observers hear it.
+    void listChanged(std::size_t firstRow, std::size_t countBefore);
+    void viewTurnedBack();
+    void redrawPicture(double dx, double dy, double dz);
+    void drawn(const PictureChange& change);
+    std::int32_t read(const std::string& path, bool asListName);
+    // The part of the picture that one command more or less changes: its line and the glyph
+    // where it stood and where it stands.
+    PictureChange changeOfOneCommand(TPoint before, TPoint after) const;
+
+    tpumo pumo_;
+    tpumoliste pumoliste_;
+    ListDrawing drawing_ { pumo_, pumoliste_ };
+    ViewAngles angles_;
+    ListMirror mirror_;
+    std::string drawingFolder_;
+    std::vector<DrawingObserver*> observers_;
+    // The picture as the last redraw left it: how many commands it shows, and where the pen
+    // stood.
+    std::size_t drawnCount_ = 0;
+    TPoint drawnPen_ {};
+    bool drawnWhole_ = false;
+};
