@@ -11,38 +11,6 @@
 
 namespace {
 
-struct FormatName
-{
-    std::string_view name;
-    OutputFormat format;
-};
-
-constexpr std::array<FormatName, 6> kFormatNames = { {
-    { "png", OutputFormat::png },
-    { "svg", OutputFormat::svg },
-    { "logo", OutputFormat::logo },
-    { "obj", OutputFormat::obj },
-    { "stl", OutputFormat::stl },
-    { "3mf", OutputFormat::threeMf },
-} };
-
-struct FormatExtension
-{
-    std::string_view extension;
-    OutputFormat format;
-};
-
-// Extensions recognised on the output file, compared without regard to case.
-constexpr std::array<FormatExtension, 7> kFormatExtensions = { {
-    { ".png", OutputFormat::png },
-    { ".svg", OutputFormat::svg },
-    { ".logo", OutputFormat::logo },
-    { ".lgo", OutputFormat::logo },
-    { ".obj", OutputFormat::obj },
-    { ".stl", OutputFormat::stl },
-    { ".3mf", OutputFormat::threeMf },
-} };
-
 // Options that take a value; everything else starting with "-" is a flag or unknown.
 constexpr std::array<std::string_view, 9> kValueOptions = {
     "-o",      "--size", "--view", "--background", "--format", "--decimal-separator",
@@ -57,45 +25,6 @@ bool takesValue(std::string_view option)
         }
     }
     return false;
-}
-
-char lower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool endsWithNoCase(std::string_view text, std::string_view suffix)
-{
-    if (suffix.size() > text.size()) {
-        return false;
-    }
-    const std::string_view tail = text.substr(text.size() - suffix.size());
-    for (std::size_t i = 0; i < suffix.size(); ++i) {
-        if (lower(tail[i]) != lower(suffix[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-std::optional<OutputFormat> formatFromName(std::string_view name)
-{
-    for (const FormatName& entry : kFormatNames) {
-        if (entry.name == name) {
-            return entry.format;
-        }
-    }
-    return std::nullopt;
-}
-
-std::optional<OutputFormat> formatFromExtension(std::string_view path)
-{
-    for (const FormatExtension& entry : kFormatExtensions) {
-        if (endsWithNoCase(path, entry.extension)) {
-            return entry.format;
-        }
-    }
-    return std::nullopt;
 }
 
 std::optional<int> parseSide(std::string_view text)
@@ -234,10 +163,9 @@ std::string applyValueOption(std::string_view name, std::string_view value, Rend
         }
         options.background = *colour;
     } else if (name == "--format") {
-        format = formatFromName(value);
+        format = formatNamed(value);
         if (!format) {
-            return "--format wants png, svg, logo, obj, stl or 3mf, not \"" + std::string(value)
-                + "\"";
+            return "--format wants " + formatNameList() + ", not \"" + std::string(value) + "\"";
         }
     } else if (name == "--scale") {
         const std::optional<double> scale = parseLength(value, std::numeric_limits<double>::max());
@@ -313,7 +241,7 @@ std::string finish(RenderOptions& options, std::optional<OutputFormat> format)
         return "several command files need an output folder ending in \"/\"";
     }
     if (!format) {
-        format = formatFromExtension(options.output);
+        format = formatOfPath(options.output);
     }
     if (!format) {
         return "cannot tell the format from \"" + options.output + "\"; use --format";
@@ -404,16 +332,6 @@ ParsedOptions parseRenderOptions(int argc, const char* const* argv)
         args.emplace_back(argv[i]);
     }
     return parseRenderOptions(args);
-}
-
-std::string_view extensionFor(OutputFormat format)
-{
-    for (const FormatExtension& entry : kFormatExtensions) {
-        if (entry.format == format) {
-            return entry.extension;
-        }
-    }
-    return {};
 }
 
 std::string materialPathFor(const std::string& objPath)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "writers/OutputFormats.h"
 #include "writers/PictureSettings.h"
 #include "writers/TubeSettings.h"
 
@@ -7,8 +8,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-enum class OutputFormat { png, svg, logo, obj, stl, threeMf };
 
 // What one run of pmo-render is asked to do, as read from its command line; the picture and
 // tube settings go to the writers as they are.
@@ -46,7 +45,10 @@ ParsedOptions parseRenderOptions(const std::vector<std::string_view>& args);
 ParsedOptions parseRenderOptions(int argc, const char* const* argv);
 
 // The file name extension that goes with a format, with its dot.
-std::string_view extensionFor(OutputFormat format);
+inline std::string_view extensionFor(OutputFormat format)
+{
+    return formatInfo(format).extensions.front();
+}
 
 // The material file that goes with an OBJ output: the same name with the extension .mtl.
 std::string materialPathFor(const std::string& objPath);

@@ -12,6 +12,7 @@
 #include "writers/ModelExtent.h"
 #include "writers/ObjWriter.h"
 #include "writers/OutputFile.h"
+#include "writers/OutputFormats.h"
 #include "writers/PictureFile.h"
 #include "writers/StlWriter.h"
 #include "writers/ThreeMfWriter.h"
@@ -24,33 +25,52 @@
 #include <QMenu>
 #include <QPrinter>
 
-#include <initializer_list>
+#include <algorithm>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 namespace {
-
-const QString kPictureFilters = QStringLiteral("PNG-Bild (*.png);;SVG-Grafik (*.svg)");
-const QString kModelFilters
-    = QStringLiteral("STL-Modell (*.stl);;3MF-Modell (*.3mf);;OBJ-Modell (*.obj)");
 
 std::string toBytes(const QString& path)
 {
     return QFile::encodeName(path).toStdString();
 }
 
-bool hasSuffix(const QString& path, const char* suffix)
+// The formats the export dialog offers for one kind of output, in their order.
+std::vector<const OutputFormatInfo*> offered(OutputFormatInfo::Kind kind)
 {
-    return QFileInfo(path).suffix().compare(QLatin1String(suffix), Qt::CaseInsensitive) == 0;
+    std::vector<const OutputFormatInfo*> formats;
+    for (const OutputFormatInfo& info : kOutputFormats)
+        if (info.kind == kind && info.place > 0)
+            formats.push_back(&info);
+    std::sort(
+        formats.begin(), formats.end(),
+        [](const OutputFormatInfo* a, const OutputFormatInfo* b) { return a->place < b->place; });
+    return formats;
 }
 
-// A name without one of the offered extensions is saved in the first kind offered.
-QString withExtension(const QString& path, std::initializer_list<const char*> offered)
+QString filtersOf(const std::vector<const OutputFormatInfo*>& formats)
 {
-    for (const char* suffix : offered)
-        if (hasSuffix(path, suffix))
-            return path;
-    return path + QLatin1Char('.') + QLatin1String(*offered.begin());
+    QStringList filters;
+    for (const OutputFormatInfo* info : formats)
+        filters << QString::fromUtf8(info->dialogFilter.data(),
+                                     static_cast<qsizetype>(info->dialogFilter.size()));
+    return filters.join(QStringLiteral(";;"));
+}
+
+// The offered format of the name, if its extension is one; a name without one is saved in the
+// first kind offered.
+const OutputFormatInfo& chosenFormat(QString& path,
+                                     const std::vector<const OutputFormatInfo*>& formats)
+{
+    if (const std::optional<OutputFormat> format = formatOfPath(toBytes(path)))
+        for (const OutputFormatInfo* info : formats)
+            if (info->format == *format)
+                return *info;
+    const std::string_view extension = formats.front()->extensions.front();
+    path += QString::fromLatin1(extension.data(), static_cast<qsizetype>(extension.size()));
+    return *formats.front();
 }
 
 // The records of the window's list, handed out block by block as pmo-render hands out a file's.
@@ -179,13 +199,14 @@ void TForm1::Bildspeichern1Click()
 {
     if (refuseEmptyDrawing(QStringLiteral("speichern")))
         return;
-    const std::optional<QString> chosen = askExportName(kPictureFilters);
+    const auto formats = offered(OutputFormatInfo::Kind::picture);
+    const std::optional<QString> chosen = askExportName(filtersOf(formats));
     if (!chosen)
         return;
-    const QString path = withExtension(*chosen, { "png", "svg" });
+    QString path = *chosen;
+    const PictureFormat format = chosenFormat(path, formats).picture;
     if (!mayReplace({ path }))
         return;
-    const PictureFormat format = hasSuffix(path, "svg") ? PictureFormat::svg : PictureFormat::png;
     const std::string failure
         = writePictureFile(recordsOf(pumoliste), pictureSettings(), format, toBytes(path));
     if (!failure.empty())
@@ -196,13 +217,15 @@ void TForm1::Modellspeichern1Click()
 {
     if (refuseEmptyDrawing(QStringLiteral("speichern")))
         return;
-    const std::optional<QString> chosen = askExportName(kModelFilters);
+    const auto formats = offered(OutputFormatInfo::Kind::model);
+    const std::optional<QString> chosen = askExportName(filtersOf(formats));
     if (!chosen)
         return;
-    const QString path = withExtension(*chosen, { "stl", "3mf", "obj" });
+    QString path = *chosen;
+    const OutputFormat format = chosenFormat(path, formats).format;
     // An OBJ brings its material file, which is replaced with it.
-    if (!mayReplace(hasSuffix(path, "obj") ? QStringList { path, materialPathFor(path) }
-                                           : QStringList { path }))
+    if (!mayReplace(format == OutputFormat::obj ? QStringList { path, materialPathFor(path) }
+                                                : QStringList { path }))
         return;
     // pmo-render's defaults: the drawing as it was drawn, not as the view turns it.
     const PictureSettings picture;
@@ -217,7 +240,7 @@ void TForm1::Modellspeichern1Click()
                               QMessageBox::Information);
         return;
     }
-    if (hasSuffix(path, "obj")) {
+    if (format == OutputFormat::obj) {
         if (saveObjModel(model, picture, path))
             showModelSize(path, objExtent(toBytes(path)), 0);
         return;
@@ -226,7 +249,7 @@ void TForm1::Modellspeichern1Click()
     if (!tubes)
         return;
     // A 3MF's facets keep their pen colours, for printers with several colours.
-    const bool threeMf = hasSuffix(path, "3mf");
+    const bool threeMf = format == OutputFormat::threeMf;
     const std::optional<PrintModel> printable = ModelExportJob::run(this, strokes, *tubes, threeMf);
     if (!printable)
         return; // cancelled: nothing written
