@@ -8,11 +8,6 @@
 namespace {
 
 // Bits, not values: a view with a NaN in it is the same view again.
-bool sameBits(const tvektor& u, const tvektor& v)
-{
-    return std::memcmp(&u, &v, sizeof u) == 0;
-}
-
 std::size_t pixelCount(int width, int height)
 {
     return static_cast<std::size_t>(std::max(width, 0))
@@ -30,13 +25,9 @@ KeptPicture::KeptPicture(const KeepLimits& limits)
 KeptPicture::Key KeptPicture::keyOf(const tpumo& view, const tpumo& turtle, TColor background)
 {
     Key k {};
-    k.richtung = view.richtung;
-    k.links = view.links;
-    k.oben = view.oben;
-    k.pos = view.pos;
+    k.view = View::of(view, turtle.zoom);
     k.width = turtle.Width();
     k.height = turtle.Height();
-    k.zoom = turtle.zoom;
     k.fill = turtle.Canvas().Brush.Color;
     k.background = background;
     return k;
@@ -44,10 +35,8 @@ KeptPicture::Key KeptPicture::keyOf(const tpumo& view, const tpumo& turtle, TCol
 
 bool KeptPicture::hasKey(const Key& key) const
 {
-    return hasKey_ && sameBits(key.richtung, key_.richtung) && sameBits(key.links, key_.links)
-        && sameBits(key.oben, key_.oben) && sameBits(key.pos, key_.pos) && key.width == key_.width
-        && key.height == key_.height && std::memcmp(&key.zoom, &key_.zoom, sizeof key.zoom) == 0
-        && key.fill == key_.fill && key.background == key_.background;
+    return hasKey_ && sameBits(key.view, key_.view) && key.width == key_.width
+        && key.height == key_.height && key.fill == key_.fill && key.background == key_.background;
 }
 
 std::size_t KeptPicture::picturesInBudget(int width, int height) const

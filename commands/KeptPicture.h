@@ -5,7 +5,7 @@
 #include "platform/Colors.h"
 #include "platform/HugePageAllocator.h"
 #include "turtle/Pumo_U.h"
-#include "turtle/ViewZoom.h"
+#include "turtle/View.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -36,9 +36,8 @@ public:
     // and the picture.
     struct Key
     {
-        tvektor richtung, links, oben, pos;
+        View view;
         int width, height;
-        ViewZoom zoom;
         TColor fill; // the brush that clears the picture
         TColor background;
     };

@@ -10,6 +10,7 @@
 #include "document/ViewAngles.h"
 #include "platform/Colors.h"
 #include "turtle/Pumo_U.h"
+#include "turtle/View.h"
 #include "turtle/ViewZoom.h"
 
 #include <cstddef>
@@ -45,6 +46,8 @@ public:
     const tpumo& view() const { return pumo_; }
     tpumoliste& list() { return pumoliste_; }
     const tpumoliste& list() const { return pumoliste_; }
+    // The view as one value: where its turns have brought it, and its zoom and pan.
+    View shownView() const { return View::of(pumo_, pumoliste_.zoom); }
     ViewAngles& angles() { return angles_; }
     const ViewAngles& angles() const { return angles_; }
 

@@ -136,8 +136,9 @@ PictureSettings TForm1::pictureSettings() const
     PictureSettings settings;
     settings.width = pumoliste.Width();
     settings.height = pumoliste.Height();
-    settings.view = ViewAxes { pumo.richtung, pumo.links, pumo.oben, pumo.pos };
-    settings.zoom = pumoliste.zoom;
+    const View view = document_.shownView();
+    settings.view = view.axes;
+    settings.zoom = view.zoom;
     settings.background = pumoliste.hg;
     settings.glyph = pumoliste.sichtbar;
     return settings;

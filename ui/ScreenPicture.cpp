@@ -11,13 +11,9 @@ ScreenPicture::Settings ScreenPicture::settingsOf(const tpumo& view, const tpumo
                                                   double ratio)
 {
     Settings s {};
-    s.richtung = view.richtung;
-    s.links = view.links;
-    s.oben = view.oben;
-    s.pos = view.pos;
+    s.view = View::of(view, liste.zoom);
     s.width = liste.Width();
     s.height = liste.Height();
-    s.zoom = liste.zoom;
     s.vg = liste.vg;
     s.hg = liste.hg;
     s.groesse = liste.groesse;
@@ -30,9 +26,8 @@ bool ScreenPicture::sameBits(const Settings& a, const Settings& b)
 {
     const auto same
         = [](const auto& u, const auto& v) { return std::memcmp(&u, &v, sizeof u) == 0; };
-    return same(a.richtung, b.richtung) && same(a.links, b.links) && same(a.oben, b.oben)
-        && same(a.pos, b.pos) && a.width == b.width && a.height == b.height && same(a.zoom, b.zoom)
-        && a.vg == b.vg && a.hg == b.hg && same(a.groesse, b.groesse) && a.sichtbar == b.sichtbar
+    return ::sameBits(a.view, b.view) && a.width == b.width && a.height == b.height && a.vg == b.vg
+        && a.hg == b.hg && same(a.groesse, b.groesse) && a.sichtbar == b.sichtbar
         && same(a.ratio, b.ratio);
 }
 
@@ -42,17 +37,14 @@ void ScreenPicture::start(const Settings& s)
     const int height = static_cast<int>(std::lround(s.height * s.ratio));
     setUpPicture(canvas_, width, height, s.vg, s.hg);
     // The origin shows where it shows on the logical picture, the ratio's pixels per unit.
-    canvas_.zoom.scale = s.zoom.scale * s.ratio;
-    canvas_.zoom.shiftX = (s.width / 2 + s.zoom.shiftX) * s.ratio - width / 2;
-    canvas_.zoom.shiftY = (s.height / 2 + s.zoom.shiftY) * s.ratio - height / 2;
+    canvas_.zoom.scale = s.view.zoom.scale * s.ratio;
+    canvas_.zoom.shiftX = (s.width / 2 + s.view.zoom.shiftX) * s.ratio - width / 2;
+    canvas_.zoom.shiftY = (s.height / 2 + s.view.zoom.shiftY) * s.ratio - height / 2;
     canvas_.groesse = s.groesse * s.ratio;
     canvas_.sichtbar = s.sichtbar;
     canvas_.clearscreen();
     tpumo view;
-    view.richtung = s.richtung;
-    view.links = s.links;
-    view.oben = s.oben;
-    view.pos = s.pos;
+    s.view.aim(view);
     canvas_.aufkurs(view);
     drawn_ = 0;
     settings_ = s;

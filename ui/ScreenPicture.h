@@ -4,6 +4,7 @@
 #include "commands/ReplayEngine.h"
 #include "commands/ReplayState.h"
 #include "turtle/Pumo_U.h"
+#include "turtle/View.h"
 
 #include <QImage>
 
@@ -36,9 +37,8 @@ private:
     // Everything besides the commands that the picture depends on.
     struct Settings
     {
-        tvektor richtung, links, oben, pos;
+        View view;
         int width, height;
-        ViewZoom zoom;
         TColor vg, hg;
         double groesse;
         bool sichtbar;

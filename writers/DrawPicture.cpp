@@ -19,10 +19,7 @@ void setUp(tpumoliste& liste, const PictureSettings& settings, PictureUse use)
 tpumo startView(const PictureSettings& settings)
 {
     tpumo view;
-    view.richtung = settings.view.richtung;
-    view.links = settings.view.links;
-    view.oben = settings.view.oben;
-    view.pos = settings.view.pos;
+    View { settings.view, settings.zoom }.aim(view);
     return view;
 }
 

@@ -3,7 +3,7 @@
 #include "commands/Redraw.h"
 #include "platform/Colors.h"
 #include "turtle/ViewZoom.h"
-#include "writers/ViewAxes.h"
+#include "turtle/View.h"
 
 // How a picture of a drawing is made: its size, the view's turn and what is shown besides the
 // lines. The defaults are the window's picture right after opening a file.

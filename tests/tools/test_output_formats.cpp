@@ -53,17 +53,18 @@ TEST(OutputFormats, NamesAndExtensionsLeadToOneFormatEach)
             EXPECT_NE(info.dialogFilter.find(std::string("*").append(info.extensions.front())),
                       std::string_view::npos);
         }
-        EXPECT_EQ(formatNamed("PNG"), std::nullopt) << "--format takes the names as written";
-        EXPECT_EQ(formatNamed("jpg"), std::nullopt);
     }
+    EXPECT_EQ(formatNamed("PNG"), std::nullopt) << "--format takes the names as written";
+    EXPECT_EQ(formatNamed("jpg"), std::nullopt);
+}
 
-    TEST(OutputFormats, TheListOfNamesReadsAsMessagesShowIt)
-    {
-        EXPECT_EQ(formatNameList(), "png, svg, logo, obj, stl or 3mf");
-        EXPECT_TRUE(isModel(OutputFormat::stl));
-        EXPECT_TRUE(isModel(OutputFormat::obj));
-        EXPECT_FALSE(isModel(OutputFormat::svg));
-        EXPECT_FALSE(isModel(OutputFormat::logo));
-    }
+TEST(OutputFormats, TheListOfNamesReadsAsMessagesShowIt)
+{
+    EXPECT_EQ(formatNameList(), "png, svg, logo, obj, stl or 3mf");
+    EXPECT_TRUE(isModel(OutputFormat::stl));
+    EXPECT_TRUE(isModel(OutputFormat::obj));
+    EXPECT_FALSE(isModel(OutputFormat::svg));
+    EXPECT_FALSE(isModel(OutputFormat::logo));
+}
 
 } // namespace
