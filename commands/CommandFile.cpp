@@ -68,14 +68,19 @@ std::uint64_t recordsForFile(std::uint64_t held)
 
 bool tpumoliste::vorhanden() const
 {
+    return vorhanden(dateiname);
+}
+
+bool tpumoliste::vorhanden(const std::string& path) const
+{
     try {
-        const OpenedFile opened = openForReading(dateiname, LeftoverCheck::skip);
+        const OpenedFile opened = openForReading(path, LeftoverCheck::skip);
         if (opened.lengthKnown() && opened.length() % kRecordSize != 0)
             return false;
         // A pipe or device can be read only once; oeffnen reports what it holds. A file too
         // large for the list's budget is refused by oeffnen with its own message, without
         // reading gigabytes here first.
-        if (!S_ISREG(opened.st.st_mode) || dateiname == kStandardInputName
+        if (!S_ISREG(opened.st.st_mode) || path == kStandardInputName
             || (opened.lengthKnown() && opened.length() / kRecordSize > recordsForFile(count())))
             return true;
         readRecords(opened, [](const unsigned char*, std::size_t) {});
@@ -87,16 +92,21 @@ bool tpumoliste::vorhanden() const
 
 void tpumoliste::oeffnen()
 {
+    oeffnen(dateiname);
+}
+
+void tpumoliste::oeffnen(const std::string& path)
+{
     const std::size_t before = liste_.size();
     bool beyondBudget = false;
     try {
         // Nothing is changed, not even a leftover backup moved, before the file is known to fit.
-        const OpenedFile opened = openForReading(dateiname, LeftoverCheck::skip);
+        const OpenedFile opened = openForReading(path, LeftoverCheck::skip);
         const std::uint64_t room = recordsForFile(before);
         if (opened.lengthKnown() && opened.length() / kRecordSize > room)
             throw errorWithCode(kOutOfMemory);
-        if (S_ISREG(opened.st.st_mode) && dateiname != kStandardInputName)
-            checkForLeftoverBackup(dateiname);
+        if (S_ISREG(opened.st.st_mode) && path != kStandardInputName)
+            checkForLeftoverBackup(path);
         std::uint64_t taken = 0;
         readRecords(opened, [&](const unsigned char* data, std::size_t n) {
             // A device can deliver without end; stop before the budget runs out.

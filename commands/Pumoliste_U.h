@@ -54,6 +54,9 @@ public:
 
     bool vorhanden() const;
     void oeffnen();
+    // The same for another file than the list's own: its name stays.
+    bool vorhanden(const std::string& path) const;
+    void oeffnen(const std::string& path);
     void speichern();
 
     // The colours every replay of the list leaves on its turtle besides the pen.

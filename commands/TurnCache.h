@@ -28,7 +28,6 @@ public:
     void startTape() { taping_ = true; }
     // Drops the entries from `position` on: the turns after the last one taken.
     void stopTape(std::size_t position);
-    std::size_t tapeLength() const { return tape_.size(); }
 
     // Cosine and sine of w degrees, identical to sinCosOf(w); while taping, the tape position
     // moves on by one. Handed out by reference to the kept entry: copying the pair through a

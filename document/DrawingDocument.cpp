@@ -49,7 +49,7 @@ void DrawingDocument::drawn(const PictureChange& change)
     drawnCount_ = pumoliste_.count();
     drawnPen_ = pumoliste_.Canvas().PenPos();
     drawnWhole_ = true;
-    tell([&change](DrawingObserver& o) { o.pictureDrawn(change); });
+    tell([&change](DrawingObserver& o) { o.pictureChanged(change); });
 }
 
 void DrawingDocument::redrawPicture(double dx, double dy, double dz)
@@ -135,6 +135,14 @@ void DrawingDocument::append(const std::vector<tbefehl>& records)
         listChanged(before, before);
 }
 
+void DrawingDocument::repeat(std::size_t anzahl, std::size_t mal, std::uint64_t room)
+{
+    const std::size_t before = pumoliste_.count();
+    pumoliste_.wiederholen(anzahl, mal, room);
+    if (pumoliste_.count() != before)
+        listChanged(before, before);
+}
+
 void DrawingDocument::undo()
 {
     const std::size_t before = pumoliste_.count();
@@ -147,7 +155,8 @@ void DrawingDocument::undo()
 void DrawingDocument::clear()
 {
     pumoliste_.loeschen();
-    mirror_.follow(pumoliste_.records());
+    // The mirror keeps what was cleared, for restoring it.
+    mirror_.followClearing(pumoliste_.records());
     tell([](DrawingObserver& o) { o.changed(0); });
     viewTurnedBack();
     tell([](DrawingObserver& o) { o.viewChanged(); });
@@ -199,32 +208,24 @@ PictureChange DrawingDocument::changeOfOneCommand(TPoint before, TPoint after) c
 
 std::int32_t DrawingDocument::read(const std::string& path, bool asListName)
 {
-    const std::string chosenName = pumoliste_.dateiname;
-    pumoliste_.dateiname = path;
-    if (!pumoliste_.vorhanden()) {
-        if (!asListName)
-            pumoliste_.dateiname = chosenName;
-        else
-            tell([](DrawingObserver& o) { o.fileNameChanged(); });
-        return kNoCommandFile;
+    // A left drawing is read as the list's own file would be, without taking its name.
+    if (asListName) {
+        pumoliste_.dateiname = path;
+        tell([](DrawingObserver& o) { o.fileNameChanged(); });
     }
+    if (!pumoliste_.vorhanden(path))
+        return kNoCommandFile;
     const std::size_t before = pumoliste_.count();
     try {
-        pumoliste_.oeffnen();
+        pumoliste_.oeffnen(path);
     } catch (...) {
-        if (!asListName)
-            pumoliste_.dateiname = chosenName;
         // The records read before the failure stay in the list, and so in its mirror and on
         // the screen.
         listChanged(before, before);
         throw;
     }
-    if (!asListName)
-        pumoliste_.dateiname = chosenName;
     mirror_.follow(pumoliste_.records());
     tell([before](DrawingObserver& o) { o.changed(before); });
-    if (asListName)
-        tell([](DrawingObserver& o) { o.fileNameChanged(); });
     viewTurnedBack();
     tell([](DrawingObserver& o) { o.viewChanged(); });
     redrawPicture(0, 0, 0);
@@ -237,9 +238,9 @@ std::int32_t DrawingDocument::open(const std::string& path)
     return read(path, true);
 }
 
-std::int32_t DrawingDocument::save(const std::string& chosen, const std::string& folder)
+std::int32_t DrawingDocument::save(const std::string& name, const std::string& folder)
 {
-    const std::string r = fileNameFromChoice(chosen, folder);
+    const std::string& r = name;
     pumoliste_.dateiname = r;
     if (isRefusedFileName(r, folder)) {
         tell([](DrawingObserver& o) { o.fileNameChanged(); });
@@ -325,6 +326,26 @@ void DrawingDocument::setZoom(const ViewZoom& zoom)
     redrawPicture(0, 0, 0);
     tell([](DrawingObserver& o) { o.viewChanged(); });
     drawn(PictureChange {});
+}
+
+void DrawingDocument::zoomBy(double factor)
+{
+    setZoom(zoomsteps::zoomedAboutCentre(pumoliste_.zoom, pumoliste_.Width(), pumoliste_.Height(),
+                                         factor));
+}
+
+void DrawingDocument::zoomAt(double factor, double column, double row)
+{
+    setZoom(zoomsteps::zoomedAbout(pumoliste_.zoom, pumoliste_.Width(), pumoliste_.Height(), factor,
+                                   column, row));
+}
+
+void DrawingDocument::moveBy(double dx, double dy)
+{
+    ViewZoom zoom = pumoliste_.zoom;
+    zoom.shiftX += dx;
+    zoom.shiftY += dy;
+    setZoom(zoom);
 }
 
 ViewZoom DrawingDocument::fittedZoom() const

@@ -65,6 +65,9 @@ public:
     // Appends records as they are.
     void append(const tbefehl& befehl);
     void append(const std::vector<tbefehl>& records);
+    // Appends the newest anzahl records mal times more, as tpumoliste::wiederholen does with room
+    // for room records more; what it throws leaves the list as it was.
+    void repeat(std::size_t anzahl, std::size_t mal, std::uint64_t room);
     // Takes back the newest command; an empty list stays empty.
     void undo();
     // Removes every command and turns the view back.
@@ -73,10 +76,10 @@ public:
     // Reads a command file and appends its records, then turns the view back. kNoCommandFile
     // when there is no such file; the file's name becomes the list's.
     std::int32_t open(const std::string& path);
-    // Saves under the name a save dialog chose in folder (no "/" at its end unless the root):
-    // the name cut as saving cuts it, with ".pmo". kRefusedFileName for a name that saving
-    // refuses; the list's name then is the cut name, and nothing is written.
-    std::int32_t save(const std::string& chosen, const std::string& folder);
+    // Saves into folder (no "/" at its end unless the root) under name, the chosen name as
+    // fileNameFromChoice cuts it, with ".pmo". kRefusedFileName for a name that saving refuses;
+    // the list's name then is the cut name, and nothing is written.
+    std::int32_t save(const std::string& name, const std::string& folder);
 
     // The user's state folder in which the mirror is kept (none when empty); left drawings
     // besides the newest `kept` are removed.
@@ -98,6 +101,12 @@ public:
     // The view turned back, 1:1 and centred.
     void resetView();
     void setZoom(const ViewZoom& zoom);
+    // The scale times factor (within the zoom's limits), about the picture's middle or about the
+    // picture point (column, row), which stays where it is.
+    void zoomBy(double factor);
+    void zoomAt(double factor, double column, double row);
+    // The picture moved by (dx, dy) pixels.
+    void moveBy(double dx, double dy);
     // The zoom at which every pen-down line fits into the picture, with a margin, centred.
     ViewZoom fittedZoom() const;
     void fit();

@@ -20,5 +20,5 @@ public:
     // Whether a drawing left by an ended window is there to restore may be otherwise now.
     virtual void keptWorkChanged() { }
     // The picture was drawn anew; only the pixels of the change differ from the picture before.
-    virtual void pictureDrawn(const PictureChange& change) { static_cast<void>(change); }
+    virtual void pictureChanged(const PictureChange& change) { static_cast<void>(change); }
 };

@@ -104,7 +104,6 @@ public:
     // page), which then need no memory for the picture whatever its size. Pixel reads 0, and
     // rectangles and copies from or onto such a canvas change nothing.
     void DropPixels();
-    bool HasPixels() const { return pixelsKept_; }
 
     static constexpr std::uint32_t toPixel(TColor c) { return toArgb(c); }
     static constexpr TColor fromPixel(std::uint32_t p) { return fromArgb(p); }

@@ -125,7 +125,7 @@ void TForm1::chooseCommandOf(int n)
     if (radio->isChecked())
         return;
     radio->setChecked(true);
-    RadioButtonClick(n);
+    (this->*kRadioButtonClicks[static_cast<std::size_t>(n - 1)])();
 }
 
 void TForm1::EditKeyPress(int n, QChar& key)
@@ -156,7 +156,7 @@ bool TForm1::editEvent(int n, QEvent* event)
         key = keyEvent->text().front();
     else
         return false; // focus keys (Tab, Shift+Tab), Escape and shortcuts choose no command
-    guarded([this, n, &key] { EditKeyPress(n, key); })();
+    guarded([this, n, &key] { (this->*kEditKeyPresses[static_cast<std::size_t>(n - 1)])(key); })();
     // The edit still receives the character.
     return false;
 }

@@ -136,7 +136,7 @@ PictureSettings TForm1::pictureSettings() const
     PictureSettings settings;
     settings.width = pumoliste.Width();
     settings.height = pumoliste.Height();
-    const View view = document_.shownView();
+    const View view = View::of(pumo, pumoliste.zoom);
     settings.view = view.axes;
     settings.zoom = view.zoom;
     settings.background = pumoliste.hg;

@@ -338,7 +338,7 @@ void TForm1::connectHandlers()
     for (std::size_t i = 0; i < radios.size(); ++i) {
         const int n = static_cast<int>(i) + 1;
         connect(radios[i], &QRadioButton::clicked, this,
-                guarded([this, n] { RadioButtonClick(n); }));
+                guarded([this, i] { (this->*kRadioButtonClicks[i])(); }));
         // Text pasted or dropped into an edit chooses its command, as typing does.
         connect(edits()[i], &QLineEdit::textEdited, this,
                 guarded([this, n] { chooseCommandOf(n); }));

@@ -227,6 +227,16 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The spec-named handlers of the radio buttons and edits, in the order of the controls.
+    static constexpr std::array<void (TForm1::*)(), 8> kRadioButtonClicks
+        = { &TForm1::RadioButton1Click, &TForm1::RadioButton2Click, &TForm1::RadioButton3Click,
+            &TForm1::RadioButton4Click, &TForm1::RadioButton5Click, &TForm1::RadioButton6Click,
+            &TForm1::RadioButton7Click, &TForm1::RadioButton8Click };
+    static constexpr std::array<void (TForm1::*)(QChar&), 8> kEditKeyPresses
+        = { &TForm1::Edit1KeyPress, &TForm1::Edit2KeyPress, &TForm1::Edit3KeyPress,
+            &TForm1::Edit4KeyPress, &TForm1::Edit5KeyPress, &TForm1::Edit6KeyPress,
+            &TForm1::Edit7KeyPress, &TForm1::Edit8KeyPress };
+
     // The property by which each radio button carries its command code.
     static constexpr const char* kCommandProperty = "befehl";
 

@@ -150,7 +150,7 @@ public:
     void viewChanged() override { heard.push_back("view"); }
     void fileNameChanged() override { heard.push_back("name"); }
     void keptWorkChanged() override { heard.push_back("kept"); }
-    void pictureDrawn(const PictureChange& c) override
+    void pictureChanged(const PictureChange& c) override
     {
         heard.push_back(c.whole ? "drawn" : "drawn part");
         last = c;
@@ -314,6 +314,27 @@ TEST_F(DocumentTest, ManyRecordsAppendInOneChange)
     EXPECT_EQ(recorder.take(), Heard {});
 }
 
+TEST_F(DocumentTest, RepeatAppendsTheNewestRecordsAgainOrNothing)
+{
+    for (const tbefehl& b : { record(2, 7), record(1, 30), record(3, 72) }) {
+        doc.append(b);
+        model.records.push_back(b);
+    }
+    recorder.take();
+    doc.repeat(2, 4, 1000);
+    for (int i = 0; i < 4; ++i) {
+        model.records.push_back(record(1, 30));
+        model.records.push_back(record(3, 72));
+    }
+    EXPECT_EQ(recorder.take(), (Heard { "changed 3", "drawn" }));
+    expectMatches(doc, model);
+    // More than the list holds, or more than the room: refused, and nothing is told.
+    EXPECT_THROW(doc.repeat(20, 1, 1000), std::invalid_argument);
+    EXPECT_THROW(doc.repeat(2, 4, 7), std::invalid_argument);
+    EXPECT_EQ(recorder.take(), Heard {});
+    expectMatches(doc, model);
+}
+
 TEST_F(DocumentTest, ScrollAnglesTurnTheViewByTheirDifferences)
 {
     for (const tbefehl& b : { record(1, 60), record(5, 30), record(1, 40, clBlue) }) {
@@ -388,6 +409,30 @@ TEST_F(DocumentTest, ZoomFitAndPictureSettingsDrawAnew)
     expectMatches(doc, model);
 }
 
+TEST_F(DocumentTest, ZoomStepsKeepTheirPointWhereItIs)
+{
+    // Two steps double the scale about the middle; the shift stays.
+    doc.zoomBy(std::sqrt(2.0));
+    doc.zoomBy(std::sqrt(2.0));
+    EXPECT_NEAR(doc.list().zoom.scale, 2, 1e-12);
+    EXPECT_EQ(doc.list().zoom.shiftX, 0);
+    EXPECT_EQ(doc.list().zoom.shiftY, 0);
+    doc.setZoom(ViewZoom {});
+    // About the point (150, 40) of the 200 x 160 picture, 50 right of and 40 above the middle:
+    // it stays where it is, so the middle moves 50 left and 40 down.
+    doc.zoomAt(2, 150, 40);
+    EXPECT_EQ(doc.list().zoom.scale, 2);
+    EXPECT_EQ(doc.list().zoom.shiftX, -50);
+    EXPECT_EQ(doc.list().zoom.shiftY, 40);
+    recorder.take();
+    doc.moveBy(5, -3);
+    EXPECT_EQ(doc.list().zoom.shiftX, -45);
+    EXPECT_EQ(doc.list().zoom.shiftY, 37);
+    EXPECT_EQ(recorder.take(), (Heard { "view", "drawn" }));
+    model.zoom = doc.list().zoom;
+    expectMatches(doc, model);
+}
+
 TEST_F(DocumentTest, FitOfAnEmptyDrawingIsOneToOne)
 {
     doc.setZoom(ViewZoom { 3, 1, 1 });
@@ -424,7 +469,7 @@ TEST_F(DocumentFileTest, OpenAppendsTheFileAndTurnsTheViewBack)
     EXPECT_EQ(doc.open(path), 0);
     model.records.insert(model.records.end(), inFile.begin(), inFile.end());
     model.name = path;
-    EXPECT_EQ(recorder.take(), (Heard { "changed 1", "name", "view", "drawn" }));
+    EXPECT_EQ(recorder.take(), (Heard { "name", "changed 1", "view", "drawn" }));
     expectMatches(doc, model);
 
     EXPECT_EQ(doc.open(dir.file("missing.pmo")), DrawingDocument::kNoCommandFile);
@@ -445,18 +490,18 @@ TEST_F(DocumentFileTest, AFileThatFailsHalfwayKeepsAndShowsWhatWasRead)
     PipeWriter pipe(bytes);
     ASSERT_TRUE(pipe.valid());
     EXPECT_THROW(doc.open(pipe.path()), std::exception);
-    EXPECT_EQ(recorder.take(), (Heard { "changed 0", "drawn" }));
+    EXPECT_EQ(recorder.take(), (Heard { "name", "changed 0", "drawn" }));
     model.name = pipe.path();
     expectMatches(doc, model);
 }
 
-TEST_F(DocumentFileTest, SaveCutsTheChosenNameAndRefusesWhatSavingRefuses)
+TEST_F(DocumentFileTest, SaveWritesIntoTheFolderAndRefusesWhatSavingRefuses)
 {
     doc.append(record(1, 70, clMaroon));
     model.records.push_back(record(1, 70, clMaroon));
     const std::string folder = dir.path();
     recorder.take();
-    EXPECT_EQ(doc.save(folder + "/haus.neu.txt", folder), 0);
+    EXPECT_EQ(doc.save("/haus", folder), 0);
     model.name = folder + "/haus.pmo";
     EXPECT_EQ(recorder.take(), Heard { "name" });
     expectMatches(doc, model);
@@ -466,8 +511,11 @@ TEST_F(DocumentFileTest, SaveCutsTheChosenNameAndRefusesWhatSavingRefuses)
     EXPECT_EQ(other.open(model.name), 0);
     expectMatches(other, model);
 
-    EXPECT_EQ(doc.save(folder + "/", folder), DrawingDocument::kRefusedFileName);
+    EXPECT_EQ(doc.save("/", folder), DrawingDocument::kRefusedFileName);
     model.name = "/";
+    expectMatches(doc, model);
+    EXPECT_EQ(doc.save("", folder), DrawingDocument::kRefusedFileName);
+    model.name = "";
     expectMatches(doc, model);
 }
 
