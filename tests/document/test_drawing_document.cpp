@@ -6,7 +6,9 @@
 
 #include "commands/Redraw.h"
 #include "tests/support/FileTestSupport.h"
+#ifndef __EMSCRIPTEN__
 #include "tests/support/PipeWriter.h"
+#endif
 #include "tests/support/RecordTestSupport.h"
 #include "tests/support/TempDir.h"
 
@@ -478,6 +480,7 @@ TEST_F(DocumentFileTest, OpenAppendsTheFileAndTurnsTheViewBack)
     expectMatches(doc, model);
 }
 
+#ifndef __EMSCRIPTEN__ // a pipe needs a second process
 TEST_F(DocumentFileTest, AFileThatFailsHalfwayKeepsAndShowsWhatWasRead)
 {
     // A pipe is read to its end, which tears the last record: the whole ones stay.
@@ -494,6 +497,7 @@ TEST_F(DocumentFileTest, AFileThatFailsHalfwayKeepsAndShowsWhatWasRead)
     model.name = pipe.path();
     expectMatches(doc, model);
 }
+#endif
 
 TEST_F(DocumentFileTest, SaveWritesIntoTheFolderAndRefusesWhatSavingRefuses)
 {
