@@ -3,7 +3,7 @@
 
 #include "bench/CpuClock.h"
 #include "commands/CommandStore.h"
-#include "commands/ListMirror.h"
+#include "files/ListMirror.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 #include "bench/CpuClock.h"
 #include "bench/Programs.h"
 #include "bench/RawRead.h"
-#include "commands/CommandFileReader.h"
+#include "files/CommandFileReader.h"
 #include "commands/Pumoliste_U.h"
 #include "tools/PmoRender.h"
 #include "tools/RenderOptions.h"

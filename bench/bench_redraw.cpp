@@ -8,7 +8,7 @@
 #include "bench/Programs.h"
 #include "bench/QPainterBaseline.h"
 #include "bench/Segments.h"
-#include "commands/ListDrawing.h"
+#include "engine/ListDrawing.h"
 #include "commands/Pumoliste_U.h"
 
 #include <benchmark/benchmark.h>

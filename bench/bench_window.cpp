@@ -14,7 +14,7 @@
 #include "bench/Segments.h"
 #include "bench/SilentDialogs.h"
 #include "bench/TurnChain.h"
-#include "commands/Redraw.h"
+#include "engine/Redraw.h"
 #include "ui/TPaintBox.h"
 #include "ui/Vezodoziri3_U.h"
 

@@ -4,12 +4,14 @@
 #include "commands/CommandStore.h"
 #include "commands/EInOutError.h"
 #include "commands/MoveObserver.h"
-#include "commands/ReplayEngine.h"
+#include "commands/ReplayColours.h"
 #include "turtle/Pumo_U.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+class ReplayEngine;
 
 // The turtle that remembers: keeps every executed command, oldest first, replays them onto its
 // picture and stores them in command files. The records live in blocks of contiguous records;

@@ -1,10 +1,10 @@
 #include "document/DrawingDocument.h"
 
 #include "commands/CommandSet.h"
-#include "commands/DrawingFolder.h"
+#include "files/DrawingFolder.h"
 #include "commands/FileNaming.h"
 #include "commands/NumberInput.h"
-#include "commands/Redraw.h"
+#include "engine/Redraw.h"
 #include "document/ProjectedExtent.h"
 #include "document/ZoomSteps.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "commands/Befehl.h"
-#include "commands/ListDrawing.h"
-#include "commands/ListMirror.h"
+#include "engine/ListDrawing.h"
+#include "files/ListMirror.h"
 #include "commands/Pumoliste_U.h"
-#include "commands/ReplayState.h"
+#include "engine/ReplayState.h"
 #include "document/DrawingObserver.h"
 #include "document/PictureChange.h"
 #include "document/ViewAngles.h"

@@ -7,7 +7,7 @@
 #include "commands/EInOutError.h"
 #include "commands/Pumoliste_U.h"
 #include "commands/RecordImage.h"
-#include "commands/Redraw.h"
+#include "engine/Redraw.h"
 #include "commands/TableRow.h"
 #include "fuzz/ScratchFile.h"
 #include "platform/StdGaps.h"

@@ -5,7 +5,7 @@
 // the list that holds it. Shown names carry no control characters, the listing has one
 // line per command, every number in the Logo text reads back finite, every OBJ line element
 // joins two vertices already written, and the STL holds the facets its plan counted.
-#include "commands/CommandFileReader.h"
+#include "files/CommandFileReader.h"
 #include "commands/EInOutError.h"
 #include "commands/Pumoliste_U.h"
 #include "fuzz/ScratchFile.h"

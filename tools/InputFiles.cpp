@@ -1,6 +1,6 @@
 #include "tools/InputFiles.h"
 
-#include "commands/CommandFileReader.h"
+#include "files/CommandFileReader.h"
 
 #include <cerrno>
 

@@ -1,10 +1,10 @@
 #include "tools/PmoRender.h"
 
-#include "commands/CommandFileReader.h"
+#include "files/CommandFileReader.h"
 #include "commands/EInOutError.h"
-#include "commands/EarlierContentNotices.h"
+#include "files/EarlierContentNotices.h"
 #include "commands/FileErrors.h"
-#include "commands/SaveBackup.h"
+#include "files/SaveBackup.h"
 #include "tools/CommandListing.h"
 #include "tools/InputFiles.h"
 #include "tools/MeshOutput.h"

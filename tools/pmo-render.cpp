@@ -1,4 +1,4 @@
-#include "commands/DeviceReadWait.h"
+#include "files/DeviceReadWait.h"
 #include "tools/PmoRender.h"
 #include "tools/StandardStreams.h"
 

@@ -3,8 +3,8 @@
 
 #include "ui/Vezodoziri3_U.h"
 
-#include "commands/DrawingFolder.h"
-#include "commands/ListMirrorReading.h"
+#include "files/DrawingFolder.h"
+#include "files/ListMirrorReading.h"
 #include "commands/RecordBudget.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "ui/ScreenPicture.h"
 
-#include "commands/Redraw.h"
+#include "engine/Redraw.h"
 #include "qtpicture/PictureImage.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "commands/Pumoliste_U.h"
-#include "commands/ReplayEngine.h"
-#include "commands/ReplayState.h"
+#include "engine/ReplayEngine.h"
+#include "engine/ReplayState.h"
 #include "turtle/Pumo_U.h"
 #include "turtle/View.h"
 

@@ -1,9 +1,9 @@
 #include "ui/Vezodoziri3_U.h"
 
 #include "commands/CommandSet.h"
-#include "commands/EarlierContentNotices.h"
+#include "files/EarlierContentNotices.h"
 #include "commands/NumberFormat.h"
-#include "commands/Redraw.h"
+#include "engine/Redraw.h"
 #include "qtpicture/PictureImage.h"
 #include "ui/CommandCellDelegate.h"
 #include "ui/CommandTableModel.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "commands/ListDrawing.h"
-#include "commands/ListMirror.h"
+#include "engine/ListDrawing.h"
+#include "files/ListMirror.h"
 #include "commands/Pumoliste_U.h"
 #include "commands/Repetition.h"
 #include "turtle/Pumo_U.h"

@@ -1,6 +1,6 @@
 #include "ui/ViewCommands.h"
 
-#include "commands/Redraw.h"
+#include "engine/Redraw.h"
 #include "qtpicture/PictureImage.h"
 #include "document/ProjectedExtent.h"
 #include "ui/TPaintBox.h"

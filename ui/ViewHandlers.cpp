@@ -1,6 +1,6 @@
 // View rotation about the global axes, the colours of the colour grid and the glyph's visibility.
 
-#include "commands/Redraw.h"
+#include "engine/Redraw.h"
 #include "ui/TColorGrid.h"
 #include "ui/Vezodoziri3_U.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "commands/Befehl.h"
-#include "commands/ListDrawing.h"
+#include "engine/ListDrawing.h"
 #include "commands/Pumoliste_U.h"
 #include "platform/Colors.h"
 #include "turtle/Pumo_U.h"

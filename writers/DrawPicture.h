@@ -1,7 +1,7 @@
 #pragma once
 
 #include "commands/Pumoliste_U.h"
-#include "commands/Redraw.h"
+#include "engine/Redraw.h"
 #include "writers/PictureSettings.h"
 
 // What a drawing is made for: the picture's pixels, or only what the observers are told (an

@@ -2,8 +2,8 @@
 
 #include "commands/EInOutError.h"
 #include "commands/FileErrors.h"
-#include "commands/FileReplacement.h"
-#include "commands/PairReplacementError.h"
+#include "files/FileReplacement.h"
+#include "files/PairReplacementError.h"
 #include "writers/SinkBuffer.h"
 
 #include <cerrno>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commands/Redraw.h"
+#include "engine/Redraw.h"
 #include "platform/Colors.h"
 #include "turtle/ViewZoom.h"
 #include "turtle/View.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commands/FileReplacement.h"
+#include "files/FileReplacement.h"
 
 #include <array>
 #include <streambuf>

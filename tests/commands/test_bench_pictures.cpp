@@ -5,7 +5,7 @@
 
 #include "bench/Programs.h"
 #include "commands/CommandSet.h"
-#include "commands/ListDrawing.h"
+#include "engine/ListDrawing.h"
 #include "commands/Pumoliste_U.h"
 #include "platform/StdGaps.h"
 #include "tests/support/PlainReplay.h"

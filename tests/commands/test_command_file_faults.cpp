@@ -3,7 +3,7 @@
 // Every failure must carry the right code and message, leave the old file exactly as it was
 // and leave no temporary file behind.
 
-#include "commands/FileReplacement.h"
+#include "files/FileReplacement.h"
 #include "commands/Pumoliste_U.h"
 #include "tests/support/FileTestSupport.h"
 #include "tests/support/TempDir.h"

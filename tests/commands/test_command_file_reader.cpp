@@ -1,7 +1,7 @@
 // Reading a command file block by block without keeping it: every record comes out once, in
 // order, decoded as the list's own reading decodes it, and the faults are the list's.
 
-#include "commands/CommandFileReader.h"
+#include "files/CommandFileReader.h"
 #include "commands/Pumoliste_U.h"
 #include "tests/support/FileTestSupport.h"
 #include "tests/support/PipeWriter.h"

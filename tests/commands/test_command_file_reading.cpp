@@ -1,8 +1,8 @@
 // Reading files that are not plain files of a sensible size: huge files, files larger than the
 // memory, pipes and FIFOs, files that shrink while they are read.
 
-#include "commands/DeviceReadWait.h"
-#include "commands/EarlierContentNotices.h"
+#include "files/DeviceReadWait.h"
+#include "files/EarlierContentNotices.h"
 #include "commands/Pumoliste_U.h"
 #include "tests/support/FileTestSupport.h"
 #include "tests/support/PipeWriter.h"

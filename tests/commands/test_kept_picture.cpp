@@ -2,9 +2,9 @@
 // clearing and any change of view, size, colours or glyph, its picture and turtle are compared
 // with a fresh list that holds the same records and is redrawn from its first command.
 
-#include "commands/ListDrawing.h"
+#include "engine/ListDrawing.h"
 #include "commands/Pumoliste_U.h"
-#include "commands/Redraw.h"
+#include "engine/Redraw.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // failing writes.
 
 #include "commands/CommandStore.h"
-#include "commands/DrawingFolder.h"
-#include "commands/ListMirror.h"
-#include "commands/ListMirrorInfo.h"
-#include "commands/ListMirrorReading.h"
+#include "files/DrawingFolder.h"
+#include "files/ListMirror.h"
+#include "files/ListMirrorInfo.h"
+#include "files/ListMirrorReading.h"
 
 #include "tests/support/FailingSystemCalls.h"
 #include "tests/support/FileTestSupport.h"

@@ -4,10 +4,10 @@
 // without the old OBJ kept for the next save to find.
 
 #include "commands/EInOutError.h"
-#include "commands/EarlierContentNotices.h"
+#include "files/EarlierContentNotices.h"
 #include "commands/FileErrors.h"
-#include "commands/FileReplacement.h"
-#include "commands/PairReplacementError.h"
+#include "files/FileReplacement.h"
+#include "files/PairReplacementError.h"
 #include "tests/support/FailingSystemCalls.h"
 #include "tests/support/FileTestSupport.h"
 #include "tests/support/TempDir.h"

@@ -1,6 +1,6 @@
 // The one redraw that the window and pmo-render share, and what it tells its observers.
 
-#include "commands/Redraw.h"
+#include "engine/Redraw.h"
 
 #include "platform/LineObserver.h"
 #include "tests/support/MoveRecorder.h"

@@ -1,6 +1,6 @@
 #include "commands/MoveObserver.h"
 #include "commands/Pumoliste_U.h"
-#include "commands/ReplayEngine.h"
+#include "engine/ReplayEngine.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 // turn, a wrong start or a stale kept picture shows in the pixels as well as in the turtle's bits.
 
 #include "commands/CommandSet.h"
-#include "commands/ListDrawing.h"
+#include "engine/ListDrawing.h"
 #include "commands/Pumoliste_U.h"
-#include "commands/Redraw.h"
-#include "commands/ReplayEngine.h"
-#include "commands/TurnCache.h"
+#include "engine/Redraw.h"
+#include "engine/ReplayEngine.h"
+#include "engine/TurnCache.h"
 #include "platform/StdGaps.h"
 #include "tests/support/PlainReplay.h"
 

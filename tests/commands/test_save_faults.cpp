@@ -4,11 +4,11 @@
 // backup that the next opening reports.
 
 #include "commands/EInOutError.h"
-#include "commands/EarlierContentNotices.h"
-#include "commands/FileDescriptor.h"
-#include "commands/FileReplacement.h"
+#include "files/EarlierContentNotices.h"
+#include "files/FileDescriptor.h"
+#include "files/FileReplacement.h"
 #include "commands/Pumoliste_U.h"
-#include "commands/SaveBackup.h"
+#include "files/SaveBackup.h"
 #include "tests/support/FailingSystemCalls.h"
 #include "tests/support/FileTestSupport.h"
 #include "tests/support/TempDir.h"

@@ -4,7 +4,7 @@
 // that between two calls).
 
 #include "commands/EInOutError.h"
-#include "commands/FileReplacement.h"
+#include "files/FileReplacement.h"
 #include "tests/support/FailingSystemCalls.h"
 #include "tests/support/FileTestSupport.h"
 #include "tests/support/TempDir.h"

@@ -3,9 +3,9 @@
 // it block or turn a save. The second user is a real one: the cases run as root and as nobody.
 
 #include "commands/EInOutError.h"
-#include "commands/EarlierContentNotices.h"
+#include "files/EarlierContentNotices.h"
 #include "commands/FileErrors.h"
-#include "commands/FileReplacement.h"
+#include "files/FileReplacement.h"
 #include "commands/Pumoliste_U.h"
 #include "tests/support/FailingSystemCalls.h"
 #include "tests/support/FileTestSupport.h"

@@ -4,7 +4,7 @@
 
 #include "document/DrawingDocument.h"
 
-#include "commands/Redraw.h"
+#include "engine/Redraw.h"
 #include "tests/support/FileTestSupport.h"
 #ifndef __EMSCRIPTEN__
 #include "tests/support/PipeWriter.h"

@@ -84,7 +84,7 @@ TEST(IncludeUnits, FindsTheCirclesOfSmallTrees)
 TEST(IncludeUnits, TheProgramHasNoCircle)
 {
     const std::vector<std::string> folders
-        = { "turtle", "commands", "document", "writers", "tools" };
+        = { "turtle", "commands", "engine", "files", "document", "writers", "tools" };
     const include_units::Graph graph = unitGraph(ZOZ_SOURCE_DIR, folders);
     ASSERT_GT(graph.size(), 50u) << "the sources were not found under " << ZOZ_SOURCE_DIR;
     ASSERT_TRUE(graph.count("commands/Pumoliste_U.h"));

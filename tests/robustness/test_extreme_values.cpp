@@ -2,7 +2,7 @@
 // and list them without a hang, an overflow or a sanitizer report.
 
 #include "commands/Pumoliste_U.h"
-#include "commands/Redraw.h"
+#include "engine/Redraw.h"
 #include "commands/TableRow.h"
 #include "platform/StdGaps.h"
 

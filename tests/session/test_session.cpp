@@ -5,7 +5,7 @@
 
 #include "commands/ColourNames.h"
 #include "commands/CommandSet.h"
-#include "commands/Redraw.h"
+#include "engine/Redraw.h"
 #include "commands/TableRow.h"
 #include "ui/TColorGrid.h"
 #include "ui/TDialogs.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commands/SystemCalls.h"
+#include "files/SystemCalls.h"
 
 #include <csignal>
 #include <cstring>

@@ -2,7 +2,7 @@
 // bytes and Logo text must be those of the list that holds the whole file, drawn once; and an
 // input that fails, however late, leaves no output behind.
 
-#include "commands/CommandFileReader.h"
+#include "files/CommandFileReader.h"
 #include "commands/Pumoliste_U.h"
 #include "tests/support/FileTestSupport.h"
 #include "tests/support/PipeWriter.h"

@@ -1,7 +1,7 @@
 // Work kept across a crash or a closed window: the mirror file against a model of the edits,
 // "Letzte Zeichnung wiederherstellen" after closing and after a killed program, windows at once.
 
-#include "commands/ListMirrorInfo.h"
+#include "files/ListMirrorInfo.h"
 #include "ui/TColorGrid.h"
 #include "ui/Vezodoziri3_U.h"
 

@@ -2,7 +2,7 @@
 // expected picture comes from a fresh list that replays the same commands (or their first k), and
 // every expected extent from a small turtle model of the test's own.
 
-#include "commands/Redraw.h"
+#include "engine/Redraw.h"
 #include "qtpicture/PictureImage.h"
 #include "ui/Playback.h"
 #include "ui/TPaintBox.h"

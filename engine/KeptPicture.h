@@ -1,0 +1,105 @@
+#pragma once
+
+#include "engine/ReplayState.h"
+#include "platform/Canvas.h"
+#include "platform/Colors.h"
+#include "platform/HugePageAllocator.h"
+#include "turtle/Pumo_U.h"
+#include "turtle/View.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct KeepLimits
+{
+    std::size_t budgetBytes = std::size_t { 64 } << 20;
+    // Checkpoints every firstSpacing commands (a power of two); when more than
+    // mostCheckpoints would be kept the spacing doubles, so undo replays at most about
+    // count / mostCheckpoints commands.
+    std::size_t firstSpacing = 4096;
+    std::size_t mostCheckpoints = 16;
+    // A kept picture pays when the commands it saves replaying number at least its pixels /
+    // pixelsPerCommand: replaying a command takes about as long as copying 16 pixels.
+    std::size_t pixelsPerCommand = 16;
+};
+
+// Pictures and turtles kept from earlier replays of a list, so that a redraw after appending
+// draws just the new commands, and one after undo replays from the nearest checkpoint instead of
+// the first command. Everything is kept within a fixed memory budget, whatever the picture's
+// size; where a picture cannot be kept within it, or copying it costs more than the replay it
+// saves, nothing is kept.
+class KeptPicture
+{
+public:
+    // Everything besides the commands that the kept pictures depend on, as raw bits: the view
+    // and the picture.
+    struct Key
+    {
+        View view;
+        int width, height;
+        TColor fill; // the brush that clears the picture
+        TColor background;
+    };
+
+    struct TurtleState
+    {
+        ReplayState motion;
+        std::size_t turnTape;
+    };
+    struct Checkpoint
+    {
+        std::size_t index = 0; // commands replayed
+        TurtleState turtle {};
+        std::vector<std::uint32_t, HugePageAllocator<std::uint32_t>> pixels;
+    };
+
+    explicit KeptPicture(const KeepLimits& limits = KeepLimits());
+
+    static Key keyOf(const tpumo& view, const tpumo& turtle, TColor background);
+    bool hasKey(const Key& key) const;
+
+    // Whether keeping pays for a drawing of `commands` commands on a picture of this size.
+    bool pays(int width, int height, std::size_t commands) const;
+    // The kept state to start a replay of the first `last` commands from, or nullptr for the
+    // cleared picture: the latest or a checkpoint at or before `last`, under the same key.
+    const Checkpoint* startingPoint(const Key& key, std::size_t last) const;
+    // Before a replay from the cleared picture under `key`: what was kept for another key or
+    // size goes.
+    void startOver(const Key& key);
+    // Before a replay from `from`: the checkpoints after it will be laid again.
+    void resumeFrom(const Checkpoint& from);
+    // The list lost or changed its records from n on.
+    void forgetFrom(std::size_t n);
+    // Frees every kept picture.
+    void release();
+
+    std::size_t spacing() const { return spacing_; }
+    // Called with the turtle after `index` commands, at every multiple of spacing().
+    void passed(const tpumo& turtle, std::size_t index, std::size_t turnTape);
+    // The turtle after the last command replayed.
+    void keepLatest(const tpumo& turtle, std::size_t index, std::size_t turnTape);
+
+    static void restore(tpumo& turtle, const Checkpoint& from);
+
+    // Bytes held for kept pictures, spare ones included.
+    std::size_t bytes() const;
+
+private:
+    std::size_t picturesInBudget(int width, int height) const;
+    std::size_t mostCheckpoints() const;
+    void dropCheckpointsAfter(std::size_t index);
+    static void keep(Checkpoint& target, const tpumo& turtle, std::size_t index,
+                     std::size_t turnTape);
+
+    KeepLimits limits_;
+    std::size_t spacing_;
+    bool hasKey_ = false;
+    Key key_ {};
+    bool hasLatest_ = false;
+    Checkpoint latest_;
+    std::vector<Checkpoint> checkpoints_; // oldest first, each at a multiple of spacing_
+    // Picture buffers of the key's size to reuse, so no new memory is touched; they count in the
+    // budget, with the checkpoints and the latest.
+    std::vector<Checkpoint> spare_;
+};

@@ -1,0 +1,243 @@
+#include "engine/ReplayEngine.h"
+
+#include "commands/CommandSet.h"
+#include "platform/LayoutShift.h"
+#include "platform/StdGaps.h"
+#include "platform/VectorState.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+
+namespace {
+
+// What a replay does with a record, for every value its code byte can hold, made from kCommands:
+// one load of a record's step tells the loop all it needs, without a range check or a branch
+// between the turns.
+struct ReplayStep
+{
+    enum Kind : std::uint8_t { nothing, move, turn };
+    Kind kind = nothing;
+    // The axes a turn turns: 0 richtung, 1 links, 2 oben.
+    std::uint8_t turned = 0;
+    std::uint8_t towards = 0;
+    // Flips the sign bit of wert for a negated command: -w exactly, NaN included.
+    std::uint64_t signFlip = 0;
+};
+
+constexpr std::uint8_t axisNumber(tvektor tpumo::*axis)
+{
+    return axis == &tpumo::richtung ? 0 : axis == &tpumo::links ? 1 : 2;
+}
+
+constexpr std::array<ReplayStep, 256> kReplaySteps = [] {
+    std::array<ReplayStep, 256> steps {};
+    for (const CommandInfo& command : kCommands) {
+        ReplayStep& step = steps[command.code];
+        step.kind = command.moves ? ReplayStep::move : ReplayStep::turn;
+        step.signFlip = command.negated ? std::uint64_t { 1 } << 63 : 0;
+        if (!command.moves) {
+            step.turned = axisNumber(command.turned);
+            step.towards = axisNumber(command.towards);
+        }
+    }
+    return steps;
+}();
+
+static_assert(axisNumber(&tpumo::oben) == 2 && kReplaySteps[commandCode("nre")].turned == 1);
+
+// What the plain replay does after a move: nothing.
+constexpr auto kNothingAfterMove = [](const tvektor&, const tvektor&, const tbefehl&) {};
+
+// What a replay that tells an observer does after a move.
+auto tellingAfterMove(MoveObserver& observer)
+{
+    return [&observer](const tvektor& from, const tvektor& to, const tbefehl& b) {
+        observer.moved(TurtleMove { from, to, b.farbe, b.stift });
+    };
+}
+
+// How far ahead of the record being replayed its successors are fetched. The processor's own
+// prefetcher stops at every 4 KB page, and how soon it starts again varied from process to
+// process: a million-record walk took 8.1 to 10.5 ms in ten fresh processes without this and
+// 6.3 to 6.6 ms with it (2048 bytes beat 512 and 1024 and equalled 4096). A prefetch never
+// faults, so reaching past the end of a block is harmless.
+constexpr std::size_t kPrefetchBytes = 2048;
+
+void prefetchAhead(const tbefehl* b)
+{
+    __builtin_prefetch(reinterpret_cast<const char*>(b) + kPrefetchBytes);
+}
+
+double signedValue(const tbefehl& b, const ReplayStep& step)
+{
+    return zoz::bit_cast<double>(zoz::bit_cast<std::uint64_t>(b.wert) ^ step.signFlip);
+}
+
+} // namespace
+
+ReplayEngine::ReplayEngine(const Settings& settings)
+    : settings_(settings)
+    , kept_(settings.keeping)
+{
+}
+
+// Moves w along direction from the cursor, drawing as record b says, then tells afterMove.
+template<class AfterMove>
+static void moveOn(const tvektor& direction, double w, const tbefehl& b, auto& cursor,
+                   AfterMove& afterMove)
+{
+    cursor.canvas.Pen.Color = b.farbe;
+    const tvektor from = cursor.at;
+    turtle_detail::moveAlong(cursor.canvas, cursor.projection, cursor.at, direction, w, b.stift);
+    afterMove(from, cursor.at, b);
+}
+
+// The position and axes are kept in locals while the records run and written back at the end:
+// nothing the loop calls reads them, so a move need not wait for the last one's store. One branch
+// per record on what it is: a drawing's moves and turns follow the figure's pattern, which the
+// processor predicts (a loop without that branch measured slower on every benchmark drawing).
+// While taping, the tape position is the number of turns since the list's first record.
+template<class AfterMove>
+void ReplayEngine::replayRecords(tpumo& turtle, const ReplayColours& colours,
+                                 const tbefehl* records, std::size_t n, std::size_t& tape,
+                                 AfterMove& afterMove)
+{
+    if (n == 0)
+        return;
+    // A redraw follows whatever ran before it, Qt's drawing too.
+    clearUpperVectorState();
+    // Every record sets the colours and the pen as it is replayed; only a move uses them, so
+    // they are set for the moves and, at the end, as the last record leaves them.
+    const tbefehl& last = records[n - 1];
+    turtle.farben(last.farbe, colours.background, colours.glyph);
+    MoveCursor cursor { turtle.Canvas(), turtle.projection(), turtle.pos };
+    tvektor axes[3] = { turtle.richtung, turtle.links, turtle.oben };
+    // The tape position stays in a register while the records run.
+    std::size_t position = tape;
+    for (const tbefehl* b = records; b != records + n; ++b) {
+        prefetchAhead(b);
+        const ReplayStep& step = kReplaySteps[b->befehl];
+        const double w = signedValue(*b, step);
+        if (step.kind == ReplayStep::move)
+            moveOn(axes[0], w, *b, cursor, afterMove);
+        else if (step.kind == ReplayStep::turn)
+            turtle_detail::turnAxes(axes[step.turned], axes[step.towards],
+                                    turns_.sinCos(w, position));
+    }
+    tape = position;
+    turtle.richtung = axes[0];
+    turtle.links = axes[1];
+    turtle.oben = axes[2];
+    turtle.pos = cursor.at;
+    cursor.canvas.Pen.Color = last.farbe;
+    turtle.stift_ab = last.stift;
+}
+
+template<class AfterMove>
+void ReplayEngine::replayRange(tpumo& turtle, const ReplayColours& colours,
+                               const CommandStore& records, std::size_t first, std::size_t last,
+                               std::size_t& tape, AfterMove& afterMove)
+{
+    records.forEachBlockIn(first, last, [&](const tbefehl* block, std::size_t n) {
+        replayRecords(turtle, colours, block, n, tape, afterMove);
+    });
+}
+
+void ReplayEngine::startTape()
+{
+    if (settings_.tapeTurns)
+        turns_.startTape();
+}
+
+void ReplayEngine::stopTape(std::size_t tape)
+{
+    if (settings_.tapeTurns)
+        turns_.stopTape(tape);
+}
+
+void ReplayEngine::replay(tpumo& turtle, const ReplayColours& colours, const CommandStore& records,
+                          std::size_t first, std::size_t last, MoveObserver* observer)
+{
+    // Turn positions on the tape count from the first record: a replay from elsewhere does not
+    // know where its turns stand on it.
+    const bool taped = first == 0;
+    std::size_t tape = 0;
+    auto run = [&](auto& afterMove) {
+        if (taped)
+            startTape();
+        replayRange(turtle, colours, records, first, last, tape, afterMove);
+        if (taped)
+            stopTape(tape);
+    };
+    if (observer != nullptr) {
+        auto tell = tellingAfterMove(*observer);
+        run(tell);
+    } else {
+        auto nothing = kNothingAfterMove;
+        run(nothing);
+    }
+}
+
+void ReplayEngine::replay(tpumo& turtle, const ReplayColours& colours, const tbefehl* records,
+                          std::size_t n, MoveObserver* observer)
+{
+    std::size_t tape = 0;
+    if (observer != nullptr) {
+        auto tell = tellingAfterMove(*observer);
+        replayRecords(turtle, colours, records, n, tape, tell);
+    } else {
+        auto nothing = kNothingAfterMove;
+        replayRecords(turtle, colours, records, n, tape, nothing);
+    }
+}
+
+void ReplayEngine::replayKept(tpumo& turtle, const tpumo& view, const ReplayColours& colours,
+                              const CommandStore& records, std::size_t last)
+{
+    if (!settings_.keepPictures || !kept_.pays(turtle.Width(), turtle.Height(), last)) {
+        kept_.release();
+        turtle.clearscreen();
+        turtle.aufkurs(view);
+        replay(turtle, colours, records, 0, last);
+        return;
+    }
+    const KeptPicture::Key key = KeptPicture::keyOf(view, turtle, colours.background);
+    // Checkpoints are laid by the redraws of an unchanged view, those after edits: a view that
+    // keeps turning would copy them for nothing.
+    const bool sameView = kept_.hasKey(key);
+    const KeptPicture::Checkpoint* from = kept_.startingPoint(key, last);
+    std::size_t first = 0;
+    std::size_t tape = 0;
+    if (from == nullptr) {
+        kept_.startOver(key);
+        turtle.clearscreen();
+        turtle.aufkurs(view);
+    } else {
+        first = from->index;
+        tape = from->turtle.turnTape;
+        kept_.resumeFrom(*from);
+        KeptPicture::restore(turtle, *from);
+        if (first > 0)
+            turtle.farben(turtle.Canvas().Pen.Color, colours.background, colours.glyph);
+    }
+    if (first == last)
+        return;
+    auto nothing = kNothingAfterMove;
+    startTape();
+    if (!sameView) {
+        replayRange(turtle, colours, records, first, last, tape, nothing);
+    } else {
+        for (std::size_t at = first; at < last;) {
+            const std::size_t spacing = kept_.spacing();
+            const std::size_t next = std::min(last, (at / spacing + 1) * spacing);
+            replayRange(turtle, colours, records, at, next, tape, nothing);
+            at = next;
+            if (at % spacing == 0)
+                kept_.passed(turtle, at, tape);
+        }
+    }
+    stopTape(tape);
+    kept_.keepLatest(turtle, last, tape);
+}
