@@ -1,9 +1,9 @@
 #include "ui/Vezodoziri3_U.h"
 
 #include "commands/CommandSet.h"
-#include "files/EarlierContentNotices.h"
 #include "commands/NumberFormat.h"
 #include "engine/Redraw.h"
+#include "files/EarlierContentNotices.h"
 #include "qtpicture/PictureImage.h"
 #include "ui/CommandCellDelegate.h"
 #include "ui/CommandTableModel.h"
@@ -117,6 +117,8 @@ TForm1::TForm1(std::unique_ptr<TDialogs> dialogs, QWidget* parent)
     clientScroll_->setFrameShape(QFrame::NoFrame);
     clientScroll_->setWidgetResizable(true);
     clientScroll_->setBackgroundRole(QPalette::Window);
+    // A scroll area takes the focus by default; here it would be a Tab stop that shows nothing.
+    clientScroll_->setFocusPolicy(Qt::NoFocus);
     client_ = new QWidget(clientScroll_);
     client_->setMinimumSize(kClientSize);
     clientScroll_->setWidget(client_);

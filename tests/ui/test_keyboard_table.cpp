@@ -86,6 +86,7 @@ private slots:
     void focusKeysChooseNoCommand_data();
     void focusKeysChooseNoCommand();
     void checkedRadioButtonIsTheOnlyTabStop();
+    void tabCyclesThroughTheControlsOnly();
     void focusedControlsShowTheFocus_data();
     void focusedControlsShowTheFocus();
     void menuHasNoShortcuts();
@@ -173,6 +174,31 @@ void TestKeyboardTable::checkedRadioButtonIsTheOnlyTabStop()
     QCOMPARE(QApplication::focusWidget(), form.ColorGrid1);
     QTest::keyClick(form.ColorGrid1, Qt::Key_Backtab);
     QCOMPARE(QApplication::focusWidget(), form.RadioButton5);
+}
+
+void TestKeyboardTable::tabCyclesThroughTheControlsOnly()
+{
+    Fixture f;
+    TForm1& form = *f.form;
+    form.Edit1->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), form.Edit1);
+    // One round of Tab from the first edit back to it, in the layout's order; the scroll area
+    // that holds the panels on small screens is no stop of its own.
+    const QStringList expected { "Edit1",        "Edit2",      "Edit3",   "Edit4",     "Edit5",
+                                 "Edit6",        "Edit7",      "Edit8",   "CheckBox1", "CheckBox2",
+                                 "RadioButton1", "ColorGrid1", "Button1", "Button2" };
+    QStringList stops { "Edit1" };
+    for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        const QWidget* now = QApplication::focusWidget();
+        QVERIFY(now);
+        if (now == form.Edit1)
+            break;
+        stops << now->objectName();
+    }
+    QCOMPARE(stops.mid(0, expected.size()), expected);
+    QVERIFY2(!stops.contains("ClientScroll"), qPrintable(stops.join(' ')));
+    QVERIFY2(!stops.contains(QString()), qPrintable(stops.join(' ')));
 }
 
 void TestKeyboardTable::focusedControlsShowTheFocus_data()
