@@ -9,11 +9,13 @@
 #ifndef __EMSCRIPTEN__
 #include "tests/support/PipeWriter.h"
 #endif
+#include "tests/support/RecordImages.h"
 #include "tests/support/RecordTestSupport.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -487,7 +489,9 @@ TEST_F(DocumentFileTest, AFileThatFailsHalfwayKeepsAndShowsWhatWasRead)
     Bytes bytes(kRecordSize * 2 + 10, 0);
     for (std::size_t i = 0; i < 2; ++i) {
         const tbefehl b = record(1, 25 + static_cast<double>(i));
-        std::memcpy(bytes.data() + kRecordSize * i, &b, sizeof b);
+        // The file's layout, not the record's in memory (which is smaller on 32-bit x86).
+        const Bytes image = recordImage(b);
+        std::copy(image.begin(), image.end(), bytes.begin() + kRecordSize * i);
         model.records.push_back(b);
     }
     PipeWriter pipe(bytes);
