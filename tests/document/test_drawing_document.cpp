@@ -527,6 +527,10 @@ TEST_F(DocumentFileTest, SaveWritesIntoTheFolderAndRefusesWhatSavingRefuses)
     expectMatches(doc, model);
 }
 
+// A living window's mirror is told from a left one by the lock its window holds; Emscripten's
+// flock always succeeds, so there every mirror looks left (the page keeps its work in the
+// browser's storage instead).
+#ifndef __EMSCRIPTEN__
 TEST_F(DocumentFileTest, TheMirrorFollowsEveryChangeAndRestoreAppendsALeftDrawing)
 {
     const std::string state = dir.file("state");
@@ -565,6 +569,7 @@ TEST_F(DocumentFileTest, TheMirrorFollowsEveryChangeAndRestoreAppendsALeftDrawin
     EXPECT_EQ(next.restore(), 0);
     expectMatches(next, model);
 }
+#endif
 
 TEST_F(DocumentTest, AnObserverThatLeftHearsNothing)
 {
