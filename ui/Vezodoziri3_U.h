@@ -227,7 +227,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    // The spec-named handlers of the radio buttons and edits, in the order of the controls.
+    // The handlers named after the radio buttons and edits, in the order of the controls.
     static constexpr std::array<void (TForm1::*)(), 8> kRadioButtonClicks
         = { &TForm1::RadioButton1Click, &TForm1::RadioButton2Click, &TForm1::RadioButton3Click,
             &TForm1::RadioButton4Click, &TForm1::RadioButton5Click, &TForm1::RadioButton6Click,
