@@ -1,12 +1,12 @@
 #include "document/DrawingDocument.h"
 
 #include "commands/CommandSet.h"
-#include "files/DrawingFolder.h"
 #include "commands/FileNaming.h"
 #include "commands/NumberInput.h"
-#include "engine/Redraw.h"
 #include "document/ProjectedExtent.h"
 #include "document/ZoomSteps.h"
+#include "engine/Redraw.h"
+#include "files/DrawingFolder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -287,6 +287,11 @@ std::int32_t DrawingDocument::restore()
     return 0;
 }
 
+std::int32_t DrawingDocument::restoreFrom(const std::string& path)
+{
+    return read(path, false);
+}
+
 void DrawingDocument::leave()
 {
     // The drawing stays in the state folder for the next start.
@@ -393,6 +398,20 @@ void DrawingDocument::setGlyphShown(bool shown)
         pumoliste_.zeigen();
     else
         pumoliste_.verstecken();
+    redrawPicture(0, 0, 0);
+    drawn(PictureChange {});
+}
+
+void DrawingDocument::drawFirst(std::size_t count)
+{
+    // Not the list's picture: the next command repaints it whole.
+    drawnWhole_ = false;
+    drawing_.redraw(0, 0, 0, {}, count);
+    tell([](DrawingObserver& o) { o.pictureChanged(PictureChange {}); });
+}
+
+void DrawingDocument::drawAll()
+{
     redrawPicture(0, 0, 0);
     drawn(PictureChange {});
 }

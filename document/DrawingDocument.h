@@ -1,13 +1,13 @@
 #pragma once
 
 #include "commands/Befehl.h"
-#include "engine/ListDrawing.h"
-#include "files/ListMirror.h"
 #include "commands/Pumoliste_U.h"
-#include "engine/ReplayState.h"
 #include "document/DrawingObserver.h"
 #include "document/PictureChange.h"
 #include "document/ViewAngles.h"
+#include "engine/ListDrawing.h"
+#include "engine/ReplayState.h"
+#include "files/ListMirror.h"
 #include "platform/Colors.h"
 #include "turtle/Pumo_U.h"
 #include "turtle/View.h"
@@ -89,6 +89,9 @@ public:
     // Appends the newest left drawing as open does, but the list keeps its name and the view
     // stays; the drawing is no longer offered once this window's mirror keeps it.
     std::int32_t restore();
+    // Appends the command file at path as restore() appends a left drawing, for a drawing kept
+    // elsewhere (the browser's storage): the list keeps its name, the view turns back.
+    std::int32_t restoreFrom(const std::string& path);
     // Leaves the mirror for a later start and empties the list, as closing the window does.
     void leave();
     bool keepsWork() const { return mirror_.keeping(); }
@@ -114,6 +117,11 @@ public:
     // A new foreground only applies to the next command; a new background draws anew.
     void setColours(TColor vg, TColor hg);
     void setGlyphShown(bool shown);
+
+    // The picture of the first count commands only, as a playback shows it; the list's whole
+    // picture comes back with drawAll() or with the next change.
+    void drawFirst(std::size_t count);
+    void drawAll();
 
 private:
     template<class Call> void tell(Call call);
