@@ -48,10 +48,36 @@ int saveObj(const MoveReplay& replay, const std::string& path, std::ostream& err
     return failure.reason.empty() ? kExitSuccess : cannotWrite(failure.path, failure.reason, err);
 }
 
-int savePrintModel(const PrintStrokes& strokes, const RenderOptions& options, bool threeMf,
-                   const std::string& path, std::ostream& err, std::uint64_t maxFacets)
+// Writes the model in the solid's format; the reason of a failure, empty on success.
+std::string writeSolid(const PrintModel& model, SolidFormat format, const std::string& path)
 {
-    const PrintModel model = buildPrintModel(strokes, options, threeMf);
+    switch (format) {
+    case SolidFormat::threeMf: {
+        // The package is made whole in memory anyway; its file is written in one go.
+        std::ostringstream package;
+        try {
+            write3mfModel(package, model);
+        } catch (const ThreeMfError& e) {
+            return e.what();
+        }
+        return writeOutputFile(path, package.str());
+    }
+    case SolidFormat::stl: {
+        const std::uint64_t size = kStlHeaderBytes + kStlFacetBytes * model.triangleCount();
+        return writeStreamedOutputFile(path, size,
+                                       [&](std::ostream& out) { writeStlModel(out, model); });
+    }
+    case SolidFormat::none:
+        break;
+    }
+    return "nothing to write";
+}
+
+int savePrintModel(const PrintStrokes& strokes, const RenderOptions& options,
+                   const OutputFormatInfo& format, const std::string& path, std::ostream& err,
+                   std::uint64_t maxFacets)
+{
+    const PrintModel model = buildPrintModel(strokes, options, format.colours);
     if (model.leftOut > 0) {
         err << shownName(path) << ": warning: " << model.leftOut
             << " moves left out: not finite or beyond " << static_cast<long>(kMaxModelCoordinate)
@@ -79,20 +105,7 @@ int savePrintModel(const PrintStrokes& strokes, const RenderOptions& options, bo
         return kExitUsage;
     }
     err << shownName(path) << ": " << describePrintModel(model, options) << '\n';
-    if (threeMf) {
-        // The package is made whole in memory anyway; its file is written in one go.
-        std::ostringstream package;
-        try {
-            write3mfModel(package, model);
-        } catch (const ThreeMfError& e) {
-            return cannotWrite(path, e.what(), err);
-        }
-        const std::string failure = writeOutputFile(path, package.str());
-        return failure.empty() ? kExitSuccess : cannotWrite(path, failure, err);
-    }
-    const std::uint64_t size = kStlHeaderBytes + kStlFacetBytes * facets;
-    const std::string failure = writeStreamedOutputFile(
-        path, size, [&](std::ostream& out) { writeStlModel(out, model); });
+    const std::string failure = writeSolid(model, format.solid, path);
     return failure.empty() ? kExitSuccess : cannotWrite(path, failure, err);
 }
 
@@ -101,27 +114,27 @@ int savePrintModel(const PrintStrokes& strokes, const RenderOptions& options, bo
 int saveMeshes(const MoveReplay& replay, const RenderOptions& options,
                const std::vector<MeshTarget>& targets, std::ostream& err, std::uint64_t maxFacets)
 {
-    const bool printable = std::any_of(targets.begin(), targets.end(), [](const MeshTarget& t) {
-        return t.format != OutputFormat::obj;
-    });
+    const bool printable = std::any_of(targets.begin(), targets.end(),
+                                       [](const MeshTarget& t) { return isSolid(t.format); });
     std::optional<PrintStrokes> strokes;
     int status = kExitSuccess;
+    // The path's own lines first: their replay can collect the solids' strokes as well.
     for (const MeshTarget& target : targets) {
-        if (target.format == OutputFormat::obj) {
+        if (!isSolid(target.format)) {
             std::optional<PrintStrokes>* alsoCollect = printable && !strokes ? &strokes : nullptr;
             status = std::max(status, saveObj(replay, target.path, err, alsoCollect));
         }
     }
     for (const MeshTarget& target : targets) {
-        if (target.format == OutputFormat::obj) {
+        if (!isSolid(target.format)) {
             continue;
         }
         if (!strokes) {
             strokes = collectPrintStrokes(replay);
         }
-        const bool threeMf = target.format == OutputFormat::threeMf;
         status = std::max(status,
-                          savePrintModel(*strokes, options, threeMf, target.path, err, maxFacets));
+                          savePrintModel(*strokes, options, formatInfo(target.format), target.path,
+                                         err, maxFacets));
     }
     return status;
 }

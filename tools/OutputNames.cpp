@@ -64,7 +64,7 @@ std::string outputPathFor(const RenderOptions& options, const std::string& input
 std::vector<std::string> outputFilesFor(const RenderOptions& options, const std::string& input)
 {
     std::vector<std::string> files { outputPathFor(options, input) };
-    if (options.format == OutputFormat::obj)
+    if (formatInfo(options.format).materialFile)
         files.push_back(materialPathFor(files.front()));
     return files;
 }

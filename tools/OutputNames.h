@@ -12,7 +12,8 @@ bool isStandardOutput(const std::string& output);
 // for the input FILE/NAME.pmo.
 std::string outputPathFor(const RenderOptions& options, const std::string& input);
 
-// Every file written for an input: the output, and for an OBJ its material file beside it.
+// Every file written for an input: the output, and where the format has one, its material file
+// beside it.
 std::vector<std::string> outputFilesFor(const RenderOptions& options, const std::string& input);
 
 // Why the run would overwrite something it should not: two inputs that give the same output,

@@ -1,9 +1,9 @@
 #include "tools/PmoRender.h"
 
-#include "files/CommandFileReader.h"
 #include "commands/EInOutError.h"
-#include "files/EarlierContentNotices.h"
 #include "commands/FileErrors.h"
+#include "files/CommandFileReader.h"
+#include "files/EarlierContentNotices.h"
 #include "files/SaveBackup.h"
 #include "tools/CommandListing.h"
 #include "tools/InputFiles.h"
@@ -11,12 +11,9 @@
 #include "tools/MessageText.h"
 #include "tools/OutputNames.h"
 #include "tools/StandardStreams.h"
-#include "writers/DrawPicture.h"
 #include "writers/LogoWriter.h"
 #include "writers/OutputFile.h"
 #include "writers/PictureFile.h"
-#include "writers/PngStream.h"
-#include "writers/SvgWriter.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -57,47 +54,35 @@ RecordSource recordsOf(const tpumoliste& liste)
     return [&liste](const RecordSink& take) { liste.records().forEachBlock(take); };
 }
 
-// Writes the drawing straight to standard output, which takes every byte as it comes; the PNG
-// is drawn whole first, the text goes out as the records come.
+// Writes the drawing straight to standard output, which takes every byte as it comes.
 std::string writeToStandardOutput(const RecordSource& records, const RenderOptions& options)
 {
-    tpumoliste picture;
-    if (options.format == OutputFormat::png)
-        drawStreamedPicture(picture, options, records);
+    const OutputFormatInfo& info = formatInfo(options.format);
     return writeStandardOutput([&](std::ostream& out) {
-        if (options.format == OutputFormat::png) {
-            writePng(out, picture);
-        } else if (options.format == OutputFormat::svg) {
-            SvgWriter svg(out, options.width, options.height, options.background);
-            drawStreamedPicture(picture, options, records, RedrawObservers { &svg, nullptr },
-                                PictureUse::observersOnly);
-            svg.finish();
-        } else {
+        if (info.kind == OutputFormatInfo::Kind::picture)
+            writePicture(out, records, options, info.picture);
+        else
             writeLogo(out, records);
-        }
     });
 }
 
-// Writes the output file in the chosen format from the records; the reason of a failure, empty
-// on success. A PNG is drawn whole before its file is touched; SVG and Logo text go to the file
-// as the records come, never whole into memory.
+// Writes the output file of a picture or the program from the records; the reason of a failure,
+// empty on success. A PNG is drawn whole before its file is touched; SVG and Logo text go to the
+// file as the records come, never whole into memory. Models are written by saveMesh.
 std::string writeOutput(const RecordSource& records, const RenderOptions& options,
                         const std::string& output)
 {
     if (isStandardOutput(output))
         return writeToStandardOutput(records, options);
-    switch (options.format) {
-    case OutputFormat::png:
-        return writePictureFile(records, options, PictureFormat::png, output);
-    case OutputFormat::svg:
-        return writePictureFile(records, options, PictureFormat::svg, output);
-    case OutputFormat::logo:
+    const OutputFormatInfo& info = formatInfo(options.format);
+    switch (info.kind) {
+    case OutputFormatInfo::Kind::picture:
+        return writePictureFile(records, options, info.picture, output);
+    case OutputFormatInfo::Kind::program:
         return writeStreamedOutputFile(output,
                                        [&records](std::ostream& out) { writeLogo(out, records); });
-    case OutputFormat::obj:
-    case OutputFormat::stl:
-    case OutputFormat::threeMf:
-        break; // saveMesh writes these
+    case OutputFormatInfo::Kind::model:
+        break;
     }
     return "nothing to write";
 }
@@ -108,32 +93,25 @@ bool isRegularFile(const std::string& path)
     return std::filesystem::is_regular_file(path, ec);
 }
 
-// Whether the output can be made while the input is read, without the records kept. A PNG
-// always can: it is drawn before its file is touched. SVG and Logo text go to the file while
-// the input is read, so the input must be one that can be read again (an output that has to be
-// rewritten in place has its content made twice), and the output one that a fault found late in
-// the input still leaves untouched: not a device or pipe, which take every byte at once.
+// Whether the output can be made while the input is read, without the records kept. Text goes
+// to the file while the input is read, so the input must be one that can be read again (an
+// output that has to be rewritten in place has its content made twice), and the output one that
+// a fault found late in the input still leaves untouched: not a device or pipe, which take every
+// byte at once. A picture is drawn whole before its file is touched, and a printable solid is
+// made from the strokes once all records are read, then written; the path's own lines (OBJ) and
+// their material file are made from the whole list.
 bool streams(const RenderOptions& options, const std::string& input, const std::string& output)
 {
     if (isStandardOutput(output))
         return false; // takes every byte at once, like a pipe
-    switch (options.format) {
-    case OutputFormat::png:
-        return true;
-    case OutputFormat::svg:
-    case OutputFormat::logo: {
+    const OutputFormatInfo& info = formatInfo(options.format);
+    if (info.text) {
         std::error_code ec;
         const auto target = std::filesystem::status(output, ec);
         return isRegularFile(inputPathFor(input))
             && (!std::filesystem::exists(target) || std::filesystem::is_regular_file(target));
     }
-    case OutputFormat::stl:
-    case OutputFormat::threeMf:
-        return true; // made from the strokes once all records are read, then written
-    case OutputFormat::obj:
-        break; // the OBJ and its material file are made from the whole list
-    }
-    return false;
+    return info.kind != OutputFormatInfo::Kind::model || isSolid(options.format);
 }
 
 // The message for an input that cannot be read: its name, then why.
@@ -173,7 +151,7 @@ int renderStreamed(const RenderOptions& options, const std::string& input,
     try {
         // Opened first, so that a missing or unreadable input is reported before any output.
         CommandFileReader reader(openNameFor(input));
-        if (options.format == OutputFormat::stl || options.format == OutputFormat::threeMf)
+        if (isSolid(options.format))
             return saveStreamedModel(recordsOf(reader), options, output, err);
         failure = writeOutput(recordsOf(reader), options, output);
     } catch (const EInOutError& e) {
@@ -196,10 +174,8 @@ int renderFromList(const RenderOptions& options, const std::string& input,
         err << error << '\n';
         return kExitFileError;
     }
-    if (options.format == OutputFormat::obj || options.format == OutputFormat::stl
-        || options.format == OutputFormat::threeMf) {
+    if (isModel(options.format))
         return saveMesh(liste, options, output, err);
-    }
     return outputStatus(writeOutput(recordsOf(liste), options, output), output, err);
 }
 

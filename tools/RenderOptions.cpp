@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -203,7 +204,7 @@ constexpr std::string_view kTubeBeyondBed = "the bed must be wider than the tube
 // Whether a printable model's tube leaves room on the bed; other formats do not ask.
 bool tubeFitsBed(const RenderOptions& options)
 {
-    if (options.format != OutputFormat::stl && options.format != OutputFormat::threeMf) {
+    if (!isSolid(options.format)) {
         return true;
     }
     for (const double side : options.bed) {
@@ -212,6 +213,38 @@ bool tubeFitsBed(const RenderOptions& options)
         }
     }
     return true;
+}
+
+// "a, b or c".
+std::string listed(const std::vector<std::string>& items)
+{
+    std::string list;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0)
+            list += i + 1 == items.size() ? " or " : ", ";
+        list += items[i];
+    }
+    return list;
+}
+
+// "OUT.png, OUT.svg, ...": a name for each output file, and the folder.
+std::string outputExamples()
+{
+    std::vector<std::string> examples;
+    for (const OutputFormatInfo& info : kOutputFormats)
+        examples.push_back(std::string("OUT").append(info.extensions.front()));
+    examples.emplace_back("FOLDER/");
+    return listed(examples);
+}
+
+// "SVG or Logo": the formats that standard output takes.
+std::string textFormats()
+{
+    std::vector<std::string> titles;
+    for (const OutputFormatInfo& info : kOutputFormats)
+        if (info.text)
+            titles.emplace_back(info.title);
+    return listed(titles);
 }
 
 // Checks the combination of options and settles the output format.
@@ -230,8 +263,7 @@ std::string finish(RenderOptions& options, std::optional<OutputFormat> format)
         return {};
     }
     if (options.output.empty()) {
-        return "no output given (-o OUT.png, OUT.svg, OUT.logo, OUT.obj, OUT.stl, OUT.3mf or "
-               "FOLDER/)";
+        return "no output given (-o " + outputExamples() + ")";
     }
     if (options.outputIsFolder()) {
         options.format = format.value_or(OutputFormat::png);
@@ -250,16 +282,19 @@ std::string finish(RenderOptions& options, std::optional<OutputFormat> format)
     if (!tubeFitsBed(options)) {
         return std::string(kTubeBeyondBed);
     }
-    if (options.output == "-" && options.format != OutputFormat::svg
-        && options.format != OutputFormat::logo) {
-        return "-o - writes SVG or Logo text to standard output; name a file for other formats";
+    const OutputFormatInfo& info = formatInfo(options.format);
+    if (options.output == "-" && !info.text) {
+        return "-o - writes " + textFormats()
+            + " text to standard output; name a file for other formats";
     }
-    if (options.output == "/dev/stdout" && options.format == OutputFormat::obj) {
-        return "an OBJ output needs its material file beside it; name a file OUT.obj";
+    const std::string example = std::string("OUT").append(info.extensions.front());
+    if (options.output == "/dev/stdout" && info.materialFile) {
+        return "an " + std::string(info.title)
+            + " output needs its material file beside it; name a file " + example;
     }
-    if (options.format == OutputFormat::obj && materialPathFor(options.output) == options.output) {
-        return "the OBJ output \"" + options.output
-            + "\" would be its own material file; name it OUT.obj";
+    if (info.materialFile && materialPathFor(options.output) == options.output) {
+        return "the " + std::string(info.title) + " output \"" + options.output
+            + "\" would be its own material file; name it " + example;
     }
     return {};
 }

@@ -50,7 +50,8 @@ inline std::string_view extensionFor(OutputFormat format)
     return formatInfo(format).extensions.front();
 }
 
-// The material file that goes with an OBJ output: the same name with the extension .mtl.
+// The material file that goes with an output that has one (OBJ): the same name with the extension
+// .mtl.
 std::string materialPathFor(const std::string& objPath);
 
 // The text printed by --help and, on a usage error, to stderr.

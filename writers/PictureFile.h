@@ -3,6 +3,7 @@
 #include "commands/RecordPieces.h"
 #include "writers/PictureSettings.h"
 
+#include <ostream>
 #include <string>
 
 enum class PictureFormat { png, svg };
@@ -13,3 +14,8 @@ enum class PictureFormat { png, svg };
 // records must give the same records every time they are read.
 std::string writePictureFile(const RecordSource& records, const PictureSettings& settings,
                              PictureFormat format, const std::string& path);
+
+// The same picture straight to out, which takes every byte as it comes (standard output): a
+// PNG drawn whole first, an SVG written as the records come.
+void writePicture(std::ostream& out, const RecordSource& records, const PictureSettings& settings,
+                  PictureFormat format);

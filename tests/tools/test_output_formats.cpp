@@ -67,4 +67,26 @@ TEST(OutputFormats, TheListOfNamesReadsAsMessagesShowIt)
     EXPECT_FALSE(isModel(OutputFormat::logo));
 }
 
+// pmo-render writes each output by these marks alone: a model is either a printable solid or the
+// path's lines with their material file, and only text goes to standard output.
+TEST(OutputFormats, HowEachFormatIsWrittenFitsWhatItIs)
+{
+    for (const OutputFormatInfo& info : kOutputFormats) {
+        SCOPED_TRACE(std::string(info.name));
+        const bool model = info.kind == OutputFormatInfo::Kind::model;
+        const bool solid = info.solid != SolidFormat::none;
+        EXPECT_EQ(isSolid(info.format), solid);
+        EXPECT_TRUE(!solid || model);
+        EXPECT_TRUE(!info.colours || solid);
+        EXPECT_EQ(info.materialFile, model && !solid);
+        EXPECT_TRUE(!info.text || !model);
+    }
+    EXPECT_TRUE(formatInfo(OutputFormat::svg).text);
+    EXPECT_FALSE(formatInfo(OutputFormat::png).text);
+    EXPECT_EQ(formatInfo(OutputFormat::svg).picture, PictureFormat::svg);
+    EXPECT_EQ(formatInfo(OutputFormat::stl).solid, SolidFormat::stl);
+    EXPECT_TRUE(formatInfo(OutputFormat::threeMf).colours);
+    EXPECT_FALSE(formatInfo(OutputFormat::stl).colours);
+}
+
 } // namespace
