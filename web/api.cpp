@@ -1,4 +1,5 @@
-// The page's way into the core: plain C functions over one WebDrawing, called from app.js.
+// The page's way into the core: plain C functions over one DrawingDocument, the window's own,
+// called from app.js.
 // Strings handed out stay valid until the next call of the same function.
 
 #include "commands/ColourNames.h"
@@ -10,7 +11,8 @@
 #include "commands/RecordEncoding.h"
 #include "commands/RecordImage.h"
 #include "commands/TableRow.h"
-#include "web/WebDrawing.h"
+#include "document/DrawingDocument.h"
+#include "document/ZoomSteps.h"
 #include "writers/DrawPicture.h"
 #include "writers/LogoWriter.h"
 #include "writers/ObjWriter.h"
@@ -18,8 +20,10 @@
 
 #include <emscripten/emscripten.h>
 
+#include <cmath>
 #include <cstdint>
 #include <exception>
+#include <limits>
 #include <new>
 #include <sstream>
 #include <string>
@@ -28,9 +32,12 @@
 
 namespace {
 
-WebDrawing& drawing()
+// The page is German: values are shown and typed with a decimal comma.
+constexpr char kDecimalSeparator = ',';
+
+DrawingDocument& drawing()
 {
-    static WebDrawing instance;
+    static DrawingDocument instance;
     return instance;
 }
 
@@ -70,6 +77,18 @@ TColor gridColour(int index)
         : clBlack;
 }
 
+// A count or row number from the page, where any number may arrive: none below 0, and none
+// beyond what a size holds.
+std::size_t sizeFrom(double n)
+{
+    constexpr auto kLargest = std::numeric_limits<std::size_t>::max();
+    if (!(n > 0))
+        return 0;
+    if (n >= static_cast<double>(kLargest))
+        return kLargest;
+    return static_cast<std::size_t>(n);
+}
+
 const char* kept(std::string& slot, std::string text)
 {
     slot = std::move(text);
@@ -79,12 +98,13 @@ const char* kept(std::string& slot, std::string text)
 // The picture settings of the page's view now: its axes, zoom, background and glyph.
 PictureSettings currentSettings()
 {
-    const WebDrawing& d = drawing();
+    const DrawingDocument& d = drawing();
+    const View view = d.shownView();
     PictureSettings settings;
     settings.width = d.list().Width();
     settings.height = d.list().Height();
-    settings.view = { d.view().richtung, d.view().links, d.view().oben, d.view().pos };
-    settings.zoom = d.zoom();
+    settings.view = view.axes;
+    settings.zoom = view.zoom;
     settings.background = d.list().hg;
     settings.glyph = d.list().sichtbar;
     return settings;
@@ -141,7 +161,9 @@ EMSCRIPTEN_KEEPALIVE const char* zoz_message(int code)
 
 EMSCRIPTEN_KEEPALIVE std::int32_t zoz_append(int code, const char* text, int colourIndex, int pen)
 {
-    return guarded([&] { return drawing().append(code, text, gridColour(colourIndex), pen != 0); });
+    return guarded([&] {
+        return drawing().append(code, text, kDecimalSeparator, gridColour(colourIndex), pen != 0);
+    });
 }
 
 EMSCRIPTEN_KEEPALIVE void zoz_undo()
@@ -161,12 +183,12 @@ EMSCRIPTEN_KEEPALIVE std::int32_t zoz_open(const char* path)
 
 EMSCRIPTEN_KEEPALIVE std::int32_t zoz_restore(const char* path)
 {
-    return guarded([&] { return drawing().restore(path); });
+    return guarded([&] { return drawing().restoreFrom(path); });
 }
 
 EMSCRIPTEN_KEEPALIVE std::int32_t zoz_save(const char* chosen, const char* folder)
 {
-    return guarded([&] { return drawing().save(chosen, folder); });
+    return guarded([&] { return drawing().save(fileNameFromChoice(chosen, folder), folder); });
 }
 
 EMSCRIPTEN_KEEPALIVE const char* zoz_file_name()
@@ -186,7 +208,8 @@ EMSCRIPTEN_KEEPALIVE const char* zoz_cut_name(const char* typed)
 
 EMSCRIPTEN_KEEPALIVE void zoz_turn_to(int axis, double position)
 {
-    drawing().turnTo(axis, position);
+    if (axis >= 0 && axis <= 2 && std::isfinite(position))
+        drawing().turnTo(axis, position);
 }
 
 EMSCRIPTEN_KEEPALIVE void zoz_reset_view()
@@ -194,15 +217,36 @@ EMSCRIPTEN_KEEPALIVE void zoz_reset_view()
     drawing().resetView();
 }
 
-// steps > 0 enlarges, < 0 makes smaller, 0 is the original size.
-EMSCRIPTEN_KEEPALIVE void zoz_zoom_by(int steps)
+// "Vergrößern" (direction > 0), "Verkleinern" (< 0) by one step, "Originalgröße" (0).
+EMSCRIPTEN_KEEPALIVE void zoz_zoom(int direction)
 {
-    drawing().zoomBy(steps);
+    if (direction == 0)
+        drawing().setZoom(ViewZoom {});
+    else
+        drawing().zoomBy(direction > 0 ? zoomsteps::kStep : 1 / zoomsteps::kStep);
+}
+
+// The scale times factor about the picture point (column, row), which stays where it is (the
+// wheel).
+EMSCRIPTEN_KEEPALIVE void zoz_zoom_at(double factor, double column, double row)
+{
+    if (factor > 0 && std::isfinite(factor) && std::isfinite(column) && std::isfinite(row))
+        drawing().zoomAt(factor, column, row);
+}
+
+// "Einpassen": every line in view, as large as fits.
+EMSCRIPTEN_KEEPALIVE std::int32_t zoz_fit()
+{
+    return guarded([] {
+        drawing().fit();
+        return 0;
+    });
 }
 
 EMSCRIPTEN_KEEPALIVE void zoz_pan(double dx, double dy)
 {
-    drawing().pan(dx, dy);
+    if (std::isfinite(dx) && std::isfinite(dy))
+        drawing().moveBy(dx, dy);
 }
 
 EMSCRIPTEN_KEEPALIVE void zoz_resize(int width, int height)
@@ -222,12 +266,12 @@ EMSCRIPTEN_KEEPALIVE void zoz_set_glyph(int shown)
 
 EMSCRIPTEN_KEEPALIVE void zoz_redraw_first(double count)
 {
-    drawing().redrawFirst(count < 0 ? 0 : static_cast<std::size_t>(count));
+    drawing().drawFirst(sizeFrom(count));
 }
 
 EMSCRIPTEN_KEEPALIVE void zoz_redraw()
 {
-    drawing().redraw();
+    drawing().drawAll();
 }
 
 EMSCRIPTEN_KEEPALIVE double zoz_count()
@@ -240,11 +284,11 @@ EMSCRIPTEN_KEEPALIVE const char* zoz_row(double r)
 {
     static std::string text;
     const tpumoliste& list = drawing().list();
-    const auto row = static_cast<std::size_t>(r);
+    const std::size_t row = sizeFrom(r);
     if (row < 1 || row > list.count()) {
         return kept(text, rowNumberText(row < 1 ? 1 : row) + "\t\t\t");
     }
-    const TableRow t = tableRow(row, list.record(row - 1), WebDrawing::kDecimalSeparator);
+    const TableRow t = tableRow(row, list.record(row - 1), kDecimalSeparator);
     return kept(text, t.nummer + "\t" + t.befehl + "\t" + t.farbe + "\t" + t.stift);
 }
 
@@ -261,8 +305,7 @@ EMSCRIPTEN_KEEPALIVE const char* zoz_start_text(int code)
     static std::string text;
     const CommandInfo* info
         = code >= 1 && code <= 8 ? commandInfo(static_cast<std::uint8_t>(code)) : nullptr;
-    return kept(
-        text, info ? formatNumber(info->startValue, WebDrawing::kDecimalSeparator) : std::string());
+    return kept(text, info ? formatNumber(info->startValue, kDecimalSeparator) : std::string());
 }
 
 EMSCRIPTEN_KEEPALIVE const char* zoz_colour_name(int index)

@@ -42,7 +42,9 @@
       cutName: c('zoz_cut_name', 'string', ['string']),
       turnTo: c('zoz_turn_to', null, ['number', 'number']),
       resetView: c('zoz_reset_view', null, []),
-      zoomBy: c('zoz_zoom_by', null, ['number']),
+      zoom: c('zoz_zoom', null, ['number']),
+      zoomAt: c('zoz_zoom_at', null, ['number', 'number', 'number']),
+      fit: c('zoz_fit', 'number', []),
       pan: c('zoz_pan', null, ['number', 'number']),
       resize: c('zoz_resize', null, ['number', 'number']),
       setColours: c('zoz_set_colours', null, ['number', 'number']),
@@ -415,8 +417,15 @@
     paint();
   }
 
-  function zoomBy(factor) {
-    api.zoomBy(factor);
+  // direction > 0 enlarges by a step, < 0 makes smaller, 0 is the original size.
+  function zoom(direction) {
+    api.zoom(direction);
+    showShownPart();
+  }
+
+  // "Einpassen": every line of the drawing in view, as large as fits.
+  function einpassen1Click() {
+    checked(api.fit());
     showShownPart();
   }
 
@@ -440,9 +449,15 @@
     const end = () => { last = null; };
     ui.paintBox.addEventListener('pointerup', end);
     ui.paintBox.addEventListener('pointercancel', end);
+    // The wheel zooms about the pointer, which stays on its point of the drawing: four notches
+    // double or halve, as Ctrl with the wheel in the window.
     ui.paintBox.addEventListener('wheel', (e) => {
       e.preventDefault();
-      zoomBy(e.deltaY < 0 ? 1 : -1);
+      const notches = (e.deltaMode === 0 ? e.deltaY / 100 : e.deltaY) || 0;
+      if (notches === 0) return;
+      const r = ui.paintBox.getBoundingClientRect();
+      api.zoomAt(Math.pow(2, -notches / 4), e.clientX - r.left, e.clientY - r.top);
+      showShownPart();
     }, { passive: false });
   }
 
@@ -514,11 +529,10 @@
     const result = api.open(path);
     removeScratch(path);
     checked(result);
-    // A fault leaves the records read before it; either way the table shows what the list holds.
-    if (result <= 0) {
-      viewTurnedBack();
-      listChanged();
-    }
+    // A fault leaves the records read before it, under the view as it was; either way the
+    // table shows what the list holds.
+    if (result === 0) viewTurnedBack();
+    if (result <= 0) listChanged();
   }
 
   async function speichern1Click() {
@@ -670,6 +684,7 @@
     removeScratch(path);
     checked(result);
     if (result === 0) {
+      viewTurnedBack();
       state.leftDrawing = null;
       ui.restore.disabled = true;
       await storeOp('readwrite', (s) => s.delete('left'));
@@ -776,9 +791,10 @@
     on('Neuzeichnen1', neuzeichnen1Click);
     on('Kopieren1', kopieren1Click);
     on('Allesloeschen1', allesloeschen1Click);
-    on('Vergroessern1', () => zoomBy(1));
-    on('Verkleinern1', () => zoomBy(-1));
-    on('Originalgroesse1', () => { api.zoomBy(0); showShownPart(); });
+    on('Einpassen1', einpassen1Click);
+    on('Vergroessern1', () => zoom(1));
+    on('Verkleinern1', () => zoom(-1));
+    on('Originalgroesse1', () => zoom(0));
     on('Abspielen1', startPlayback);
     on('Anhalten1', () => stopPlayback(true));
     on('SchrittVor1', () => stepBy(1));

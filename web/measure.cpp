@@ -4,8 +4,8 @@
 // Run by hand or by scripts/web-bench; never registered as a test.
 
 #include "bench/Programs.h"
+#include "document/DrawingDocument.h"
 #include "platform/Colors.h"
-#include "web/WebDrawing.h"
 
 #include <algorithm>
 #include <chrono>
@@ -35,18 +35,16 @@ int main(int argc, char** argv)
 {
     const std::size_t n = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 1000000;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 9;
-    WebDrawing drawing;
+    DrawingDocument drawing;
     drawing.start(378, 436, clBlack, clWhite);
-    for (const tbefehl& b : sphereProgram(n)) {
-        drawing.list().anfuegen(b);
-    }
+    drawing.append(sphereProgram(n));
     drawing.turnTo(0, 30);
     std::vector<double> redraws, appends, undos;
     for (int i = 0; i < rounds; ++i) {
         redraws.push_back(milliseconds([&] { drawing.turnTo(0, 30 + (i % 2 == 0 ? 1 : 0)); }));
     }
     for (int i = 0; i < rounds; ++i) {
-        appends.push_back(milliseconds([&] { drawing.append(1, "20", clRed, true); }));
+        appends.push_back(milliseconds([&] { drawing.append(1, "20", ',', clRed, true); }));
         undos.push_back(milliseconds([&] { drawing.undo(); }));
     }
     std::printf("commands %zu redraw %.3f ms append %.3f ms undo %.3f ms\n", n, median(redraws),
