@@ -339,3 +339,42 @@ test('a closed page leaves its drawing for "Letzte Zeichnung wiederherstellen"',
     server.close();
   }
 });
+
+// The columns of the picture's row y that are not the background's white.
+function drawnColumns(p, y) {
+  const xs = [];
+  for (let x = 0; x < p.width; ++x) {
+    if (pixel(p, x, y).join() !== '255,255,255') xs.push(x);
+  }
+  return xs;
+}
+
+test('Einpassen makes the drawing as large as fits, with a margin of 10 pixels', async () => {
+  const { context, page } = await openPage();
+  await page.uncheck('#CheckBox2'); // without the glyph
+  await page.fill('#Edit1', '100');
+  await page.press('#Edit1', 'Enter');
+  const before = await pixelsOf(page);
+  const hh = Math.floor(before.height / 2);
+  const hw = Math.floor(before.width / 2);
+  assert.deepEqual(drawnColumns(before, hh), Array.from({ length: 101 }, (_, i) => hw + i));
+
+  await page.click('#Ansicht1');
+  await page.click('#Einpassen1');
+  // A line of 100 units from the centre: stretched over the width less twice the margin, in
+  // the middle row (the line's end pixels count, so it covers width - 20 columns).
+  const fitted = await pixelsOf(page);
+  const xs = drawnColumns(fitted, Math.floor(fitted.height / 2));
+  assert.ok(xs.length > 0, 'the line is in the middle row');
+  assert.ok(Math.abs(xs[0] - 10) <= 1, `left end ${xs[0]}`);
+  assert.ok(Math.abs(xs[xs.length - 1] - (fitted.width - 11)) <= 1, `right end ${xs[xs.length - 1]}`);
+  assert.equal(xs.length, xs[xs.length - 1] - xs[0] + 1, 'one unbroken line');
+  for (let y = 0; y < fitted.height; ++y) {
+    if (Math.abs(y - Math.floor(fitted.height / 2)) > 1) assert.deepEqual(drawnColumns(fitted, y), [], `row ${y}`);
+  }
+  // "Originalgröße" gives the picture of 1:1 back, bit for bit.
+  await page.click('#Ansicht1');
+  await page.click('#Originalgroesse1');
+  assert.deepEqual(await pixelsOf(page), before);
+  await context.close();
+});
