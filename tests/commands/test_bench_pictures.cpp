@@ -4,9 +4,8 @@
 // is made, never a pixel of it.
 
 #include "bench/Programs.h"
-#include "commands/CommandSet.h"
-#include "engine/ListDrawing.h"
 #include "commands/Pumoliste_U.h"
+#include "engine/ListDrawing.h"
 #include "platform/StdGaps.h"
 #include "tests/support/PlainReplay.h"
 
@@ -132,34 +131,6 @@ class BenchPictures : public testing::TestWithParam<PictureCase>
 {
 };
 
-#if defined(__i386__)
-// The cosines and sines of every turn of the drawings and of the views below, as this
-// platform's libm gives them. The checksums were taken where they have this fingerprint (glibc
-// on x86_64); glibc's libm for i386 rounds some of them differently in the last bit, and a long
-// drawing then ends a pixel apart. Only there is a checksum left uncompared, and only when the
-// fingerprint shows that libm.
-std::uint64_t turnsFingerprint()
-{
-    Checksum sum;
-    const auto addTurn = [&sum](double w) {
-        const turtle_detail::SinCos t = turtle_detail::sinCosOf(w);
-        sum.add(t.c);
-        sum.add(t.s);
-    };
-    for (const NamedProgram& p : kPrograms) {
-        for (const tbefehl& b : p.make(200'000)) {
-            const auto* info = commandInfo(b.befehl);
-            if (info != nullptr && !info->moves)
-                addTurn(b.wert);
-        }
-    }
-    for (double w : { 30.0, 20.0, 10.0, -75.0, 140.0, 33.0 })
-        addTurn(w);
-    return sum.value();
-}
-constexpr std::uint64_t kReferenceTurnsFingerprint = 15821853167826907772u;
-#endif
-
 TEST_P(BenchPictures, KeepTheirChecksum)
 {
     const PictureCase& c = GetParam();
@@ -168,17 +139,7 @@ TEST_P(BenchPictures, KeepTheirChecksum)
     tpumoliste plain = pictureFor(c);
     drawPlainly(plain, view, program);
     const Picture picture = checksumOf(plain, c.background);
-#if defined(__i386__)
-    static const bool referenceLibm = turnsFingerprint() == kReferenceTurnsFingerprint;
-#else
-    constexpr bool referenceLibm = true;
-#endif
-    if (referenceLibm || picture.checksum == c.checksum)
-        EXPECT_EQ(picture.checksum, c.checksum);
-    else
-        RecordProperty("checksum",
-                       "not compared: this libm's cosines and sines of the turns "
-                       "differ from those the checksum was taken with");
+    EXPECT_EQ(picture.checksum, c.checksum);
     EXPECT_GT(picture.drawnPixels, 100u) << "the drawing shows next to nothing";
 
     // The window's redraw: twice, the second from what the first kept.
@@ -206,8 +167,8 @@ TEST_P(BenchPictures, KeepTheirChecksum)
 // background, the glyph hidden.
 // farwalk, spiral and distinct turn by angles whose sine or cosine glibc rounds otherwise than the
 // correctly rounded values (mpmath's, which tests/turtle holds correctSinCos to); their sums were
-// taken anew from the plain replay when the turns became correctly rounded, and WebAssembly gives
-// the same.
+// taken anew from the plain replay when the turns became correctly rounded, and WebAssembly and
+// 32-bit x86 give the same.
 constexpr PictureCase kCases[] = {
     { "sphere", 200'000, 378, 436, 30, 20, 10, clWhite, true, 11701812756383637844u },
     { "walk", 200'000, 378, 436, 30, 20, 10, clWhite, true, 17751547794011803792u },
