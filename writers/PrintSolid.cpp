@@ -48,6 +48,9 @@ constexpr double kCrumbFraction = 0.1;
 // or facet: the mesher's vertices lie within a step of the surface, settling moves them by at
 // most kMostSettle.
 constexpr double kNearSurface = 2;
+// The cells in which the tubes near a point are looked for, as a part of the distance at which
+// they matter: smaller cells hold fewer tubes that are too far, but take more looking up.
+constexpr double kTubeCell = 0.7;
 // A tube within this many sampling steps of the nearest one counts as coinciding with it when
 // the colour of a facet is chosen.
 constexpr double kSameTube = 1e-3;
@@ -61,15 +64,6 @@ struct Segment
     Vec3d a, b;
     std::uint32_t colour;
 };
-
-double segmentDistance(const Vec3d& p, const Segment& s)
-{
-    const Vec3d ab = s.b - s.a;
-    const Vec3d ap = p - s.a;
-    const double ab2 = ab.lengthSqr();
-    const double t = ab2 > 0 ? std::clamp(ap.dot(ab) / ab2, 0.0, 1.0) : 0.0;
-    return (ap - ab * t).length();
-}
 
 std::int64_t blockOf(double index)
 {
@@ -158,77 +152,293 @@ private:
     std::vector<std::uint32_t> members_;
 };
 
-// The segments by the cells of a grid they pass through, cells as large as the distance at
-// which a tube still matters for a point of the surface; a point's tubes are those of its cell
-// and the cells round it.
+// A tube's axis made ready for many distance queries: no division and no root in the loop that
+// finds the nearest axis among many.
+struct Axis
+{
+    Vec3d a, d; // start, and end less start
+    double inverse; // 1 / |d|², 0 for an axis of no length
+    std::uint32_t colour;
+
+    explicit Axis(const Segment& s)
+        : a(s.a)
+        , d(s.b - s.a)
+        , inverse(d.lengthSqr() > 0 ? 1 / d.lengthSqr() : 0)
+        , colour(s.colour)
+    {
+    }
+
+    double along(const Vec3d& p) const { return std::clamp((p - a).dot(d) * inverse, 0.0, 1.0); }
+    Vec3d foot(const Vec3d& p) const { return a + d * along(p); }
+    double distanceSqr(const Vec3d& p) const { return (p - foot(p)).lengthSqr(); }
+};
+
+// The segments by the cells of a grid they pass through; the segments within a distance of a
+// cell are those of the cells round it.
 class TubeIndex
 {
 public:
+    using Cell = std::array<std::int64_t, 3>;
+
+    // cell: the side wished for, made larger where the model is so large that the cells would
+    // not be numbered in 21 bits an axis.
     TubeIndex(const std::vector<Segment>& segments, double cell)
-        : cell_(cell)
     {
-        std::vector<std::pair<BlockKey, std::uint32_t>> pairs;
-        pairs.reserve(segments.size() * 2);
-        for (std::uint32_t i = 0; i < segments.size(); ++i) {
-            // The cells the axis passes through, one after the other.
-            const Vec3d a = segments[i].a / cell;
-            const Vec3d b = segments[i].b / cell;
-            const Vec3d d = b - a;
-            std::array<std::int64_t, 3> at {}, end {}, step {};
-            std::array<double, 3> next {}, delta {};
-            std::int64_t count = 1;
+        double extent = 1;
+        for (const Segment& s : segments) {
             for (int k = 0; k < 3; ++k) {
-                at[k] = std::int64_t(std::floor(a[k]));
-                end[k] = std::int64_t(std::floor(b[k]));
-                step[k] = d[k] > 0 ? 1 : -1;
-                next[k] = d[k] != 0 ? ((at[k] + (d[k] > 0 ? 1 : 0)) - a[k]) / d[k] : INFINITY;
-                delta[k] = d[k] != 0 ? std::fabs(1 / d[k]) : INFINITY;
-                count += std::abs(end[k] - at[k]);
-            }
-            for (std::int64_t n = 0; n < count; ++n) {
-                pairs.emplace_back(blockKey(at[0], at[1], at[2]), i);
-                if (at == end) {
-                    break;
-                }
-                int k = next[0] < next[1] ? 0 : 1;
-                k = next[2] < next[k] ? 2 : k;
-                at[k] += step[k];
-                next[k] += delta[k];
+                extent = std::max({ extent, std::fabs(s.a[k]), std::fabs(s.b[k]) });
             }
         }
+        cell_ = std::max(cell, extent / double(kBlockBias / 4));
+        std::vector<std::vector<std::pair<BlockKey, std::uint32_t>>> parts(
+            (segments.size() + kPart - 1) / kPart);
+        tbb::parallel_for(std::size_t(0), parts.size(), [&](std::size_t part) {
+            const std::size_t last = std::min(segments.size(), (part + 1) * kPart);
+            for (std::size_t i = part * kPart; i < last; ++i) {
+                passedCells(segments[i], std::uint32_t(i), parts[part]);
+            }
+        });
+        std::size_t total = 0;
+        for (const auto& p : parts) {
+            total += p.size();
+        }
+        std::vector<std::pair<BlockKey, std::uint32_t>> pairs;
+        pairs.reserve(total);
+        for (auto& p : parts) {
+            pairs.insert(pairs.end(), p.begin(), p.end());
+            p = {};
+        }
         tbb::parallel_sort(pairs.begin(), pairs.end());
-        keys_.reserve(pairs.size());
-        members_.reserve(pairs.size());
-        for (const auto& [key, segment] : pairs) {
-            keys_.push_back(key);
-            members_.push_back(segment);
+        keys_.resize(pairs.size());
+        members_.resize(pairs.size());
+        tbb::parallel_for(std::size_t(0), pairs.size(), [&](std::size_t k) {
+            keys_[k] = pairs[k].first;
+            members_[k] = pairs[k].second;
+        });
+        // Looking up a column costs one probe instead of a search through all cells.
+        for (std::size_t k = 0; k < keys_.size();) {
+            const BlockKey column = keys_[k] >> 21;
+            const std::size_t first = k;
+            while (k < keys_.size() && keys_[k] >> 21 == column) {
+                ++k;
+            }
+            columns_.emplace(column, std::pair(std::uint32_t(first), std::uint32_t(k)));
         }
     }
 
-    // Calls f with every segment that passes within a cell of p, some more than once.
-    template<typename F> void near(const Vec3d& p, F f) const
+    double cell() const { return cell_; }
+
+    Cell cellOf(const Vec3d& p) const
     {
-        const std::int64_t x = std::int64_t(std::floor(p.x() / cell_));
-        const std::int64_t y = std::int64_t(std::floor(p.y() / cell_));
-        const std::int64_t z = std::int64_t(std::floor(p.z() / cell_));
-        for (std::int64_t i = x - 1; i <= x + 1; ++i) {
-            for (std::int64_t j = y - 1; j <= y + 1; ++j) {
-                for (std::int64_t k = z - 1; k <= z + 1; ++k) {
-                    const BlockKey key = blockKey(i, j, k);
-                    const auto [from, to] = std::equal_range(keys_.begin(), keys_.end(), key);
-                    for (auto m = from; m != to; ++m) {
-                        f(members_[std::size_t(m - keys_.begin())]);
-                    }
+        return { std::int64_t(std::floor(p.x() / cell_)), std::int64_t(std::floor(p.y() / cell_)),
+                 std::int64_t(std::floor(p.z() / cell_)) };
+    }
+
+    Vec3d centreOf(const Cell& c) const
+    {
+        return Vec3d(double(c[0]) + 0.5, double(c[1]) + 0.5, double(c[2]) + 0.5) * cell_;
+    }
+
+    static BlockKey keyOf(const Cell& c) { return key(c[0], c[1], c[2]); }
+
+    // The rings of cells round a cell that hold every segment within distance of a point in it.
+    int ringsFor(double distance) const { return int(std::ceil(distance / cell_)); }
+
+    // Every segment that passes through a cell within rings of c, once for each such cell, in
+    // the cells' order.
+    void gather(const Cell& c, int rings, std::vector<std::uint32_t>& out) const
+    {
+        out.clear();
+        for (std::int64_t x = c[0] - rings; x <= c[0] + rings; ++x) {
+            for (std::int64_t y = c[1] - rings; y <= c[1] + rings; ++y) {
+                // Cells along z have consecutive keys.
+                const auto column = columns_.find(key(x, y, 0) >> 21);
+                if (column == columns_.end()) {
+                    continue;
+                }
+                const auto begin = keys_.begin() + column->second.first;
+                const auto end = keys_.begin() + column->second.second;
+                const auto from = std::lower_bound(begin, end, key(x, y, c[2] - rings));
+                const auto to = std::upper_bound(from, end, key(x, y, c[2] + rings));
+                for (auto m = from; m != to; ++m) {
+                    out.push_back(members_[std::size_t(m - keys_.begin())]);
                 }
             }
         }
     }
 
 private:
-    double cell_;
+    // Segments whose cells are found by one task.
+    static constexpr std::size_t kPart = 1 << 14;
+
+    // Cells within the numbering's range have consecutive keys along z.
+    static BlockKey key(std::int64_t x, std::int64_t y, std::int64_t z)
+    {
+        return (static_cast<BlockKey>(x + kBlockBias) << 42)
+            + (static_cast<BlockKey>(y + kBlockBias) << 21) + static_cast<BlockKey>(z + kBlockBias);
+    }
+
+    // The cells the axis passes through, one after the other.
+    void passedCells(const Segment& s, std::uint32_t i,
+                     std::vector<std::pair<BlockKey, std::uint32_t>>& pairs) const
+    {
+        const Vec3d a = s.a / cell_;
+        const Vec3d b = s.b / cell_;
+        const Vec3d d = b - a;
+        std::array<std::int64_t, 3> at {}, end {}, step {};
+        std::array<double, 3> next {}, delta {};
+        std::int64_t count = 1;
+        for (int k = 0; k < 3; ++k) {
+            at[k] = std::int64_t(std::floor(a[k]));
+            end[k] = std::int64_t(std::floor(b[k]));
+            step[k] = d[k] > 0 ? 1 : -1;
+            next[k] = d[k] != 0 ? ((double(at[k]) + (d[k] > 0 ? 1 : 0)) - a[k]) / d[k] : INFINITY;
+            delta[k] = d[k] != 0 ? std::fabs(1 / d[k]) : INFINITY;
+            count += std::abs(end[k] - at[k]);
+        }
+        for (std::int64_t n = 0; n < count; ++n) {
+            pairs.emplace_back(key(at[0], at[1], at[2]), i);
+            if (at == end) {
+                break;
+            }
+            int k = next[0] < next[1] ? 0 : 1;
+            k = next[2] < next[k] ? 2 : k;
+            at[k] += step[k];
+            next[k] += delta[k];
+        }
+    }
+
+    double cell_ = 1;
     std::vector<BlockKey> keys_;
     std::vector<std::uint32_t> members_;
+    // The cells of each column along z, by the column's x and y.
+    std::unordered_map<BlockKey, std::pair<std::uint32_t, std::uint32_t>> columns_;
 };
+
+// The points grouped by the cell of the index they lie in: work(cell, first, last) is called in
+// parallel for each group, with the points' numbers from first to last.
+template<typename F>
+void forEachCell(const std::vector<Vec3d>& points, const TubeIndex& index, F work)
+{
+    std::vector<std::pair<BlockKey, std::uint32_t>> order(points.size());
+    tbb::parallel_for(std::size_t(0), points.size(), [&](std::size_t i) {
+        order[i] = { TubeIndex::keyOf(index.cellOf(points[i])), std::uint32_t(i) };
+    });
+    tbb::parallel_sort(order.begin(), order.end());
+    std::vector<std::uint32_t> numbers(order.size());
+    std::vector<std::size_t> starts;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        numbers[k] = order[k].second;
+        if (k == 0 || order[k].first != order[k - 1].first) {
+            starts.push_back(k);
+        }
+    }
+    starts.push_back(order.size());
+    order = {};
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, starts.size() - 1, 8),
+                      [&](const tbb::blocked_range<std::size_t>& range) {
+                          for (std::size_t g = range.begin(); g < range.end(); ++g) {
+                              const std::uint32_t* first = numbers.data() + starts[g];
+                              const std::uint32_t* last = numbers.data() + starts[g + 1];
+                              work(index.cellOf(points[*first]), first, last);
+                          }
+                      });
+}
+
+// Axes side by side, one array for each of their numbers, so that the distances of a point from
+// all of them are found in one loop the compiler runs on several axes at once.
+class AxisSet
+{
+public:
+    void clear()
+    {
+        for (std::vector<double>* v : { &ax_, &ay_, &az_, &dx_, &dy_, &dz_, &inverse_ }) {
+            v->clear();
+        }
+        colour_.clear();
+    }
+
+    void add(const Axis& a)
+    {
+        ax_.push_back(a.a.x());
+        ay_.push_back(a.a.y());
+        az_.push_back(a.a.z());
+        dx_.push_back(a.d.x());
+        dy_.push_back(a.d.y());
+        dz_.push_back(a.d.z());
+        inverse_.push_back(a.inverse);
+        colour_.push_back(a.colour);
+    }
+
+    // The k-th axis of from.
+    void add(const AxisSet& from, std::size_t k)
+    {
+        ax_.push_back(from.ax_[k]);
+        ay_.push_back(from.ay_[k]);
+        az_.push_back(from.az_[k]);
+        dx_.push_back(from.dx_[k]);
+        dy_.push_back(from.dy_[k]);
+        dz_.push_back(from.dz_[k]);
+        inverse_.push_back(from.inverse_[k]);
+        colour_.push_back(from.colour_[k]);
+    }
+
+    std::size_t size() const { return ax_.size(); }
+    std::uint32_t colour(std::size_t k) const { return colour_[k]; }
+
+    // The squared distances of p from every axis, into out.
+    void distancesSqr(const Vec3d& p, std::vector<double>& out) const
+    {
+        const std::size_t n = size();
+        out.resize(n);
+        const double px = p.x(), py = p.y(), pz = p.z();
+        const double* __restrict ax = ax_.data();
+        const double* __restrict ay = ay_.data();
+        const double* __restrict az = az_.data();
+        const double* __restrict dx = dx_.data();
+        const double* __restrict dy = dy_.data();
+        const double* __restrict dz = dz_.data();
+        const double* __restrict inverse = inverse_.data();
+        double* __restrict d = out.data();
+        for (std::size_t k = 0; k < n; ++k) {
+            const double ex = px - ax[k], ey = py - ay[k], ez = pz - az[k];
+            double t = (ex * dx[k] + ey * dy[k] + ez * dz[k]) * inverse[k];
+            t = t > 0 ? t : 0;
+            t = t < 1 ? t : 1;
+            const double fx = ex - dx[k] * t, fy = ey - dy[k] * t, fz = ez - dz[k] * t;
+            d[k] = fx * fx + fy * fy + fz * fz;
+        }
+    }
+
+    // The point of the k-th axis nearest p.
+    Vec3d foot(std::size_t k, const Vec3d& p) const
+    {
+        const Vec3d a(ax_[k], ay_[k], az_[k]), d(dx_[k], dy_[k], dz_[k]);
+        return a + d * std::clamp((p - a).dot(d) * inverse_[k], 0.0, 1.0);
+    }
+
+private:
+    std::vector<double> ax_, ay_, az_, dx_, dy_, dz_, inverse_;
+    std::vector<std::uint32_t> colour_;
+};
+
+// The axes within distance of some point of a cell, in the order of the cells they pass, some
+// more than once.
+void axesNear(const TubeIndex& index, const TubeIndex::Cell& cell, double distance,
+              const std::vector<Axis>& axes, std::vector<std::uint32_t>& scratch, AxisSet& out)
+{
+    const double halfDiagonal = 0.5 * std::sqrt(3.0) * index.cell();
+    index.gather(cell, index.ringsFor(distance), scratch);
+    const Vec3d centre = index.centreOf(cell);
+    const double within = (distance + halfDiagonal) * (distance + halfDiagonal);
+    out.clear();
+    for (const std::uint32_t s : scratch) {
+        if (axes[s].distanceSqr(centre) <= within) {
+            out.add(axes[s]);
+        }
+    }
+}
 
 struct Sampling
 {
@@ -656,38 +866,110 @@ Vec3d toVec(const std::array<float, 3>& v)
     return { v[0], v[1], v[2] };
 }
 
-// The distance of p from the ideal solid's surface: the nearest tube's less the radius, or the
-// bottom's where that is nearer; and the tube that is nearest, the later colour's where several
-// coincide.
-struct Nearest
+// The tubes' axes near a cell, and the nearest tubes of points in it.
+class NearTubes
 {
-    double deviation = 0;
-    std::uint32_t colour = 0;
-    bool found = false;
-};
+public:
+    NearTubes(const std::vector<Axis>& all, const Sampling& sampling)
+        : all_(all)
+        , sampling_(sampling)
+    {
+    }
 
-Nearest nearestTube(const Vec3d& p, const std::vector<Segment>& segments, const TubeIndex& index,
-                    const Sampling& sampling)
-{
-    Nearest n;
-    double least = INFINITY;
-    const double same = kSameTube * sampling.voxel;
-    index.near(p, [&](std::uint32_t s) {
-        const double d = segmentDistance(p, segments[s]);
-        if (d < least - same) {
-            least = d;
-            n.colour = segments[s].colour;
-        } else if (d <= least + same) {
-            least = std::min(least, d);
-            n.colour = std::max(n.colour, segments[s].colour);
+    // The axes within distance of some point of cell.
+    void take(const TubeIndex& index, const TubeIndex::Cell& cell, double distance)
+    {
+        axesNear(index, cell, distance, all_, scratch_, axes_);
+        distance_ = distance;
+    }
+
+    const AxisSet& axes() const { return axes_; }
+
+    // The axes among those taken within reach of p.
+    void within(const Vec3d& p, double reach, AxisSet& near)
+    {
+        axes_.distancesSqr(p, distances_);
+        near.clear();
+        for (std::size_t k = 0; k < distances_.size(); ++k) {
+            if (distances_[k] <= reach * reach) {
+                near.add(axes_, k);
+            }
         }
-    });
-    n.found = std::isfinite(least);
-    // No tube within the cells round it: the point is at least that far out.
-    n.deviation = n.found ? std::fabs(std::max(least - sampling.radius, -p.z()))
-                          : kNearSurface * sampling.voxel;
-    return n;
-}
+    }
+
+    // The distance of p from the ideal solid's surface for a point within the cell taken or as
+    // far beside it as slack: exact where the nearest axis among lies within the distance
+    // taken less slack, found among all axes otherwise.
+    double deviation(const Vec3d& p, double slack, const AxisSet& among)
+    {
+        among.distancesSqr(p, distances_);
+        double least = INFINITY;
+        for (const double d : distances_) {
+            least = std::min(least, d);
+        }
+        least = std::sqrt(least);
+        if (!(least <= distance_ - slack)) {
+            least = leastOfAll(p);
+        }
+        return std::fabs(std::max(least - sampling_.radius, -p.z()));
+    }
+
+    // The colour of the tube nearest p, the later colour's where several coincide, p within the
+    // cell taken.
+    std::uint32_t colourAt(const Vec3d& p)
+    {
+        const double same = kSameTube * sampling_.voxel;
+        axes_.distancesSqr(p, distances_);
+        double least = INFINITY;
+        std::uint32_t colour = 0;
+        for (std::size_t k = 0; k < distances_.size(); ++k) {
+            const double d = std::sqrt(distances_[k]);
+            if (d < least - same) {
+                least = d;
+                colour = axes_.colour(k);
+            } else if (d <= least + same) {
+                least = std::min(least, d);
+                colour = std::max(colour, axes_.colour(k));
+            }
+        }
+        return least + 2 * same <= distance_ ? colour : colourOfAll(p);
+    }
+
+private:
+    double leastOfAll(const Vec3d& p) const
+    {
+        double least = INFINITY;
+        for (const Axis& a : all_) {
+            least = std::min(least, a.distanceSqr(p));
+        }
+        return std::sqrt(least);
+    }
+
+    std::uint32_t colourOfAll(const Vec3d& p) const
+    {
+        const double same = kSameTube * sampling_.voxel;
+        double least = INFINITY;
+        std::uint32_t colour = 0;
+        for (const Axis& a : all_) {
+            const double d = std::sqrt(a.distanceSqr(p));
+            if (d < least - same) {
+                least = d;
+                colour = a.colour;
+            } else if (d <= least + same) {
+                least = std::min(least, d);
+                colour = std::max(colour, a.colour);
+            }
+        }
+        return colour;
+    }
+
+    const std::vector<Axis>& all_;
+    const Sampling& sampling_;
+    std::vector<std::uint32_t> scratch_;
+    AxisSet axes_;
+    std::vector<double> distances_;
+    double distance_ = 0;
+};
 
 // Rounds of moving a vertex onto the ideal surface; at an edge of the bottom or a seam between
 // tubes each round halves the distance or better.
@@ -709,8 +991,8 @@ constexpr double kMostSettle = 2;
 // where that is nearer, by turns, so that a vertex at the bottom's edge comes to lie on it. The
 // mesher places vertices inside their cells and rounds every edge by up to a step; set on the
 // surface, facets keep to it within the curve of a tube across one facet.
-Vec3d settled(Vec3d p, bool nextToBottom, const std::vector<const Segment*>& near,
-              const Sampling& sampling)
+Vec3d settled(Vec3d p, bool nextToBottom, const AxisSet& near, const Sampling& sampling,
+              std::vector<double>& distances)
 {
     const double radius = sampling.radius;
     // On the bottom already, or a corner of a facet that reaches down to it from just above:
@@ -720,23 +1002,21 @@ Vec3d settled(Vec3d p, bool nextToBottom, const std::vector<const Segment*>& nea
     const bool onBottom = p.z() == 0 || (nextToBottom && p.z() < kRimHeight * sampling.voxel);
     for (int round = 0; round < kSettleRounds; ++round) {
         const Vec3d before = p;
+        near.distancesSqr(p, distances);
         double least = INFINITY;
-        const Segment* nearest = nullptr;
-        for (const Segment* s : near) {
-            const double d = segmentDistance(p, *s);
-            if (d < least) {
-                least = d;
-                nearest = s;
+        std::size_t nearest = near.size();
+        for (std::size_t k = 0; k < distances.size(); ++k) {
+            if (distances[k] < least) {
+                least = distances[k];
+                nearest = k;
             }
         }
-        if (nearest == nullptr || (onBottom && least - radius < -sampling.voxel)) {
+        least = std::sqrt(least);
+        if (nearest == near.size() || (onBottom && least - radius < -sampling.voxel)) {
             return p;
         }
         if (onBottom || least - radius >= -p.z()) {
-            const Vec3d ab = nearest->b - nearest->a;
-            const double ab2 = ab.lengthSqr();
-            const double t = ab2 > 0 ? std::clamp((p - nearest->a).dot(ab) / ab2, 0.0, 1.0) : 0.0;
-            const Vec3d axis = nearest->a + ab * t;
+            const Vec3d axis = near.foot(nearest, p);
             if (least > 0) {
                 p = axis + (p - axis) * (radius / least);
             }
@@ -761,27 +1041,21 @@ Vec3d normalOf(const std::vector<std::array<float, 3>>& v, const Triangle& t)
     return (b - a).cross(c - a);
 }
 
-// Every vertex set on the ideal surface, but not where a facet would turn over or a vertex move
-// farther than kMostSettle.
-// The distance from the ideal surface of a point whose nearby tubes are given; a point with none
-// near lies at least as far out as they were looked for.
-double deviationAmong(const Vec3d& p, const std::vector<const Segment*>& near,
-                      const Sampling& sampling)
+std::vector<Vec3d> pointsOf(const std::vector<std::array<float, 3>>& vertices)
 {
-    double least = INFINITY;
-    for (const Segment* s : near) {
-        least = std::min(least, segmentDistance(p, *s));
-    }
-    return std::isfinite(least) ? std::fabs(std::max(least - sampling.radius, -p.z()))
-                                : kNearSurface * sampling.voxel;
+    std::vector<Vec3d> points(vertices.size());
+    tbb::parallel_for(std::size_t(0), vertices.size(),
+                      [&](std::size_t i) { points[i] = toVec(vertices[i]); });
+    return points;
 }
 
-void settleOnTubes(SolidPart& part, const std::vector<Segment>& segments, const TubeIndex& index,
+// Every vertex set on the ideal surface, but not where a facet would turn over or a vertex move
+// farther than kMostSettle.
+void settleOnTubes(SolidPart& part, const std::vector<Axis>& axes, const TubeIndex& index,
                    const Sampling& sampling, SolidReport& report)
 {
-    std::vector<std::array<float, 3>> moved(part.vertices.size());
-    // Each vertex's distance from the ideal surface where it was and where it moved, measured
-    // with the tubes found for it.
+    std::vector<std::array<float, 3>> moved(part.vertices);
+    // Each vertex's distance from the ideal surface where it was and where it moved.
     std::vector<std::array<float, 2>> deviation(part.vertices.size());
     std::vector<char> nextToBottom(part.vertices.size(), 0);
     for (const Triangle& t : part.triangles) {
@@ -793,31 +1067,29 @@ void settleOnTubes(SolidPart& part, const std::vector<Segment>& segments, const 
         }
     }
     // A vertex moves by a few steps at most: the tubes that matter are those near it at first.
-    const double reach = sampling.radius + (kMostSettle + 1) * sampling.voxel;
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, part.vertices.size(), 4096),
-                      [&](const tbb::blocked_range<std::size_t>& range) {
-                          std::vector<const Segment*> near;
-                          for (std::size_t i = range.begin(); i < range.end(); ++i) {
-                              const Vec3d p = toVec(part.vertices[i]);
-                              moved[i] = part.vertices[i];
-                              near.clear();
-                              index.near(p, [&](std::uint32_t s) {
-                                  if (segmentDistance(p, segments[s]) <= reach) {
-                                      near.push_back(&segments[s]);
-                                  }
-                              });
-                              std::sort(near.begin(), near.end());
-                              near.erase(std::unique(near.begin(), near.end()), near.end());
-                              const Vec3d q = settled(p, nextToBottom[i] != 0, near, sampling);
-                              const float there = float(deviationAmong(p, near, sampling));
-                              deviation[i] = { there, there };
-                              if ((q - p).length() <= kMostSettle * sampling.voxel) {
-                                  moved[i] = { float(q.x()), float(q.y()), float(q.z()) };
-                                  deviation[i][1]
-                                      = float(deviationAmong(toVec(moved[i]), near, sampling));
-                              }
-                          }
-                      });
+    const double most = kMostSettle * sampling.voxel;
+    const double reach = sampling.radius + most + sampling.voxel;
+    const std::vector<Vec3d> points = pointsOf(part.vertices);
+    forEachCell(
+        points, index,
+        [&](const TubeIndex::Cell& cell, const std::uint32_t* first, const std::uint32_t* last) {
+            NearTubes tubes(axes, sampling);
+            tubes.take(index, cell, reach);
+            AxisSet near;
+            std::vector<double> distances;
+            for (const std::uint32_t* i = first; i != last; ++i) {
+                const Vec3d& p = points[*i];
+                tubes.within(p, reach, near);
+                const Vec3d q = settled(p, nextToBottom[*i] != 0, near, sampling, distances);
+                const float there = float(tubes.deviation(p, 0, near));
+                deviation[*i] = { there, there };
+                const double by = (q - p).length();
+                if (by <= most) {
+                    moved[*i] = { float(q.x()), float(q.y()), float(q.z()) };
+                    deviation[*i][1] = float(tubes.deviation(toVec(moved[*i]), by + 1e-6, near));
+                }
+            }
+        });
     // A facet that would turn over, or shrink to a sliver (three corners along the bottom's
     // straight edge), keeps its corners where the mesher put them; putting them back can spoil
     // a neighbour, so this goes round until nothing changes.
@@ -844,34 +1116,36 @@ void settleOnTubes(SolidPart& part, const std::vector<Segment>& segments, const 
 
 // Colours the facets and measures how far their centres keep from the ideal solid; the vertices
 // were measured as they settled.
-void measureAndColour(SolidPart& part, const std::vector<Segment>& segments, const TubeIndex& index,
+void measureAndColour(SolidPart& part, const std::vector<Axis>& axes, const TubeIndex& index,
                       const Sampling& sampling, bool colours, SolidReport& report)
 {
     if (colours) {
         part.triangleColours.assign(part.triangles.size(), 0);
     }
+    std::vector<Vec3d> centres(part.triangles.size());
+    tbb::parallel_for(std::size_t(0), part.triangles.size(), [&](std::size_t i) {
+        const Triangle& t = part.triangles[i];
+        centres[i]
+            = (toVec(part.vertices[t[0]]) + toVec(part.vertices[t[1]]) + toVec(part.vertices[t[2]]))
+            / 3;
+    });
+    const double reach = sampling.radius + kNearSurface * sampling.voxel;
     std::mutex worst;
-    const auto keepWorst = [&worst, &report](double deviation) {
-        const std::lock_guard<std::mutex> lock(worst);
-        report.deviation = std::max(report.deviation, deviation);
-    };
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, part.triangles.size(), 4096),
-                      [&](const tbb::blocked_range<std::size_t>& range) {
-                          double deviation = 0;
-                          for (std::size_t i = range.begin(); i < range.end(); ++i) {
-                              const Triangle& t = part.triangles[i];
-                              const Vec3d centre
-                                  = (toVec(part.vertices[t[0]]) + toVec(part.vertices[t[1]])
-                                     + toVec(part.vertices[t[2]]))
-                                  / 3;
-                              const Nearest n = nearestTube(centre, segments, index, sampling);
-                              deviation = std::max(deviation, n.deviation);
-                              if (colours) {
-                                  part.triangleColours[i] = n.colour;
-                              }
-                          }
-                          keepWorst(deviation);
-                      });
+    forEachCell(
+        centres, index,
+        [&](const TubeIndex::Cell& cell, const std::uint32_t* first, const std::uint32_t* last) {
+            NearTubes tubes(axes, sampling);
+            tubes.take(index, cell, reach);
+            double deviation = 0;
+            for (const std::uint32_t* i = first; i != last; ++i) {
+                deviation = std::max(deviation, tubes.deviation(centres[*i], 0, tubes.axes()));
+                if (colours) {
+                    part.triangleColours[*i] = tubes.colourAt(centres[*i]);
+                }
+            }
+            const std::lock_guard<std::mutex> lock(worst);
+            report.deviation = std::max(report.deviation, deviation);
+        });
 }
 
 // The tubes' axes in millimetres on the bed: turned, scaled, the box centred on x = y = 0 and the
@@ -950,9 +1224,15 @@ SolidPart buildSolid(const std::vector<tvektor>& points, const std::vector<Print
         progress.at(85);
         checkCancel(control);
         keepTubePieces(part, shape.radius, result);
-        const TubeIndex tubes(segments, shape.radius + kNearSurface * shape.voxel);
-        settleOnTubes(part, segments, tubes, sampling, result);
-        measureAndColour(part, segments, tubes, sampling, colours, result);
+        std::vector<Axis> axes;
+        axes.reserve(segments.size());
+        for (const Segment& s : segments) {
+            axes.emplace_back(s);
+        }
+        const TubeIndex tubes(segments,
+                              kTubeCell * (shape.radius + (kMostSettle + 1) * shape.voxel));
+        settleOnTubes(part, axes, tubes, sampling, result);
+        measureAndColour(part, axes, tubes, sampling, colours, result);
         progress.at(100);
     });
     if (colours) {

@@ -6,6 +6,7 @@
 #include "writers/ModelLayout.h"
 
 #include <gtest/gtest.h>
+#include <tbb/global_control.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <numeric>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 namespace {
 
@@ -478,4 +480,37 @@ TEST(PrintModel, ThreeMfIsOneObjectWhoseFacetsCarryTheirPenColours)
     EXPECT_NEAR(facts.high[1], 6, kTolerance);
     EXPECT_EQ(facts.low[2], 0.0);
     EXPECT_EQ(facts.volume, factsOf(model.solid).volume);
+}
+
+TEST(PrintModel, TheFilesAreTheSameWhateverTheNumberOfThreads)
+{
+    // A walk in space in three colours, long enough for many blocks and cells of work.
+    tpumoliste liste;
+    std::uint32_t state = 7;
+    const auto next = [&state](std::uint32_t n) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % n;
+    };
+    constexpr TColor kColours[] = { clBlack, clRed, kNavy };
+    for (int i = 0; i < 200; ++i) {
+        const std::uint8_t code = std::uint8_t(1 + next(8));
+        const double value = code <= 2 ? 5 + next(30) : 30.0 * (1 + next(4));
+        liste.anfuegen(tbefehl { code, value, kColours[next(3)], true });
+    }
+    TubeSettings tubes;
+    tubes.bed = { 40, 40, 40 };
+    const auto files = [&] {
+        const PrintModel model = buildPrintModel(liste, PictureSettings {}, tubes, true);
+        std::ostringstream stl, threeMf;
+        writeStlModel(stl, model);
+        write3mfModel(threeMf, model);
+        return std::tuple(stl.str(), threeMf.str(), model.report.deviation);
+    };
+    const auto [stl, threeMf, deviation] = files();
+    const tbb::global_control one(tbb::global_control::max_allowed_parallelism, 1);
+    const auto [stlOne, threeMfOne, deviationOne] = files();
+    EXPECT_GT(stl.size(), 100000u);
+    EXPECT_TRUE(stl == stlOne);
+    EXPECT_TRUE(threeMf == threeMfOne);
+    EXPECT_EQ(deviation, deviationOne);
 }
