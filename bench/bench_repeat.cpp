@@ -43,9 +43,7 @@ void BM_RepeatAgainstAppend(benchmark::State& state)
     const auto n = static_cast<std::size_t>(state.range(0));
     const std::vector<tbefehl> program = sphereProgram(n);
     TForm1 form(std::make_unique<SilentDialogs>());
-    for (const tbefehl& b : program)
-        form.pumoliste.anfuegen(b);
-    form.listAppended();
+    form.document().append(program);
 
     PhaseClock repeatClock;
     PhaseClock appendClock;
@@ -53,11 +51,7 @@ void BM_RepeatAgainstAppend(benchmark::State& state)
         // The whole drawing once more: n commands appended.
         repeatClock.run([&] { form.Wiederholen({ n, 1 }); });
         takeOff(form, n);
-        appendClock.run([&] {
-            for (const tbefehl& b : program)
-                form.pumoliste.anfuegen(b);
-            form.listAppended();
-        });
+        appendClock.run([&] { form.document().append(program); });
         takeOff(form, n);
     }
     const auto perIteration = benchmark::Counter::kAvgIterations;

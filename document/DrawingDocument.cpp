@@ -3,10 +3,12 @@
 #include "commands/CommandSet.h"
 #include "commands/FileNaming.h"
 #include "commands/NumberInput.h"
+#include "commands/RecordBudget.h"
 #include "document/ProjectedExtent.h"
 #include "document/ZoomSteps.h"
 #include "engine/Redraw.h"
 #include "files/DrawingFolder.h"
+#include "files/ListMirrorReading.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,24 +26,34 @@ constexpr int kFarOut = 1 << 24;
 
 DrawingDocument::DrawingDocument() = default;
 
+DrawingDocument::~DrawingDocument()
+{
+    for (DrawingObserver* observer : observers_)
+        std::erase(observer->followed_, &observers_);
+}
+
 void DrawingDocument::subscribe(DrawingObserver& observer)
 {
-    if (std::find(observers_.cbegin(), observers_.cend(), &observer) == observers_.cend())
-        observers_.push_back(&observer);
+    if (std::find(observers_.cbegin(), observers_.cend(), &observer) != observers_.cend())
+        return;
+    observers_.push_back(&observer);
+    observer.followed_.push_back(&observers_);
 }
 
 void DrawingDocument::unsubscribe(DrawingObserver& observer)
 {
-    observers_.erase(std::remove(observers_.begin(), observers_.end(), &observer),
-                     observers_.end());
+    std::erase(observers_, &observer);
+    std::erase(observer.followed_, &observers_);
 }
 
 template<class Call> void DrawingDocument::tell(Call call)
 {
-    // A copy: an observer may leave while it is told.
+    // A copy: an observer may leave, or end, while it is told; one that has left by the time its
+    // turn comes is not told.
     const std::vector<DrawingObserver*> observers = observers_;
     for (DrawingObserver* observer : observers)
-        call(*observer);
+        if (std::find(observers_.cbegin(), observers_.cend(), observer) != observers_.cend())
+            call(*observer);
 }
 
 void DrawingDocument::drawn(const PictureChange& change)
@@ -156,12 +168,24 @@ void DrawingDocument::clear()
 {
     pumoliste_.loeschen();
     // The mirror keeps what was cleared, for restoring it.
-    mirror_.followClearing(pumoliste_.records());
+    const bool kept = followList(true);
     tell([](DrawingObserver& o) { o.changed(0); });
     viewTurnedBack();
     tell([](DrawingObserver& o) { o.viewChanged(); });
     redrawPicture(0, 0, 0);
     drawn(PictureChange {});
+    if (kept)
+        tell([](DrawingObserver& o) { o.keptWorkChanged(); });
+}
+
+bool DrawingDocument::followList(bool clearing)
+{
+    const bool heldCleared = mirror_.holdsCleared();
+    if (clearing)
+        mirror_.followClearing(pumoliste_.records());
+    else
+        mirror_.follow(pumoliste_.records());
+    return heldCleared != mirror_.holdsCleared();
 }
 
 void DrawingDocument::viewTurnedBack()
@@ -175,13 +199,15 @@ void DrawingDocument::viewTurnedBack()
 void DrawingDocument::listChanged(std::size_t firstRow, std::size_t countBefore)
 {
     // The mirror follows first: should drawing fail, the work is kept all the same.
-    mirror_.follow(pumoliste_.records());
+    const bool kept = followList();
     const bool byOne = drawnWhole_ && drawnCount_ == countBefore
         && (pumoliste_.count() == countBefore + 1 || pumoliste_.count() + 1 == countBefore);
     const TPoint penBefore = drawnPen_;
     tell([firstRow](DrawingObserver& o) { o.changed(firstRow); });
     redrawPicture(0, 0, 0);
     drawn(byOne ? changeOfOneCommand(penBefore, pumoliste_.Canvas().PenPos()) : PictureChange {});
+    if (kept)
+        tell([](DrawingObserver& o) { o.keptWorkChanged(); });
 }
 
 PictureChange DrawingDocument::changeOfOneCommand(TPoint before, TPoint after) const
@@ -208,7 +234,7 @@ PictureChange DrawingDocument::changeOfOneCommand(TPoint before, TPoint after) c
 
 std::int32_t DrawingDocument::read(const std::string& path, bool asListName)
 {
-    // A left drawing is read as the list's own file would be, without taking its name.
+    // A drawing kept elsewhere is read as the list's own file would be, without taking its name.
     if (asListName) {
         pumoliste_.dateiname = path;
         tell([](DrawingObserver& o) { o.fileNameChanged(); });
@@ -224,13 +250,20 @@ std::int32_t DrawingDocument::read(const std::string& path, bool asListName)
         listChanged(before, before);
         throw;
     }
-    mirror_.follow(pumoliste_.records());
+    showRead(before);
+    return 0;
+}
+
+void DrawingDocument::showRead(std::size_t before)
+{
+    const bool kept = followList();
     tell([before](DrawingObserver& o) { o.changed(before); });
     viewTurnedBack();
     tell([](DrawingObserver& o) { o.viewChanged(); });
     redrawPicture(0, 0, 0);
     drawn(PictureChange {});
-    return 0;
+    if (kept)
+        tell([](DrawingObserver& o) { o.keptWorkChanged(); });
 }
 
 std::int32_t DrawingDocument::open(const std::string& path)
@@ -264,27 +297,94 @@ void DrawingDocument::keepIn(const std::string& folder, std::size_t kept)
 
 bool DrawingDocument::offersLeftDrawing() const
 {
-    return !drawingFolder_.empty() && DrawingFolder(drawingFolder_).hasLeftDrawing();
+    return mirror_.holdsCleared()
+        || (!drawingFolder_.empty() && DrawingFolder(drawingFolder_).hasLeftDrawing());
 }
 
-std::int32_t DrawingDocument::restore()
+Restoration DrawingDocument::restore()
 {
+    if (mirror_.holdsCleared())
+        return restoreCleared();
+    Restoration done;
     std::optional<LockedFile> left;
     if (!drawingFolder_.empty())
         left = DrawingFolder(drawingFolder_).claimNewest();
     if (!left) {
         tell([](DrawingObserver& o) { o.keptWorkChanged(); });
-        return 0;
+        return done;
     }
-    const std::int32_t fehler = read(left->path, false);
-    if (fehler != 0)
-        return fehler;
+    // The budget of a list that files are read into, as opening one has it.
+    const std::uint64_t listRecords = kCommandListBudget / sizeof(tbefehl);
+    const std::uint64_t room
+        = listRecords > pumoliste_.count() ? listRecords - pumoliste_.count() : 0;
+    done.budget = std::min(room, recordsMemoryHolds());
+    done.path = left->path;
+    const LeftDrawing found = examineLeftDrawing(left->path, done.budget);
+    done.info = found.info;
+    switch (found.state) {
+    case LeftDrawing::State::tooLarge:
+        // Left as it is, for a start with more memory.
+        done.outcome = Restoration::Outcome::tooLarge;
+        return done;
+    case LeftDrawing::State::empty:
+    case LeftDrawing::State::damaged:
+        done.outcome = found.state == LeftDrawing::State::empty ? Restoration::Outcome::empty
+                                                                : Restoration::Outcome::damaged;
+        done.aside = DrawingFolder::setAside(*left);
+        left.reset();
+        tell([](DrawingObserver& o) { o.keptWorkChanged(); });
+        return done;
+    case LeftDrawing::State::restorable:
+        break;
+    }
+    const std::size_t before = pumoliste_.count();
+    const auto take = [this](const tbefehl* records, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i)
+            pumoliste_.anfuegen(records[i]);
+    };
+    try {
+        readLeftDrawing(left->path, found.info.count, take);
+    } catch (...) {
+        showRead(before);
+        throw;
+    }
+    // The view is turned back as after opening a file.
+    showRead(before);
     // Now in this window's own mirror, the drawing is no longer offered on its own.
     if (mirror_.keeping())
         DrawingFolder::discard(*left);
     left.reset();
     tell([](DrawingObserver& o) { o.keptWorkChanged(); });
-    return 0;
+    done.outcome = Restoration::Outcome::restored;
+    return done;
+}
+
+Restoration DrawingDocument::restoreCleared()
+{
+    Restoration done;
+    done.path = mirror_.path();
+    done.info.count = mirror_.count();
+    done.info.total = done.info.count;
+    done.info.cleared = true;
+    const std::size_t before = pumoliste_.count();
+    const auto take = [this](const tbefehl* records, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i)
+            pumoliste_.anfuegen(records[i]);
+    };
+    try {
+        readLeftDrawing(mirror_.path(), done.info.count, take);
+    } catch (...) {
+        mirror_.takeBackCleared();
+        showRead(before);
+        tell([](DrawingObserver& o) { o.keptWorkChanged(); });
+        throw;
+    }
+    // The records are the list's again, and the mirror's file already holds them.
+    mirror_.takeBackCleared();
+    showRead(before);
+    tell([](DrawingObserver& o) { o.keptWorkChanged(); });
+    done.outcome = Restoration::Outcome::cleared;
+    return done;
 }
 
 std::int32_t DrawingDocument::restoreFrom(const std::string& path)

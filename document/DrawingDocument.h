@@ -4,6 +4,7 @@
 #include "commands/Pumoliste_U.h"
 #include "document/DrawingObserver.h"
 #include "document/PictureChange.h"
+#include "document/Restoration.h"
 #include "document/ViewAngles.h"
 #include "engine/ListDrawing.h"
 #include "engine/ReplayState.h"
@@ -37,7 +38,10 @@ public:
     DrawingDocument();
     DrawingDocument(const DrawingDocument&) = delete;
     DrawingDocument& operator=(const DrawingDocument&) = delete;
+    // Lets go of every observer still subscribed; none hears of this document again.
+    ~DrawingDocument();
 
+    // Observers hear of each change in the order they subscribed; subscribing twice is once.
     void subscribe(DrawingObserver& observer);
     void unsubscribe(DrawingObserver& observer);
 
@@ -84,17 +88,25 @@ public:
     // The user's state folder in which the mirror is kept (none when empty); left drawings
     // besides the newest `kept` are removed.
     void keepIn(const std::string& folder, std::size_t kept);
-    // Whether an ended window left a drawing to restore.
+    // Whether there is a drawing to restore: the one "Alles löschen" cleared, or one an ended
+    // window left.
     bool offersLeftDrawing() const;
-    // Appends the newest left drawing as open does, but the list keeps its name and the view
-    // stays; the drawing is no longer offered once this window's mirror keeps it.
-    std::int32_t restore();
+    // Brings back what "Alles löschen" cleared, or else appends the newest drawing an ended
+    // window left, as far as its companion vouches for it and within the budget of a file's
+    // reading, as open does; the list keeps its name. A left drawing is no longer offered once
+    // this window's mirror keeps it; an empty or damaged one is set aside. Faults of reading
+    // leave as exceptions, after the records read have been shown.
+    Restoration restore();
     // Appends the command file at path as restore() appends a left drawing, for a drawing kept
     // elsewhere (the browser's storage): the list keeps its name, the view turns back.
     std::int32_t restoreFrom(const std::string& path);
     // Leaves the mirror for a later start and empties the list, as closing the window does.
     void leave();
     bool keepsWork() const { return mirror_.keeping(); }
+    // The error number of the mirror's first failure to keep the list, 0 while none happened,
+    // and the folder it keeps the list in.
+    int keepingFailure() const { return mirror_.failure(); }
+    const std::string& keepingFolder() const { return drawingFolder_; }
 
     // Turns the view by dx, dy and dz degrees about the global axes and draws the picture; the
     // one redraw, for every change.
@@ -128,6 +140,12 @@ private:
     // What happened to the list from firstRow on: the mirror follows, the picture is drawn, the
     // observers hear it.
     void listChanged(std::size_t firstRow, std::size_t countBefore);
+    // The mirror follows the list (clearing: "Alles löschen" emptied it); true when whether it
+    // holds a cleared drawing changed with it, which observers hear as keptWorkChanged.
+    bool followList(bool clearing = false);
+    // Records were read in from before on: kept, shown, the view turned back, drawn.
+    void showRead(std::size_t before);
+    Restoration restoreCleared();
     void viewTurnedBack();
     void redrawPicture(double dx, double dy, double dz);
     void drawn(const PictureChange& change);

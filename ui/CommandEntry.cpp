@@ -1,6 +1,5 @@
 #include "commands/CommandSet.h"
 #include "commands/ErrorMessages.h"
-#include "commands/NumberInput.h"
 #include "ui/TColorGrid.h"
 #include "ui/TPaintBox.h"
 #include "ui/Vezodoziri3_U.h"
@@ -13,7 +12,6 @@
 #include <QRadioButton>
 
 #include <array>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -46,22 +44,10 @@ void TForm1::Fehlermeldung()
 
 void TForm1::Eingabe(QLineEdit* edit, double& wert, double min, double max)
 {
-    fehler = 0;
-    const double previous = wert;
-    const std::string text = edit->text().toStdString();
-    if (const auto number = convertInput(text, decimalSeparator_)) {
-        wert = *number;
-    } else {
-        wert = previous;
-        fehler = 1;
+    fehler = DrawingDocument::checkValue(edit->text().toStdString(), decimalSeparator_, wert, min,
+                                         max);
+    if (fehler > 0)
         focusAndSelect(edit);
-    }
-    // Written so that a value that compares with nothing (NaN) counts as outside as well.
-    if (!(min <= wert && wert <= max)) {
-        wert = previous;
-        fehler = 2;
-        focusAndSelect(edit);
-    }
 }
 
 int TForm1::Radiobuttonindex() const
@@ -76,37 +62,20 @@ int TForm1::Radiobuttonindex() const
 
 void TForm1::Button1Click()
 {
-    tbefehl befehl;
-    std::memset(&befehl, 0, sizeof befehl);
     const int code = Radiobuttonindex();
-    befehl.befehl = static_cast<std::uint8_t>(code);
-    const double limit = kCommands[static_cast<std::size_t>(code - 1)].limit;
-    Eingabe(edits()[static_cast<std::size_t>(code - 1)], befehl.wert, -limit, limit);
+    QLineEdit* const edit = edits()[static_cast<std::size_t>(code - 1)];
+    // The document checks the value as Eingabe does, and appends it with its colour and pen.
+    fehler = document_->append(code, edit->text().toStdString(), decimalSeparator_,
+                               ColorGrid1->ForegroundColor(), CheckBox1->isChecked());
     if (fehler > 0) {
+        focusAndSelect(edit);
         Fehlermeldung();
-        return;
     }
-    befehl.farbe = ColorGrid1->ForegroundColor();
-    befehl.stift = CheckBox1->isChecked();
-    pumoliste.anfuegen(befehl);
-    listAppended();
-}
-
-void TForm1::listAppended()
-{
-    keepList();
-    TabAusgabe(StringGrid1);
-    Zeichnen(0, 0, 0);
 }
 
 void TForm1::Button2Click()
 {
-    tbefehl verworfen;
-    std::memset(&verworfen, 0, sizeof verworfen);
-    pumoliste.entnehmen(verworfen);
-    keepList();
-    TabAusgabe(StringGrid1);
-    Zeichnen(0, 0, 0);
+    document_->undo();
 }
 
 void TForm1::RadioButtonClick(int n)

@@ -3,9 +3,11 @@
 #include "commands/ColourNames.h"
 #include "commands/Pumoliste_U.h"
 #include "commands/TableRow.h"
+#include "document/DrawingDocument.h"
 
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <exception>
@@ -17,9 +19,10 @@ constexpr std::array<const char*, CommandTableModel::kColumns> kHeaders
 
 } // namespace
 
-CommandTableModel::CommandTableModel(const tpumoliste& liste, QObject* parent)
+CommandTableModel::CommandTableModel(std::shared_ptr<const DrawingDocument> document,
+                                     QObject* parent)
     : QAbstractTableModel(parent)
-    , liste_(liste)
+    , document_(std::move(document))
 {
 }
 
@@ -46,6 +49,35 @@ void CommandTableModel::showCommands(std::size_t n)
     }
     // The rows kept may stand for other commands now (a list replaced by one a command longer).
     emit dataChanged(index(0, 0), index(after - 1, kColumns - 1));
+}
+
+void CommandTableModel::changed(std::size_t firstRow)
+{
+    const std::size_t n = document_->list().count();
+    if (firstRow < std::min(shown_, n) || (n > shown_ && firstRow != shown_)
+        || (n < shown_ && firstRow != n)) {
+        // Rows that stay read otherwise now.
+        showCommands(n);
+        return;
+    }
+    if (n == shown_)
+        return;
+    const int before = rowsShowing(shown_);
+    const int after = rowsShowing(n);
+    // The empty row stands for no command; it is the first command's row once there is one.
+    if (after > before) {
+        beginInsertRows({}, before, after - 1);
+        shown_ = n;
+        endInsertRows();
+    } else if (after < before) {
+        beginRemoveRows({}, after, before - 1);
+        shown_ = n;
+        endRemoveRows();
+    } else {
+        shown_ = n;
+    }
+    if (n == 0 || before == 1)
+        emit dataChanged(index(0, 0), index(0, kColumns - 1));
 }
 
 int CommandTableModel::rowsShowing(std::size_t n)
@@ -94,11 +126,12 @@ QString CommandTableModel::cellText(std::size_t row, int column) const
     if (column == 0)
         return QString::fromStdString(rowNumberText(row + 1));
     // Records are read only while they exist; the list may have shrunk since the last rebuild.
-    if (row >= shown_ || row >= liste_.count())
+    const tpumoliste& liste = document_->list();
+    if (row >= shown_ || row >= liste.count())
         return {};
     // Only the asked cell's text, made by the same functions as every other reader's rows, pen
     // rule included.
-    const tbefehl& record = liste_.record(row);
+    const tbefehl& record = liste.record(row);
     switch (column) {
     case 1:
         return QString::fromStdString(commandText(record, decimalSeparator_));

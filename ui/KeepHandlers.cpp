@@ -4,19 +4,14 @@
 #include "ui/Vezodoziri3_U.h"
 
 #include "files/DrawingFolder.h"
-#include "files/ListMirrorReading.h"
-#include "commands/RecordBudget.h"
 
 #include <QAction>
 #include <QDateTime>
 #include <QLocale>
-#include <QTableView>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <string>
 
 namespace {
@@ -77,158 +72,87 @@ QString whenText(std::int64_t seconds)
 
 void TForm1::startKeepingList()
 {
-    const std::string folder = userDrawingFolder();
-    mirror_ = ListMirror(folder);
-    drawingFolder_ = folder;
-    if (!folder.empty())
-        DrawingFolder(folder).prune(kLeftDrawingsKept);
+    document_->keepIn(userDrawingFolder(), kLeftDrawingsKept);
     offerLeftDrawing();
 }
 
-void TForm1::keepList(bool clearing)
+void TForm1::noticeKeepingFailure()
 {
-    const bool heldCleared = mirror_.holdsCleared();
-    if (clearing)
-        mirror_.followClearing(pumoliste.records());
-    else
-        mirror_.follow(pumoliste.records());
-    if (heldCleared != mirror_.holdsCleared())
-        offerLeftDrawing();
-    if (mirror_.failure() != 0 && !keepingFailureShown_) {
-        // Once per window, after the command that found it has been drawn: the pupil works on,
-        // and is told how not to lose the drawing.
-        keepingFailureShown_ = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                dialogs_->showMessage(
-                    this, QStringLiteral("Hinweis"),
-                    QStringLiteral(
-                        "Die Befehle können nicht mehr im Ordner „%1“ gesichert werden (%2).\n"
-                        "Du kannst weiterarbeiten. Speichere deine Zeichnung mit „Datei → "
-                        "Speichern“, damit sie bei einem Absturz nicht verloren geht.")
-                        .arg(shownPath(drawingFolder_), failureReason(mirror_.failure())),
-                    QMessageBox::Warning);
-            },
-            Qt::QueuedConnection);
-    }
+    if (document_->keepingFailure() == 0 || keepingFailureShown_)
+        return;
+    // Once per window, after the command that found it has been drawn: the pupil works on, and
+    // is told how not to lose the drawing.
+    keepingFailureShown_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            dialogs_->showMessage(
+                this, QStringLiteral("Hinweis"),
+                QStringLiteral(
+                    "Die Befehle können nicht mehr im Ordner „%1“ gesichert werden (%2).\n"
+                    "Du kannst weiterarbeiten. Speichere deine Zeichnung mit „Datei → "
+                    "Speichern“, damit sie bei einem Absturz nicht verloren geht.")
+                    .arg(shownPath(document_->keepingFolder()),
+                         failureReason(document_->keepingFailure())),
+                QMessageBox::Warning);
+        },
+        Qt::QueuedConnection);
 }
 
 void TForm1::offerLeftDrawing()
 {
-    Wiederherstellen1->setEnabled(
-        mirror_.holdsCleared()
-        || (!drawingFolder_.empty() && DrawingFolder(drawingFolder_).hasLeftDrawing()));
+    Wiederherstellen1->setEnabled(document_->offersLeftDrawing());
 }
 
 void TForm1::Wiederherstellen1Click()
 {
-    if (mirror_.holdsCleared()) {
-        restoreCleared();
-        return;
-    }
-    std::optional<LockedFile> left;
-    if (!drawingFolder_.empty())
-        left = DrawingFolder(drawingFolder_).claimNewest();
-    if (!left) {
-        offerLeftDrawing();
+    const Restoration done = document_->restore();
+    const ListMirrorInfo& info = done.info;
+    switch (done.outcome) {
+    case Restoration::Outcome::nothing:
         dialogs_->showMessage(this, QStringLiteral("Information"),
                               QStringLiteral("Es gibt keine Zeichnung zum Wiederherstellen."),
                               QMessageBox::Information);
         return;
-    }
-    // The budget of a list that files are read into, as "Öffnen" has it.
-    const std::uint64_t listRecords = kCommandListBudget / sizeof(tbefehl);
-    const std::uint64_t room
-        = listRecords > pumoliste.count() ? listRecords - pumoliste.count() : 0;
-    const std::uint64_t budget = std::min(room, recordsMemoryHolds());
-    const LeftDrawing found = examineLeftDrawing(left->path, budget);
-    switch (found.state) {
-    case LeftDrawing::State::tooLarge:
-        // Left as it is, for a start with more memory.
-        left.reset();
+    case Restoration::Outcome::tooLarge:
         dialogs_->showMessage(
             this, QStringLiteral("Fehler"),
             QStringLiteral("Zu wenig Arbeitsspeicher: die letzte Zeichnung hat %1, "
                            "wiederherstellen lassen sich höchstens %2.")
-                .arg(commandsText(found.info.count), commandsText(budget)),
+                .arg(commandsText(info.count), commandsText(done.budget)),
             QMessageBox::Critical);
         return;
-    case LeftDrawing::State::empty:
-    case LeftDrawing::State::damaged: {
-        const std::string path = left->path;
-        const std::string aside = DrawingFolder::setAside(*left);
-        left.reset();
-        offerLeftDrawing();
-        QString text = found.state == LeftDrawing::State::empty
+    case Restoration::Outcome::empty:
+    case Restoration::Outcome::damaged: {
+        QString text = done.outcome == Restoration::Outcome::empty
             ? QStringLiteral("Die letzte Zeichnung („%1“) enthält keinen gesicherten Befehl.")
-                  .arg(shownPath(path))
+                  .arg(shownPath(done.path))
             : QStringLiteral("Die letzte Zeichnung („%1“) ist beschädigt und wird nicht "
                              "angefügt.")
-                  .arg(shownPath(path));
-        if (!aside.empty())
-            text += QStringLiteral("\nDie Datei liegt jetzt unter „%1“.").arg(shownPath(aside));
+                  .arg(shownPath(done.path));
+        if (!done.aside.empty())
+            text
+                += QStringLiteral("\nDie Datei liegt jetzt unter „%1“.").arg(shownPath(done.aside));
         dialogs_->showMessage(this, QStringLiteral("Fehler"), text, QMessageBox::Critical);
         return;
     }
-    case LeftDrawing::State::restorable:
+    case Restoration::Outcome::cleared:
+        dialogs_->showMessage(this, QStringLiteral("Information"),
+                              QStringLiteral("Wiederhergestellt: %1, die „Alles löschen“ gelöscht "
+                                             "hatte.")
+                                  .arg(commandsText(info.count)),
+                              QMessageBox::Information);
+        return;
+    case Restoration::Outcome::restored:
         break;
     }
-    try {
-        readLeftDrawing(left->path, found.info.count,
-                        [this](const tbefehl* records, std::size_t n) {
-                            for (std::size_t i = 0; i < n; ++i)
-                                pumoliste.anfuegen(records[i]);
-                        });
-    } catch (...) {
-        keepList();
-        TabAusgabe(StringGrid1);
-        Neuzeichnen1Click();
-        throw;
-    }
-    keepList();
-    // Now in this window's own mirror, the drawing is no longer offered on its own.
-    if (mirror_.keeping())
-        DrawingFolder::discard(*left);
-    left.reset();
-    TabAusgabe(StringGrid1);
-    Neuzeichnen1Click();
-    offerLeftDrawing();
     QString text = QStringLiteral("Wiederhergestellt: %1 der Zeichnung %2.")
-                       .arg(commandsText(found.info.count), whenText(found.info.changed));
-    if (found.info.count < found.info.total)
+                       .arg(commandsText(info.count), whenText(info.changed));
+    if (info.count < info.total)
         text += QStringLiteral("\nGesichert waren nur die ersten %1 von %2 Befehlen; die übrigen "
                                "sind verloren.")
-                    .arg(count(found.info.count), count(found.info.total));
-    if (found.info.cleared)
+                    .arg(count(info.count), count(info.total));
+    if (info.cleared)
         text += QStringLiteral("\nDie Zeichnung war mit „Alles löschen“ gelöscht worden.");
     dialogs_->showMessage(this, QStringLiteral("Information"), text, QMessageBox::Information);
-}
-
-void TForm1::restoreCleared()
-{
-    const std::size_t cleared = mirror_.count();
-    try {
-        readLeftDrawing(mirror_.path(), cleared, [this](const tbefehl* records, std::size_t n) {
-            for (std::size_t i = 0; i < n; ++i)
-                pumoliste.anfuegen(records[i]);
-        });
-    } catch (...) {
-        mirror_.takeBackCleared();
-        keepList();
-        TabAusgabe(StringGrid1);
-        Neuzeichnen1Click();
-        throw;
-    }
-    // The records are the list's again, and the mirror's file already holds them.
-    mirror_.takeBackCleared();
-    keepList();
-    TabAusgabe(StringGrid1);
-    Neuzeichnen1Click();
-    offerLeftDrawing();
-    dialogs_->showMessage(this, QStringLiteral("Information"),
-                          QStringLiteral("Wiederhergestellt: %1, die „Alles löschen“ gelöscht "
-                                         "hatte.")
-                              .arg(commandsText(cleared)),
-                          QMessageBox::Information);
 }

@@ -60,22 +60,9 @@ void TForm1::openCommandFile(const QString& path)
 {
     // Either dialog opens next where a file was last chosen.
     fileFolder_ = chosenFolder(path);
-    pumoliste.dateiname = toBytes(path);
-    if (!pumoliste.vorhanden()) {
-        fehler = 3;
+    fehler = document_->open(toBytes(path));
+    if (fehler > 0)
         Fehlermeldung();
-        return;
-    }
-    try {
-        pumoliste.oeffnen();
-    } catch (...) {
-        // The records read before the failure stay in the list, and so in its mirror.
-        keepList();
-        throw;
-    }
-    keepList();
-    TabAusgabe(StringGrid1);
-    Neuzeichnen1Click();
 }
 
 void TForm1::openCommandFiles(const QStringList& paths)
@@ -91,16 +78,9 @@ void TForm1::Speichern1Click()
     if (!chosen)
         return;
     fileFolder_ = chosenFolder(*chosen);
-    const std::string r = toBytes(Dateiname(*chosen));
-    const std::string folder = toBytes(chosenFolder(*chosen));
-    pumoliste.dateiname = r;
-    if (isRefusedFileName(r, folder)) {
-        fehler = 4;
+    fehler = document_->save(toBytes(Dateiname(*chosen)), toBytes(chosenFolder(*chosen)));
+    if (fehler > 0)
         Fehlermeldung();
-        return;
-    }
-    pumoliste.dateiname = folder + r + ".pmo";
-    pumoliste.speichern();
 }
 
 void TForm1::Beenden1Click()
@@ -116,11 +96,8 @@ void TForm1::Kopieren1Click()
 
 void TForm1::Allesloeschen1Click()
 {
-    pumoliste.loeschen();
     // What was cleared stays the last drawing until the next command.
-    keepList(true);
-    TabAusgabe(StringGrid1);
-    Neuzeichnen1Click();
+    document_->clear();
 }
 
 void TForm1::Info1Click()

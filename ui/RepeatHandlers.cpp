@@ -28,10 +28,9 @@ void TForm1::Wiederholen1Click()
 void TForm1::Wiederholen(const Repetition& repetition)
 {
     // Checked once more against the list and memory as they are now.
-    pumoliste.wiederholen(repetition.anzahl, repetition.mal, recordsListCanTake(pumoliste.count()));
+    document_->repeat(repetition.anzahl, repetition.mal, recordsListCanTake(pumoliste.count()));
     repeatedUpTo_ = pumoliste.count();
     lastRepetition_ = repetition.anzahl;
-    listAppended();
 }
 
 std::size_t TForm1::repetitionStart() const

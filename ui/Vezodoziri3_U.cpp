@@ -2,7 +2,6 @@
 
 #include "commands/CommandSet.h"
 #include "commands/NumberFormat.h"
-#include "engine/Redraw.h"
 #include "files/EarlierContentNotices.h"
 #include "qtpicture/PictureImage.h"
 #include "ui/CommandCellDelegate.h"
@@ -102,6 +101,7 @@ QStringList droppedCommandFiles(const QMimeData* data)
 
 TForm1::TForm1(std::unique_ptr<TDialogs> dialogs, QWidget* parent)
     : QMainWindow(parent)
+    , document_(std::make_shared<DrawingDocument>())
     , dialogs_(dialogs ? std::move(dialogs) : std::make_unique<QtDialogs>())
     , scrollGatherer_([this](QScrollBar* bar, int position) { runScrollHandler(bar, position); })
     , fileFolder_(QDir::currentPath())
@@ -125,7 +125,10 @@ TForm1::TForm1(std::unique_ptr<TDialogs> dialogs, QWidget* parent)
     setCentralWidget(clientScroll_);
     createControls(client_);
     createMenu();
-    viewCommands_ = new ViewCommands(*this);
+    viewCommands_ = new ViewCommands(
+        ViewCommands::Window { document_, PaintBox1, StringGrid1, MainMenu1, Bearbeiten1,
+                               [this](const std::exception& error) { showException(error); } },
+        this);
     createDialogs();
     setTabOrders();
     recordAnchors();
@@ -134,13 +137,23 @@ TForm1::TForm1(std::unique_ptr<TDialogs> dialogs, QWidget* parent)
     client_->resize(kClientSize);
     if (const QScreen* s = screen())
         fitToScreen(s->availableGeometry());
+    // The table, the zoom and playback commands and then the window follow the document, in
+    // that order.
+    document_->subscribe(*tableModel_);
+    document_->subscribe(*viewCommands_);
+    document_->subscribe(*this);
     FormCreate();
     startKeepingList();
     // The first control of the tab order: a value typed at once goes to "vw".
     focusAndSelect(Edit1);
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // The window hears no more; its children, which end after its members, leave the document
+    // as they end, and the document, which they share, ends after the last of them.
+    document_->unsubscribe(*this);
+}
 
 void TForm1::createControls(QWidget* client)
 {
@@ -172,7 +185,7 @@ void TForm1::createButtons(QWidget* client)
 
 void TForm1::createTablePanel()
 {
-    tableModel_ = new CommandTableModel(pumoliste, this);
+    tableModel_ = new CommandTableModel(document_, this);
     tableModel_->setDecimalSeparator(decimalSeparator_);
     StringGrid1 = named(new QTableView(GroupBox3), "StringGrid1");
     StringGrid1->setGeometry(8, 18, 201, 462);
@@ -455,23 +468,46 @@ void TForm1::FormCreate()
         fields[i]->setText(
             QString::fromStdString(formatNumber(kCommands[i].startValue, decimalSeparator_)));
     StartTab(StringGrid1);
-    winkel_x = 0;
-    winkel_y = 0;
-    winkel_z = 0;
-    pumo = tpumo();
-    pumoliste = tpumoliste();
-    setUpPicture(pumoliste, PaintBox1->width(), PaintBox1->height(), ColorGrid1->ForegroundColor(),
-                 ColorGrid1->BackgroundColor());
-    pumoliste.clearscreen();
-    pumoliste.darstellen();
-    Zeichnen(0, 0, 0);
+    document_->start(PaintBox1->width(), PaintBox1->height(), ColorGrid1->ForegroundColor(),
+                     ColorGrid1->BackgroundColor());
 }
 
 void TForm1::Zeichnen(double dx, double dy, double dz)
 {
-    // Draws just what changed where the last redraws kept enough.
-    zeichnung_.redraw(dx, dy, dz);
-    PaintBox1->update();
+    // Draws just what changed where the last redraws kept enough; the window follows in
+    // pictureChanged.
+    document_->turn(dx, dy, dz);
+}
+
+void TForm1::changed(std::size_t)
+{
+    // The table has followed on its own; the list grows at its end, and the table with it.
+    StringGrid1->scrollToBottom();
+    noticeKeepingFailure();
+}
+
+void TForm1::viewChanged()
+{
+    if (scrolling_)
+        return;
+    // Positions set by the program raise no scroll handler.
+    ScrollBar1->setValue(static_cast<int>(winkel_y));
+    ScrollBar2->setValue(static_cast<int>(winkel_x));
+    ScrollBar3->setValue(static_cast<int>(winkel_z));
+}
+
+void TForm1::keptWorkChanged()
+{
+    offerLeftDrawing();
+}
+
+void TForm1::pictureChanged(const PictureChange& change)
+{
+    if (change.whole)
+        PaintBox1->update();
+    else
+        PaintBox1->update(
+            QRect(change.left, change.top, change.right - change.left, change.bottom - change.top));
     emit pictureDrawn();
 }
 
@@ -487,16 +523,13 @@ void TForm1::PaintBox1Paint(QPainter& painter)
 
 void TForm1::FormResize()
 {
-    pumoliste.SetWidth(PaintBox1->width());
-    pumoliste.SetHeight(PaintBox1->height());
-    Zeichnen(0, 0, 0);
+    document_->setPictureSize(PaintBox1->width(), PaintBox1->height());
 }
 
 void TForm1::FormClose()
 {
     // The drawing stays in the state folder for the next start.
-    mirror_.leave();
-    pumoliste.loeschen();
+    document_->leave();
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event)

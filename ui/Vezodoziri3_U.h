@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/ListDrawing.h"
-#include "files/ListMirror.h"
 #include "commands/Pumoliste_U.h"
 #include "commands/Repetition.h"
+#include "document/DrawingDocument.h"
+#include "document/DrawingObserver.h"
 #include "turtle/Pumo_U.h"
 #include "ui/Anchors.h"
 #include "ui/ScrollGatherer.h"
@@ -46,10 +46,16 @@ class TPaintBox;
 class ViewCommands;
 
 // The program's only window: the command panel, the colour grid, the command table and the
-// drawing area with its three view scroll bars, and the menu.
-class TForm1 : public QMainWindow
+// drawing area with its three view scroll bars, and the menu. It shows the drawing document
+// beneath it: every handler turns its event into one call on the document, and the window
+// follows what the document tells it.
+class TForm1 : public QMainWindow, private DrawingObserver
 {
     Q_OBJECT
+
+    // First, so that the names below can refer into it. The children that show the document
+    // share it, so that it ends after the last of them, whatever their order.
+    const std::shared_ptr<DrawingDocument> document_;
 
 public:
     explicit TForm1(std::unique_ptr<TDialogs> dialogs = {}, QWidget* parent = nullptr);
@@ -112,16 +118,19 @@ public:
     // Error code of the latest input or file check: 0 none, 1 no number, 2 out of range,
     // 3 missing or malformed command file, 4 inadmissible file name.
     std::int32_t fehler = 0;
-    // Positions of ScrollBar2, ScrollBar1 and ScrollBar3 at their latest scroll events.
-    double winkel_x = 0;
-    double winkel_y = 0;
-    double winkel_z = 0;
+    // Positions of ScrollBar2, ScrollBar1 and ScrollBar3 at their latest scroll events, kept
+    // by the document.
+    double& winkel_x = document_->angles().x;
+    double& winkel_y = document_->angles().y;
+    double& winkel_z = document_->angles().z;
 
-    // The view turtle (only its orientation is used) and the list turtle with the picture.
-    tpumo pumo;
-    tpumoliste pumoliste;
-    // What Zeichnen draws with: the list under pumo's view, and what the last redraws kept.
-    ListDrawing zeichnung_ { pumo, pumoliste };
+    // The view turtle (only its orientation is used) and the list turtle with the picture,
+    // both the document's.
+    tpumo& pumo = document_->view();
+    tpumoliste& pumoliste = document_->list();
+
+    DrawingDocument& document() { return *document_; }
+    const DrawingDocument& document() const { return *document_; }
 
     // Window and redraw.
     void FormCreate();
@@ -179,8 +188,6 @@ public:
     // The count the dialog offers first: the commands added since the last repetition or since
     // the start; with none, the last repetition's count; at most the whole list.
     std::size_t repetitionStart() const;
-    // The list has grown at its end: kept, shown in the table and drawn.
-    void listAppended();
     // Appends the newest drawing left by a window that has ended, as "Öffnen" would
     // (ui/KeepHandlers.cpp).
     void Wiederherstellen1Click();
@@ -219,6 +226,13 @@ public:
 signals:
     // The picture has been drawn anew.
     void pictureDrawn();
+
+private:
+    // What the document tells the window.
+    void changed(std::size_t firstRow) override;
+    void viewChanged() override;
+    void keptWorkChanged() override;
+    void pictureChanged(const PictureChange& change) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -260,10 +274,10 @@ private:
     bool editEvent(int n, QEvent* event);
     // The list's mirror in the user's state folder (ui/KeepHandlers.cpp).
     void startKeepingList();
-    // Brings the mirror up to the list; clearing: the list was emptied by "Alles löschen".
-    void keepList(bool clearing = false);
+    // Tells once per window, after the command that found it, that the list can no longer be
+    // kept.
+    void noticeKeepingFailure();
     void offerLeftDrawing();
-    void restoreCleared();
     bool refuseEmptyDrawing(const QString& what);
     std::optional<QString> askExportName(const QString& filters);
     // Whether an export may write these files: true when none exists or the user chose to
@@ -316,11 +330,11 @@ private:
     ViewCommands* viewCommands_ = nullptr;
     Anchors anchors_;
     char decimalSeparator_ = '.';
-    ListMirror mirror_;
-    std::string drawingFolder_;
     // The list's length after the last repetition, and that repetition's count of commands.
     std::size_t repeatedUpTo_ = 0;
     std::size_t lastRepetition_ = 0;
     // Whether the pupil has been told that the list can no longer be kept.
     bool keepingFailureShown_ = false;
+    // A scroll bar's handler turns the view: the bars are not set from the view meanwhile.
+    bool scrolling_ = false;
 };

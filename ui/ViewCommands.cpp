@@ -1,11 +1,9 @@
 #include "ui/ViewCommands.h"
 
-#include "engine/Redraw.h"
-#include "qtpicture/PictureImage.h"
-#include "document/ProjectedExtent.h"
-#include "ui/TPaintBox.h"
-#include "ui/Vezodoziri3_U.h"
+#include "document/DrawingDocument.h"
 #include "document/ZoomSteps.h"
+#include "qtpicture/PictureImage.h"
+#include "ui/TPaintBox.h"
 
 #include <QAbstractItemModel>
 #include <QActionGroup>
@@ -72,10 +70,10 @@ constexpr double kNotchesPerDoubling = 4;
 
 } // namespace
 
-ViewCommands::ViewCommands(TForm1& form)
-    : QObject(&form)
-    , form_(form)
-    , playback_([&form] { return form.pumoliste.count(); })
+ViewCommands::ViewCommands(Window window, QObject* parent)
+    : QObject(parent)
+    , window_(std::move(window))
+    , playback_([document = window_.document.get()] { return document->list().count(); })
 {
     setObjectName(QStringLiteral("ViewCommands"));
     watch_ = new EventWatch(
@@ -88,8 +86,25 @@ ViewCommands::ViewCommands(TForm1& form)
             return event->type() == QEvent::KeyPress;
         },
         this);
-    createMenu(form_.Bearbeiten1);
+    createMenu(window_.menu);
     connectWindow();
+}
+
+void ViewCommands::changed(std::size_t firstRow)
+{
+    // Commands the screen's picture shows are gone or others now.
+    if (firstRow < screen_.drawn())
+        screen_.restart();
+}
+
+void ViewCommands::pictureChanged(const PictureChange& change)
+{
+    // Every redraw is a command of the window's, or follows one: the playback ends. A picture
+    // drawn anew as a whole may show other commands than the screen's; one command more is drawn
+    // onto it.
+    if (change.whole)
+        screen_.restart();
+    playback_.stop();
 }
 
 QAction* ViewCommands::addItem(QMenu* menu, const QString& caption, const char* name)
@@ -148,23 +163,17 @@ void ViewCommands::createMenu(QMenu* menu)
 
 void ViewCommands::connectWindow()
 {
-    // Every full redraw is a command of the window's, or follows one: the playback ends, and the
-    // screen's picture is drawn from the first command again.
-    connect(&form_, &TForm1::pictureDrawn, this, [this] {
-        screen_.restart();
-        playback_.stop();
-    });
     // A table that loses rows or is refilled means a list that lost commands.
-    QAbstractItemModel* model = form_.StringGrid1->model();
+    QAbstractItemModel* model = window_.table->model();
     connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { screen_.restart(); });
     connect(model, &QAbstractItemModel::modelReset, this, [this] { screen_.restart(); });
-    connect(form_.StringGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    connect(window_.table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (!following_ && current.isValid())
                     playback_.showUpTo(static_cast<std::size_t>(current.row()) + 1);
             });
     // Commands of the menus that draw nothing (copying, saving) end the playback too.
-    connect(form_.MainMenu1, &QMenuBar::triggered, this, [this](QAction* action) {
+    connect(window_.menuBar, &QMenuBar::triggered, this, [this](QAction* action) {
         if (!playbackItems_.contains(action))
             playback_.stop();
     });
@@ -172,13 +181,13 @@ void ViewCommands::connectWindow()
             [this](std::size_t position) { followPosition(position); });
     connect(&playback_, &Playback::stateChanged, this,
             [this](Playback::State state) { playbackStateChanged(state); });
-    form_.PaintBox1->installEventFilter(this);
-    form_.PaintBox1->setMouseTracking(false);
+    window_.picture->installEventFilter(this);
+    window_.picture->setMouseTracking(false);
 }
 
 double ViewCommands::deviceRatio() const
 {
-    return form_.PaintBox1->devicePixelRatioF();
+    return window_.picture->devicePixelRatioF();
 }
 
 bool ViewCommands::paint(QPainter& painter)
@@ -187,9 +196,9 @@ bool ViewCommands::paint(QPainter& painter)
     if (playback_.state() == Playback::State::stopped && ratio == 1)
         return false;
     try {
-        painter.drawImage(
-            QPointF(0, 0),
-            screen_.picture(form_.pumo, form_.pumoliste, playback_.position(), ratio));
+        painter.drawImage(QPointF(0, 0),
+                          screen_.picture(window_.document->view(), window_.document->list(),
+                                          playback_.position(), ratio));
     } catch (const std::exception&) {
         // Without memory for the sharper picture the list's own picture is still there.
         screen_.restart();
@@ -202,48 +211,39 @@ QImage ViewCommands::shownPicture()
 {
     const double ratio = deviceRatio();
     if (playback_.state() == Playback::State::stopped && ratio == 1)
-        return pictureImage(form_.pumoliste).copy();
-    return screen_.picture(form_.pumo, form_.pumoliste, playback_.position(), ratio).copy();
+        return pictureImage(window_.document->list()).copy();
+    return screen_
+        .picture(window_.document->view(), window_.document->list(), playback_.position(), ratio)
+        .copy();
 }
 
-void ViewCommands::setZoom(const ViewZoom& zoom)
+void ViewCommands::changeZoom(const std::function<void(DrawingDocument&)>& change)
 {
     try {
-        form_.pumoliste.zoom = zoom;
-        form_.Zeichnen(0, 0, 0);
+        change(*window_.document);
     } catch (const std::exception& error) {
-        form_.showException(error);
+        window_.showException(error);
     }
 }
 
 void ViewCommands::fit()
 {
-    try {
-        ProjectedExtent extent;
-        RedrawObservers observers;
-        observers.moves = &extent;
-        redraw(form_.pumo, form_.pumoliste, 0, 0, 0, observers);
-        setZoom(zoomsteps::fitted(extent, form_.pumoliste.Width(), form_.pumoliste.Height()));
-    } catch (const std::exception& error) {
-        form_.showException(error);
-    }
+    changeZoom([](DrawingDocument& d) { d.fit(); });
 }
 
 void ViewCommands::zoomIn()
 {
-    setZoom(zoomsteps::zoomedAboutCentre(form_.pumoliste.zoom, form_.pumoliste.Width(),
-                                         form_.pumoliste.Height(), zoomsteps::kStep));
+    changeZoom([](DrawingDocument& d) { d.zoomBy(zoomsteps::kStep); });
 }
 
 void ViewCommands::zoomOut()
 {
-    setZoom(zoomsteps::zoomedAboutCentre(form_.pumoliste.zoom, form_.pumoliste.Width(),
-                                         form_.pumoliste.Height(), 1 / zoomsteps::kStep));
+    changeZoom([](DrawingDocument& d) { d.zoomBy(1 / zoomsteps::kStep); });
 }
 
 void ViewCommands::originalSize()
 {
-    setZoom(ViewZoom {});
+    changeZoom([](DrawingDocument& d) { d.setZoom(ViewZoom {}); });
 }
 
 bool ViewCommands::eventFilter(QObject* watched, QEvent* event)
@@ -268,8 +268,7 @@ bool ViewCommands::pictureEvent(QEvent* event)
         if (notches != 0) {
             const double factor = std::exp2(notches / 120.0 / kNotchesPerDoubling);
             const QPointF at = wheel->position();
-            setZoom(zoomsteps::zoomedAbout(form_.pumoliste.zoom, form_.pumoliste.Width(),
-                                           form_.pumoliste.Height(), factor, at.x(), at.y()));
+            changeZoom([&](DrawingDocument& d) { d.zoomAt(factor, at.x(), at.y()); });
         }
         wheel->accept();
         return true;
@@ -291,10 +290,7 @@ bool ViewCommands::pictureEvent(QEvent* event)
         dragFrom_ = to;
         if (moved.isNull())
             return false;
-        ViewZoom zoom = form_.pumoliste.zoom;
-        zoom.shiftX += moved.x();
-        zoom.shiftY += moved.y();
-        setZoom(zoom);
+        changeZoom([&](DrawingDocument& d) { d.moveBy(moved.x(), moved.y()); });
         return true;
     }
     case QEvent::MouseButtonRelease:
@@ -310,7 +306,7 @@ bool ViewCommands::inTable(QObject* watched) const
 {
     for (auto* widget = qobject_cast<QWidget*>(watched); widget != nullptr;
          widget = widget->parentWidget())
-        if (widget == form_.StringGrid1)
+        if (widget == window_.table)
             return true;
     return false;
 }
@@ -339,7 +335,7 @@ bool ViewCommands::endsPlayback(QObject* watched, QEvent* event) const
 
 void ViewCommands::followPosition(std::size_t position)
 {
-    QTableView* table = form_.StringGrid1;
+    QTableView* table = window_.table;
     following_ = true;
     if (position > 0) {
         const QModelIndex row = table->model()->index(static_cast<int>(position - 1), 1);
@@ -351,7 +347,7 @@ void ViewCommands::followPosition(std::size_t position)
         table->scrollToTop();
     }
     following_ = false;
-    form_.PaintBox1->update();
+    window_.picture->update();
 }
 
 void ViewCommands::playbackStateChanged(Playback::State state)
@@ -360,10 +356,10 @@ void ViewCommands::playbackStateChanged(Playback::State state)
     if (state == Playback::State::stopped) {
         qApp->removeEventFilter(watch_);
         following_ = true;
-        form_.StringGrid1->selectionModel()->clearSelection();
-        form_.StringGrid1->scrollToBottom();
+        window_.table->selectionModel()->clearSelection();
+        window_.table->scrollToBottom();
         following_ = false;
-        form_.PaintBox1->update();
+        window_.picture->update();
         return;
     }
     // Installing again moves it to the front; it is installed once all the same.

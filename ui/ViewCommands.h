@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/DrawingObserver.h"
 #include "ui/Playback.h"
 #include "ui/ScreenPicture.h"
 
@@ -8,25 +9,44 @@
 #include <QPoint>
 
 #include <cstddef>
+#include <exception>
+#include <functional>
+#include <memory>
 
+class DrawingDocument;
 class QAction;
 class QActionGroup;
 class QEvent;
 class QImage;
 class QMenu;
+class QMenuBar;
 class QPainter;
+class QTableView;
 class QWidget;
-class TForm1;
+class TPaintBox;
 
 // The commands that change how the drawing is shown, not what it is: zoom and fit, moving the
 // picture with the mouse, playback step by step, and the sharp picture on high-density screens.
-// Appends its items to the window's "Bearbeiten" menu.
-class ViewCommands : public QObject
+// Appends its items to the window's "Bearbeiten" menu; hears of every change of the drawing.
+class ViewCommands : public QObject, public DrawingObserver
 {
     Q_OBJECT
 
 public:
-    explicit ViewCommands(TForm1& form);
+    // What of the window the commands work on.
+    struct Window
+    {
+        // Shared, so that the document outlives the commands.
+        std::shared_ptr<DrawingDocument> document;
+        TPaintBox* picture;
+        QTableView* table;
+        QMenuBar* menuBar;
+        QMenu* menu;
+        // Shows an exception that ended a command, as the application's error box does.
+        std::function<void(const std::exception&)> showException;
+    };
+
+    ViewCommands(Window window, QObject* parent);
 
     // Paints what the drawing area shows when it is not the list's own picture (playback, or a
     // device pixel ratio above 1); false when the list's picture is to be painted as it is.
@@ -42,6 +62,9 @@ public:
     void zoomOut();
     void originalSize();
 
+    void changed(std::size_t firstRow) override;
+    void pictureChanged(const PictureChange& change) override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -49,7 +72,8 @@ private:
     void createMenu(QMenu* menu);
     void connectWindow();
     QAction* addItem(QMenu* menu, const QString& caption, const char* name);
-    void setZoom(const ViewZoom& zoom);
+    // Runs a change of the zoom, showing what it throws.
+    void changeZoom(const std::function<void(DrawingDocument&)>& change);
     double deviceRatio() const;
 
     bool pictureEvent(QEvent* event);
@@ -59,7 +83,7 @@ private:
     void followPosition(std::size_t position);
     void playbackStateChanged(Playback::State state);
 
-    TForm1& form_;
+    Window window_;
     Playback playback_;
     ScreenPicture screen_;
     QAction* abspielen_ = nullptr;

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <numbers>
 #include <stdexcept>
 #include <string>
@@ -551,13 +552,17 @@ TEST_F(DocumentFileTest, TheMirrorFollowsEveryChangeAndRestoreAppendsALeftDrawin
     doc.append(record(2, 5));
     doc.turnTo(0, 20);
     recorder.take();
-    EXPECT_EQ(doc.restore(), 0);
+    const Restoration restored = doc.restore();
+    EXPECT_EQ(restored.outcome, Restoration::Outcome::restored);
+    EXPECT_EQ(restored.info.count, 2u);
+    EXPECT_EQ(restored.info.total, 2u);
+    EXPECT_FALSE(restored.info.cleared);
     model.records = { record(2, 5), record(1, 10), record(3, 90) };
     EXPECT_EQ(recorder.take(), (Heard { "changed 1", "view", "drawn", "kept" }));
     expectMatches(doc, model);
     EXPECT_FALSE(doc.offersLeftDrawing());
     // Nothing more to restore: nothing changes.
-    EXPECT_EQ(doc.restore(), 0);
+    EXPECT_EQ(doc.restore().outcome, Restoration::Outcome::nothing);
     EXPECT_EQ(recorder.take(), Heard { "kept" });
     expectMatches(doc, model);
     doc.leave();
@@ -566,10 +571,90 @@ TEST_F(DocumentFileTest, TheMirrorFollowsEveryChangeAndRestoreAppendsALeftDrawin
     DrawingDocument next;
     next.start(kWidth, kHeight, clBlack, clWhite);
     next.keepIn(state, 8);
-    EXPECT_EQ(next.restore(), 0);
+    EXPECT_EQ(next.restore().outcome, Restoration::Outcome::restored);
     expectMatches(next, model);
 }
+
+TEST_F(DocumentFileTest, WhatClearingRemovedIsOfferedUntilTheNextCommand)
+{
+    doc.keepIn(dir.file("state"), 8);
+    for (const tbefehl& b : { record(1, 10), record(3, 90), record(1, 20, clRed) }) {
+        doc.append(b);
+        model.records.push_back(b);
+    }
+    recorder.take();
+    EXPECT_FALSE(doc.offersLeftDrawing());
+    doc.clear();
+    EXPECT_EQ(recorder.take(), (Heard { "changed 0", "view", "drawn", "kept" }));
+    EXPECT_TRUE(doc.offersLeftDrawing());
+    const Restoration back = doc.restore();
+    EXPECT_EQ(back.outcome, Restoration::Outcome::cleared);
+    EXPECT_EQ(back.info.count, 3u);
+    EXPECT_EQ(recorder.take(), (Heard { "changed 0", "view", "drawn", "kept" }));
+    expectMatches(doc, model);
+    EXPECT_FALSE(doc.offersLeftDrawing());
+
+    // A command after clearing starts the kept drawing over: nothing is offered any more.
+    doc.clear();
+    recorder.take();
+    doc.append(record(2, 5));
+    model.records = { record(2, 5) };
+    EXPECT_EQ(recorder.take(), (Heard { "changed 0", "drawn part", "kept" }));
+    EXPECT_FALSE(doc.offersLeftDrawing());
+    EXPECT_EQ(doc.restore().outcome, Restoration::Outcome::nothing);
+    expectMatches(doc, model);
+}
 #endif
+
+// An observer and a document may end in either order; neither calls into the other afterwards
+// (the sanitizer tree would tell).
+TEST_F(DocumentTest, ObserversAndDocumentsEndInEitherOrder)
+{
+    auto early = std::make_unique<Recorder>();
+    doc.subscribe(*early);
+    early.reset();
+    doc.append(record(1, 5));
+    EXPECT_EQ(recorder.take(), (Heard { "changed 0", "drawn part" }));
+
+    Recorder outliving;
+    {
+        DrawingDocument shortLived;
+        shortLived.start(kWidth, kHeight, clBlack, clWhite);
+        shortLived.subscribe(outliving);
+        doc.subscribe(outliving);
+        shortLived.append(record(1, 5));
+        EXPECT_EQ(outliving.take(), (Heard { "changed 0", "drawn part" }));
+    }
+    // Still following the document that lives on.
+    doc.undo();
+    EXPECT_EQ(outliving.take(), (Heard { "changed 0", "drawn part" }));
+    // A copy follows nothing.
+    Recorder copy = outliving;
+    doc.append(record(1, 5));
+    EXPECT_EQ(copy.take(), Heard {});
+}
+
+// An observer that ends another one while it is told: the ended one is not told.
+TEST_F(DocumentTest, AnObserverEndedWhileOthersAreToldHearsNothing)
+{
+    struct Ender : Recorder
+    {
+        std::unique_ptr<Recorder>* victim = nullptr;
+        void changed(std::size_t firstRow) override
+        {
+            Recorder::changed(firstRow);
+            victim->reset();
+        }
+    };
+    Ender ender;
+    auto victim = std::make_unique<Recorder>();
+    ender.victim = &victim;
+    doc.subscribe(ender);
+    doc.subscribe(*victim);
+    doc.append(record(1, 5));
+    EXPECT_EQ(victim, nullptr);
+    EXPECT_EQ(ender.take(), (Heard { "changed 0", "drawn part" }));
+}
 
 TEST_F(DocumentTest, AnObserverThatLeftHearsNothing)
 {

@@ -80,14 +80,16 @@ TEST(IncludeUnits, FindsTheCirclesOfSmallTrees)
 }
 
 // No circle runs through the turtle, the command list with its engine and file reading, the
-// writers or pmo-render, however their headers are implemented.
+// drawing document, the writers, the window or pmo-render, however their headers are
+// implemented.
 TEST(IncludeUnits, TheProgramHasNoCircle)
 {
     const std::vector<std::string> folders
-        = { "turtle", "commands", "engine", "files", "document", "writers", "tools" };
+        = { "turtle", "commands", "engine", "files", "document", "writers", "ui", "tools" };
     const include_units::Graph graph = unitGraph(ZOZ_SOURCE_DIR, folders);
     ASSERT_GT(graph.size(), 50u) << "the sources were not found under " << ZOZ_SOURCE_DIR;
     ASSERT_TRUE(graph.count("commands/Pumoliste_U.h"));
+    ASSERT_TRUE(graph.count("ui/Vezodoziri3_U.h"));
     EXPECT_EQ(circles(graph), std::vector<std::string> {});
 }
 

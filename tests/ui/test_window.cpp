@@ -112,6 +112,7 @@ private slots:
 
     void undoDownToEmptyAndBeyond();
     void tableFollowsTheListRowByRow();
+    void windowsCommandsChangeTheTableByTheirRows();
     void tableShowsColourAndPen();
     void tableRowNumbers();
     void tableOfAMillionCommands();
@@ -507,8 +508,9 @@ void TestWindow::undoDownToEmptyAndBeyond()
 // Whatever way the view is told, every row reads as the list stands.
 void TestWindow::tableFollowsTheListRowByRow()
 {
-    tpumoliste liste;
-    CommandTableModel model(liste);
+    const auto document = std::make_shared<DrawingDocument>();
+    tpumoliste& liste = document->list();
+    CommandTableModel model(document);
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
@@ -545,6 +547,43 @@ void TestWindow::tableFollowsTheListRowByRow()
         if (step.steps.empty())
             QCOMPARE(model.index(0, 1).data().toString(), QString());
     }
+}
+
+// The table hears from the drawing which rows changed: the window's commands insert and remove
+// rows, however many, and the view is never reset for them.
+void TestWindow::windowsCommandsChangeTheTableByTheirRows()
+{
+    Fixture f;
+    TForm1& form = *f.form;
+    QAbstractItemModel* model = form.StringGrid1->model();
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+    const auto rowsOf = [](const QSignalSpy& spy, int i) {
+        return std::pair { spy.at(i).at(1).toInt(), spy.at(i).at(2).toInt() };
+    };
+    form.Edit1->setText(QStringLiteral("50"));
+    for (int i = 0; i < 3; ++i)
+        form.Button1->click();
+    // The empty row becomes the first command's; then one row each.
+    QCOMPARE(inserted.count(), 2);
+    QCOMPARE(rowsOf(inserted, 0), std::pair(1, 1));
+    QCOMPARE(rowsOf(inserted, 1), std::pair(2, 2));
+    form.Button2->click();
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(rowsOf(removed, 0), std::pair(2, 2));
+    form.Allesloeschen1->trigger();
+    QCOMPARE(removed.count(), 2);
+    QCOMPARE(rowsOf(removed, 1), std::pair(1, 1));
+    QCOMPARE(model->rowCount(), 1);
+    QCOMPARE(rowTexts(form, 0), QStringList({ "   1", "", "", "" }));
+    for (int i = 0; i < 2; ++i)
+        form.Button1->click();
+    form.document().append(std::vector<tbefehl>(5, tbefehl { 3, 72, clRed, true }));
+    QCOMPARE(rowsOf(inserted, inserted.count() - 1), std::pair(2, 6));
+    QCOMPARE(model->rowCount(), 7);
+    QCOMPARE(rowTexts(form, 6), QStringList({ "   7", "re 72", "clRed", "ab" }));
+    QCOMPARE(reset.count(), 0);
 }
 
 void TestWindow::tableShowsColourAndPen()
