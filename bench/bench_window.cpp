@@ -56,8 +56,10 @@ public:
         paint();
     }
 
-    // What the window shows after an event: its drawing area painted now.
-    void paint() { form.PaintBox1->repaint(); }
+    // What the window shows after an event: what it marked for repainting (all of the drawing
+    // area after a redraw of the whole picture, the changed rectangle after "Ausführen" or
+    // "Rückgängig") painted and flushed now, as the window's next update does.
+    void paint() { QCoreApplication::sendPostedEvents(&form, QEvent::UpdateRequest); }
 
     void scroll(int direction)
     {

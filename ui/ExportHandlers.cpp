@@ -110,27 +110,6 @@ ModelExtent sizeOf(const ModelLayout& layout)
 
 } // namespace
 
-void TForm1::createExportMenu()
-{
-    const auto item = [this](const QString& caption, const char* name) {
-        auto* action = new QAction(caption, Datei1);
-        action->setObjectName(QString::fromLatin1(name));
-        Datei1->insertAction(Beenden1, action);
-        return action;
-    };
-    // Beside the command files and before quitting, where desktop programs keep them.
-    Datei1->insertSeparator(Beenden1);
-    Bildspeichern1 = item(QStringLiteral("B&ild speichern …"), "Bildspeichern1");
-    Modellspeichern1 = item(QStringLiteral("&3D-Modell speichern …"), "Modellspeichern1");
-    Datei1->insertSeparator(Beenden1);
-    Drucken1 = item(QStringLiteral("&Drucken …"), "Drucken1");
-    Datei1->insertSeparator(Beenden1);
-    connect(Bildspeichern1, &QAction::triggered, this, guarded([this] { Bildspeichern1Click(); }));
-    connect(Modellspeichern1, &QAction::triggered, this,
-            guarded([this] { Modellspeichern1Click(); }));
-    connect(Drucken1, &QAction::triggered, this, guarded([this] { Drucken1Click(); }));
-}
-
 PictureSettings TForm1::pictureSettings() const
 {
     PictureSettings settings;

@@ -126,9 +126,13 @@ TForm1::TForm1(std::unique_ptr<TDialogs> dialogs, QWidget* parent)
     createControls(client_);
     createMenu();
     viewCommands_ = new ViewCommands(
-        ViewCommands::Window { document_, PaintBox1, StringGrid1, MainMenu1, Bearbeiten1,
+        ViewCommands::Window { document_, PaintBox1, StringGrid1, MainMenu1,
                                [this](const std::exception& error) { showException(error); } },
         this);
+    createMenuItems();
+    // "Anhalten" can be chosen while the playback plays.
+    connect(&viewCommands_->playback(), &Playback::stateChanged, this,
+            [this] { refreshMenu(Bearbeiten1); });
     createDialogs();
     setTabOrders();
     recordAnchors();
@@ -279,26 +283,11 @@ void TForm1::createDrawingPanel()
 
 void TForm1::createMenu()
 {
+    // The menus and their items are in the window's menu table (ui/WindowMenu.cpp).
     MainMenu1 = named(new QMenuBar(this), "MainMenu1");
     MainMenu1->setFixedHeight(kMenuBarHeight);
     MainMenu1->setStyle(new MenuBarStyle(kMenuBarHeight, MainMenu1));
     setMenuBar(MainMenu1);
-    Datei1 = named(MainMenu1->addMenu(QStringLiteral("&Datei")), "Datei1");
-    Oeffnen1 = named(Datei1->addAction(QStringLiteral("&Öffnen")), "Oeffnen1");
-    Speichern1 = named(Datei1->addAction(QStringLiteral("&Speichern")), "Speichern1");
-    Wiederherstellen1
-        = named(Datei1->addAction(QStringLiteral("&Letzte Zeichnung wiederherstellen")),
-                "Wiederherstellen1");
-    Beenden1 = named(Datei1->addAction(QStringLiteral("&Beenden")), "Beenden1");
-    createExportMenu();
-    Bearbeiten1 = named(MainMenu1->addMenu(QStringLiteral("&Bearbeiten")), "Bearbeiten1");
-    Neuzeichnen1 = named(Bearbeiten1->addAction(QStringLiteral("&Neu zeichnen")), "Neuzeichnen1");
-    Kopieren1 = named(Bearbeiten1->addAction(QStringLiteral("&Kopieren")), "Kopieren1");
-    Allesloeschen1
-        = named(Bearbeiten1->addAction(QStringLiteral("&Alles löschen")), "Allesloeschen1");
-    Wiederholen1 = named(Bearbeiten1->addAction(QStringLiteral("&Wiederholen …")), "Wiederholen1");
-    Wiederholen1->setEnabled(false);
-    Info1 = named(MainMenu1->addAction(QStringLiteral("&Info")), "Info1");
 }
 
 void TForm1::createDialogs()
@@ -363,20 +352,8 @@ void TForm1::connectHandlers()
     connectScrollBar(ScrollBar1, &TForm1::ScrollBar1Scroll);
     connectScrollBar(ScrollBar2, &TForm1::ScrollBar2Scroll);
     connectScrollBar(ScrollBar3, &TForm1::ScrollBar3Scroll);
-    connect(Oeffnen1, &QAction::triggered, this, guarded([this] { Oeffnen1Click(); }));
-    connect(Speichern1, &QAction::triggered, this, guarded([this] { Speichern1Click(); }));
-    connect(Wiederherstellen1, &QAction::triggered, this,
-            guarded([this] { Wiederherstellen1Click(); }));
-    // A window that ended meanwhile may have left its drawing.
-    connect(Datei1, &QMenu::aboutToShow, this, [this] { offerLeftDrawing(); });
-    connect(Beenden1, &QAction::triggered, this, guarded([this] { Beenden1Click(); }));
-    connect(Neuzeichnen1, &QAction::triggered, this, guarded([this] { Neuzeichnen1Click(); }));
-    connect(Kopieren1, &QAction::triggered, this, guarded([this] { Kopieren1Click(); }));
-    connect(Allesloeschen1, &QAction::triggered, this, guarded([this] { Allesloeschen1Click(); }));
-    connect(Wiederholen1, &QAction::triggered, this, guarded([this] { Wiederholen1Click(); }));
     // Every change of the list ends in a redraw.
     connect(this, &TForm1::pictureDrawn, this, [this] { followRepetitionMark(); });
-    connect(Info1, &QAction::triggered, this, guarded([this] { Info1Click(); }));
 }
 
 void TForm1::connectScrollBar(QScrollBar* bar, void (TForm1::*handler)(int&))

@@ -20,6 +20,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -260,9 +261,14 @@ private:
     void createTablePanel();
     void createDrawingPanel();
     void createButtons(QWidget* client);
+    // The menu bar; its menus and items come from the menu table.
     void createMenu();
+    struct MenuEntry;
+    static std::span<const MenuEntry> menuTable();
+    void createMenuItems();
+    // Asks the table whether each item of menu can be chosen now, and which is checked.
+    void refreshMenu(QMenu* menu);
     void createDialogs();
-    void createExportMenu();
     void setTabOrders();
     void recordAnchors();
     void connectHandlers();

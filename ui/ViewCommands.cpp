@@ -6,7 +6,6 @@
 #include "ui/TPaintBox.h"
 
 #include <QAbstractItemModel>
-#include <QActionGroup>
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -86,7 +85,6 @@ ViewCommands::ViewCommands(Window window, QObject* parent)
             return event->type() == QEvent::KeyPress;
         },
         this);
-    createMenu(window_.menu);
     connectWindow();
 }
 
@@ -105,60 +103,6 @@ void ViewCommands::pictureChanged(const PictureChange& change)
     if (change.whole)
         screen_.restart();
     playback_.stop();
-}
-
-QAction* ViewCommands::addItem(QMenu* menu, const QString& caption, const char* name)
-{
-    QAction* action = menu->addAction(caption);
-    action->setObjectName(QString::fromLatin1(name));
-    return action;
-}
-
-void ViewCommands::createMenu(QMenu* menu)
-{
-    menu->addSeparator();
-    connect(addItem(menu, QStringLiteral("&Einpassen"), "Einpassen1"), &QAction::triggered, this,
-            [this] { fit(); });
-    connect(addItem(menu, QStringLiteral("&Vergrößern"), "Vergroessern1"), &QAction::triggered,
-            this, [this] { zoomIn(); });
-    connect(addItem(menu, QStringLiteral("Verk&leinern"), "Verkleinern1"), &QAction::triggered,
-            this, [this] { zoomOut(); });
-    connect(addItem(menu, QStringLiteral("&Originalgröße"), "Originalgroesse1"),
-            &QAction::triggered, this, [this] { originalSize(); });
-    menu->addSeparator();
-    abspielen_ = addItem(menu, QStringLiteral("Abs&pielen"), "Abspielen1");
-    playbackItems_ << abspielen_;
-    connect(abspielen_, &QAction::triggered, this, [this] { playback_.play(); });
-    anhalten_ = addItem(menu, QStringLiteral("An&halten"), "Anhalten1");
-    anhalten_->setEnabled(false);
-    playbackItems_ << anhalten_;
-    connect(anhalten_, &QAction::triggered, this, [this] { playback_.pause(); });
-
-    QMenu* tempo = menu->addMenu(QStringLiteral("&Tempo"));
-    tempo->setObjectName(QStringLiteral("Tempo1"));
-    auto* speeds = new QActionGroup(tempo);
-    const struct
-    {
-        const char* caption;
-        const char* name;
-        Playback::Speed speed;
-    } kSpeedItems[] = { { "&Langsam", "Langsam1", Playback::Speed::slow },
-                        { "&Mittel", "Mittel1", Playback::Speed::medium },
-                        { "&Schnell", "Schnell1", Playback::Speed::fast } };
-    for (const auto& item : kSpeedItems) {
-        QAction* action = addItem(tempo, QString::fromUtf8(item.caption), item.name);
-        action->setCheckable(true);
-        action->setChecked(item.speed == playback_.speed());
-        speeds->addAction(action);
-        playbackItems_ << action;
-        connect(action, &QAction::triggered, this,
-                [this, speed = item.speed] { playback_.setSpeed(speed); });
-    }
-    QAction* forward = addItem(menu, QStringLiteral("Schritt vo&r"), "SchrittVor1");
-    connect(forward, &QAction::triggered, this, [this] { playback_.stepForward(); });
-    QAction* back = addItem(menu, QStringLiteral("Schritt &zurück"), "SchrittZurueck1");
-    connect(back, &QAction::triggered, this, [this] { playback_.stepBack(); });
-    playbackItems_ << forward << back;
 }
 
 void ViewCommands::connectWindow()
@@ -352,7 +296,6 @@ void ViewCommands::followPosition(std::size_t position)
 
 void ViewCommands::playbackStateChanged(Playback::State state)
 {
-    anhalten_->setEnabled(state == Playback::State::playing);
     if (state == Playback::State::stopped) {
         qApp->removeEventFilter(watch_);
         following_ = true;

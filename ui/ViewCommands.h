@@ -15,10 +15,8 @@
 
 class DrawingDocument;
 class QAction;
-class QActionGroup;
 class QEvent;
 class QImage;
-class QMenu;
 class QMenuBar;
 class QPainter;
 class QTableView;
@@ -27,7 +25,7 @@ class TPaintBox;
 
 // The commands that change how the drawing is shown, not what it is: zoom and fit, moving the
 // picture with the mouse, playback step by step, and the sharp picture on high-density screens.
-// Appends its items to the window's "Bearbeiten" menu; hears of every change of the drawing.
+// Its items are in the window's menu table; it hears of every change of the drawing.
 class ViewCommands : public QObject, public DrawingObserver
 {
     Q_OBJECT
@@ -41,7 +39,6 @@ public:
         TPaintBox* picture;
         QTableView* table;
         QMenuBar* menuBar;
-        QMenu* menu;
         // Shows an exception that ended a command, as the application's error box does.
         std::function<void(const std::exception&)> showException;
     };
@@ -55,6 +52,9 @@ public:
     QImage shownPicture();
 
     Playback& playback() { return playback_; }
+    const Playback& playback() const { return playback_; }
+    // The playback's own menu items, which do not end it.
+    void setPlaybackItems(const QList<QAction*>& items) { playbackItems_ = items; }
 
     // Menu commands.
     void fit();
@@ -69,9 +69,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void createMenu(QMenu* menu);
     void connectWindow();
-    QAction* addItem(QMenu* menu, const QString& caption, const char* name);
     // Runs a change of the zoom, showing what it throws.
     void changeZoom(const std::function<void(DrawingDocument&)>& change);
     double deviceRatio() const;
@@ -86,8 +84,6 @@ private:
     Window window_;
     Playback playback_;
     ScreenPicture screen_;
-    QAction* abspielen_ = nullptr;
-    QAction* anhalten_ = nullptr;
     // The table's selection is being moved by the playback, not by the pupil.
     bool following_ = false;
     // The playback's own menu items, which do not end it.

@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
@@ -110,6 +111,8 @@ private slots:
     void rejectedValuesChangeNothing_data();
     void rejectedValuesChangeNothing();
 
+    void menusShowTheirItemsInOrder();
+    void menuItemsCanBeChosenWhenTheyApply();
     void undoDownToEmptyAndBeyond();
     void tableFollowsTheListRowByRow();
     void windowsCommandsChangeTheTableByTheirRows();
@@ -473,6 +476,80 @@ void TestWindow::rejectedValuesChangeNothing()
     QCOMPARE(editNumber(form, command)->text(), text);
     QCOMPARE(QApplication::focusWidget(), editNumber(form, command));
     QCOMPARE(editNumber(form, command)->selectedText(), text);
+}
+
+namespace {
+
+// A menu's items as captions, "-" for a separator and a sub-menu's items in brackets after it.
+QStringList menuCaptions(const QMenu* menu)
+{
+    QStringList captions;
+    for (const QAction* action : menu->actions()) {
+        if (action->isSeparator()) {
+            captions << QStringLiteral("-");
+            continue;
+        }
+        captions << action->text();
+        if (action->menu() != nullptr)
+            captions << QStringLiteral("[") + menuCaptions(action->menu()).join(QLatin1Char('|'))
+                    + QStringLiteral("]");
+    }
+    return captions;
+}
+
+} // namespace
+
+void TestWindow::menusShowTheirItemsInOrder()
+{
+    Fixture f;
+    TForm1& form = *f.form;
+    QStringList bar;
+    for (const QAction* action : form.MainMenu1->actions())
+        bar << action->text();
+    QCOMPARE(bar, QStringList({ "&Datei", "&Bearbeiten", "&Info" }));
+    QCOMPARE(menuCaptions(form.Datei1),
+             QStringList({ "&Öffnen", "&Speichern", "&Letzte Zeichnung wiederherstellen", "-",
+                           "B&ild speichern …", "&3D-Modell speichern …", "-", "&Drucken …", "-",
+                           "&Beenden" }));
+    QCOMPARE(menuCaptions(form.Bearbeiten1),
+             QStringList({ "&Neu zeichnen", "&Kopieren", "&Alles löschen", "&Wiederholen …", "-",
+                           "&Einpassen", "&Vergrößern", "Verk&leinern", "&Originalgröße", "-",
+                           "Abs&pielen", "An&halten", "&Tempo", "[&Langsam|&Mittel|&Schnell]",
+                           "Schritt vo&r", "Schritt &zurück" }));
+    // The window's fields are the menu's items.
+    QCOMPARE(form.Datei1->actions().front(), form.Oeffnen1);
+    QCOMPARE(form.Datei1->actions().back(), form.Beenden1);
+    QCOMPARE(form.Bearbeiten1->actions().at(2), form.Allesloeschen1);
+    QCOMPARE(form.MainMenu1->actions().back(), form.Info1);
+}
+
+// Each item that only applies sometimes is asked as its menu opens; choosing one runs its
+// handler.
+void TestWindow::menuItemsCanBeChosenWhenTheyApply()
+{
+    Fixture f;
+    TForm1& form = *f.form;
+    const auto item
+        = [&form](const char* name) { return form.findChild<QAction*>(QString::fromLatin1(name)); };
+    QVERIFY(!form.Wiederholen1->isEnabled());
+    QVERIFY(!item("Anhalten1")->isEnabled());
+    QVERIFY(item("Mittel1")->isChecked());
+    form.Button1->click();
+    QVERIFY(form.Wiederholen1->isEnabled());
+    item("Schnell1")->trigger();
+    QVERIFY(item("Schnell1")->isChecked());
+    QVERIFY(!item("Mittel1")->isChecked());
+    item("Abspielen1")->trigger();
+    QVERIFY(item("Anhalten1")->isEnabled());
+    item("Anhalten1")->trigger();
+    QVERIFY(!item("Anhalten1")->isEnabled());
+    // An item the list no longer applies to is grey once its menu is asked again.
+    form.Button2->click();
+    emit form.Bearbeiten1->aboutToShow();
+    QVERIFY(!form.Wiederholen1->isEnabled());
+    form.Button1->click();
+    form.Allesloeschen1->trigger();
+    QCOMPARE(form.pumoliste.count(), std::size_t { 0 });
 }
 
 void TestWindow::undoDownToEmptyAndBeyond()
