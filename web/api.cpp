@@ -20,6 +20,8 @@
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <exception>
@@ -35,10 +37,58 @@ namespace {
 // The page is German: values are shown and typed with a decimal comma.
 constexpr char kDecimalSeparator = ',';
 
+// The part of the picture that changed since the canvas last took it: the canvas takes only
+// that part, which after one command more or less is a few lines' rectangle.
+class UnshownPart : public DrawingObserver
+{
+public:
+    void pictureChanged(const PictureChange& change) override
+    {
+        if (!pending_ || part_.whole || change.whole) {
+            part_ = change;
+        } else {
+            part_.left = std::min(part_.left, change.left);
+            part_.top = std::min(part_.top, change.top);
+            part_.right = std::max(part_.right, change.right);
+            part_.bottom = std::max(part_.bottom, change.bottom);
+        }
+        pending_ = true;
+    }
+    // What changed as [left, top, right, bottom) within a picture of width x height, or all of
+    // it; nothing is pending afterwards.
+    std::array<int, 4> take(int width, int height, bool all)
+    {
+        std::array<int, 4> r { 0, 0, 0, 0 };
+        if (all || (pending_ && part_.whole))
+            r = { 0, 0, width, height };
+        else if (pending_)
+            r = { std::clamp(part_.left, 0, width), std::clamp(part_.top, 0, height),
+                  std::clamp(part_.right, 0, width), std::clamp(part_.bottom, 0, height) };
+        pending_ = false;
+        return r;
+    }
+
+private:
+    bool pending_ = true;
+    PictureChange part_;
+};
+
+struct Page
+{
+    Page() { document.subscribe(unshown); }
+    DrawingDocument document;
+    UnshownPart unshown;
+};
+
+Page& page()
+{
+    static Page instance;
+    return instance;
+}
+
 DrawingDocument& drawing()
 {
-    static DrawingDocument instance;
-    return instance;
+    return page().document;
 }
 
 std::string& fault()
@@ -331,24 +381,46 @@ EMSCRIPTEN_KEEPALIVE int zoz_height()
     return drawing().list().Height();
 }
 
-// The picture as the canvas takes it: R, G, B, A bytes, row by row.
-EMSCRIPTEN_KEEPALIVE const std::uint8_t* zoz_rgba()
+// The picture as the canvas takes it: R, G, B, A bytes, row by row, kept for zoz_rgba.
+std::vector<std::uint8_t>& rgbaBytes()
 {
     static std::vector<std::uint8_t> bytes;
+    return bytes;
+}
+
+// Brings the part of zoz_rgba's picture that changed since the last call (all of it with all
+// != 0) up to date and returns that part as left, top, right and bottom, which are equal when
+// nothing changed.
+EMSCRIPTEN_KEEPALIVE const std::int32_t* zoz_take_picture(int all)
+{
+    static std::array<std::int32_t, 4> part;
     const TCanvas& canvas = drawing().list().Canvas();
     const int w = drawing().list().Width();
     const int h = drawing().list().Height();
-    bytes.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    std::vector<std::uint8_t>& bytes = rgbaBytes();
+    const std::size_t size = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+    const bool resized = bytes.size() != size;
+    bytes.resize(size);
+    part = page().unshown.take(w, h, all != 0 || resized);
     const std::uint32_t* pixels = canvas.Bits();
-    for (std::size_t i = 0, n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h); i < n;
-         ++i) {
-        const std::uint32_t p = pixels[i]; // 0xFFRRGGBB
-        bytes[4 * i] = static_cast<std::uint8_t>(p >> 16);
-        bytes[4 * i + 1] = static_cast<std::uint8_t>(p >> 8);
-        bytes[4 * i + 2] = static_cast<std::uint8_t>(p);
-        bytes[4 * i + 3] = 0xFF;
+    for (int y = part[1]; y < part[3]; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+        for (std::size_t i = row + static_cast<std::size_t>(part[0]),
+                         end = row + static_cast<std::size_t>(part[2]);
+             i < end; ++i) {
+            const std::uint32_t p = pixels[i]; // 0xFFRRGGBB
+            bytes[4 * i] = static_cast<std::uint8_t>(p >> 16);
+            bytes[4 * i + 1] = static_cast<std::uint8_t>(p >> 8);
+            bytes[4 * i + 2] = static_cast<std::uint8_t>(p);
+            bytes[4 * i + 3] = 0xFF;
+        }
     }
-    return bytes.data();
+    return part.data();
+}
+
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* zoz_rgba()
+{
+    return rgbaBytes().data();
 }
 
 // The list as a command file's bytes, for the browser's storage.

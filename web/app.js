@@ -60,6 +60,7 @@
       width: c('zoz_width', 'number', []),
       height: c('zoz_height', 'number', []),
       rgba: c('zoz_rgba', 'number', []),
+      takePicture: c('zoz_take_picture', 'number', ['number']),
       encode: c('zoz_encode', 'number', []),
       svg: c('zoz_svg', 'string', []),
       obj: c('zoz_obj', 'string', ['string']),
@@ -69,19 +70,28 @@
 
   // ---- picture ---------------------------------------------------------------------------
 
-  function paint() {
+  // Shows the picture's part that changed since it was last shown; all of it with `all`.
+  function paint(all) {
     const w = api.width();
     const h = api.height();
     const canvas = ui.paintBox;
+    let whole = all === true;
     if (canvas.width !== w || canvas.height !== h) {
       canvas.width = w;
       canvas.height = h;
+      whole = true;
     }
     if (w === 0 || h === 0) return;
-    const at = api.rgba();
-    // A view of the module's memory, not a copy: putImageData copies it once more anyway.
-    const pixels = new Uint8ClampedArray(M.HEAPU8.buffer, at, w * h * 4);
-    ui.context.putImageData(new ImageData(pixels, w, h), 0, 0);
+    const at = api.takePicture(whole ? 1 : 0);
+    const part = new Int32Array(M.HEAPU8.buffer, at, 4);
+    const left = part[0];
+    const top = part[1];
+    const width = part[2] - left;
+    const height = part[3] - top;
+    if (width <= 0 || height <= 0) return;
+    // A view of the module's memory, not a copy; only the changed part is put on the canvas.
+    const pixels = new Uint8ClampedArray(M.HEAPU8.buffer, api.rgba(), w * h * 4);
+    ui.context.putImageData(new ImageData(pixels, w, h), 0, 0, left, top, width, height);
   }
 
   function fitPictureToFrame() {
@@ -96,51 +106,139 @@
 
   // ---- command table ---------------------------------------------------------------------
 
+  // Only the rows in view exist, in a layer under a scroller that holds nothing but a spacer.
+  // Browsers lay out no element taller than about 33 million pixels (1.8 million rows), so the
+  // spacer is at most kMaxSpace high and the scroll position maps to the rows by its fraction.
+  // A change of the list writes the spacer and the scroll position first, then only the rows
+  // that changed, and reads no layout: the viewport's height comes from a ResizeObserver.
+  const kMaxSpace = 8000000;
   function rowCount() { return Math.max(1, api.count()); }
 
-  // Only the rows in view exist; they are kept and their texts replaced as the view moves.
-  function renderRows() {
-    const body = ui.gridBody;
-    const rows = rowCount();
-    const first = Math.max(1, Math.floor(body.scrollTop / kRowHeight) + 1);
-    const visible = Math.ceil(body.clientHeight / kRowHeight) + 1;
-    const last = Math.min(rows, first + visible);
-    const newest = api.count();
-    const pool = ui.gridRows;
-    while (pool.children.length < last - first + 1) {
-      const row = document.createElement('div');
-      row.className = 'gridrow';
-      row.setAttribute('role', 'row');
-      for (let c = 0; c < 4; ++c) {
-        const cell = document.createElement('span');
-        cell.setAttribute('role', 'gridcell');
-        row.appendChild(cell);
-      }
-      pool.appendChild(row);
-    }
-    while (pool.children.length > last - first + 1) pool.lastChild.remove();
-    for (let r = first; r <= last; ++r) {
-      const row = pool.children[r - first];
-      const cells = api.row(r).split('\t');
-      for (let c = 0; c < 4; ++c) {
-        if (row.children[c].textContent !== cells[c]) row.children[c].textContent = cells[c];
-      }
-      row.classList.toggle('newest', r === newest);
-      row.setAttribute('aria-rowindex', String(r + 1));
-      row.dataset.row = String(r);
-    }
-    pool.style.top = `${(first - 1) * kRowHeight}px`;
+  const table = {
+    viewHeight: 0,
+    rows: 0, // the rows the spacer was made for
+    space: -1, // the spacer's height as last written
+    scrollTop: 0, // the scroller's position as last written or read
+    offset: 0, // the content's pixel at the top of the viewport
+    shown: new Map(), // row number -> its element
+    spare: [],
+    newest: 0,
+    layerAt: null,
+  };
+
+  // The table's geometry for `rows` rows in a viewport `view` pixels high with the scroller at
+  // `scrollTop`: the spacer's height, the content's pixel at the viewport's top and the rows
+  // first ... last in view (last < first when there are none).
+  function tableGeometry(rows, view, scrollTop) {
+    const content = rows * kRowHeight;
+    const space = Math.min(content, kMaxSpace);
+    const range = Math.max(0, space - view);
+    const top = Math.min(Math.max(0, scrollTop), range);
+    const offset = content > space && range > 0 ? top * ((content - view) / range) : top;
+    const first = Math.max(1, Math.floor(offset / kRowHeight) + 1);
+    const last = Math.min(rows, Math.floor((offset + Math.max(view, 1) - 1) / kRowHeight) + 1);
+    return { space, range, top, offset, first, last };
   }
 
-  // The table after a change of the list: its height, and the newest row in view.
-  function tableChanged() {
+  function rowElement() {
+    const row = table.spare.pop();
+    if (row) return row;
+    const made = document.createElement('div');
+    made.className = 'gridrow';
+    made.setAttribute('role', 'row');
+    for (let c = 0; c < 4; ++c) {
+      const cell = document.createElement('span');
+      cell.setAttribute('role', 'gridcell');
+      made.appendChild(cell);
+    }
+    return made;
+  }
+
+  function fillRow(element, r) {
+    const cells = api.row(r).split('\t');
+    for (let c = 0; c < 4; ++c) element.children[c].textContent = cells[c];
+    element.setAttribute('aria-rowindex', String(r + 1));
+    element.dataset.row = String(r);
+  }
+
+  // The rows in view for the scroll position last written or read; with `from`, the rows from
+  // there on are new or gone and are written again.
+  function renderRows(from) {
     const rows = rowCount();
-    const body = ui.gridBody;
-    const height = body.clientHeight; // read before anything is changed
-    ui.gridSpace.style.height = `${rows * kRowHeight}px`;
-    ui.grid.setAttribute('aria-rowcount', String(rows + 1));
-    body.scrollTop = Math.max(0, rows * kRowHeight - height);
+    const g = tableGeometry(rows, table.viewHeight, table.scrollTop);
+    table.offset = g.offset;
+    const layer = ui.gridRows;
+    for (const [r, element] of table.shown) {
+      if (r < g.first || r > g.last || (from !== undefined && r >= from)) {
+        table.shown.delete(r);
+        element.remove();
+        element.classList.remove('newest');
+        table.spare.push(element);
+      }
+    }
+    // Rows are placed within the layer, whose one transform follows the scrolling; the layer's
+    // origin moves only by whole rows, far apart, so that no row's place is a huge number.
+    const anchor = (g.first - 1) * kRowHeight;
+    if (table.layerAt === null || Math.abs(table.layerAt - anchor) > 1000000) {
+      table.layerAt = anchor;
+      for (const [r, element] of table.shown) {
+        element.style.transform = `translateY(${(r - 1) * kRowHeight - anchor}px)`;
+      }
+    }
+    for (let r = g.first; r <= g.last; ++r) {
+      if (table.shown.has(r)) continue;
+      const element = rowElement();
+      fillRow(element, r);
+      element.style.transform = `translateY(${(r - 1) * kRowHeight - table.layerAt}px)`;
+      table.shown.set(r, element);
+      layer.appendChild(element);
+    }
+    const newest = api.count();
+    if (newest !== table.newest) {
+      const before = table.shown.get(table.newest);
+      if (before) before.classList.remove('newest');
+      table.newest = newest;
+    }
+    const now = table.shown.get(newest);
+    if (now && !now.classList.contains('newest')) now.classList.add('newest');
+    layer.style.transform = `translateY(${table.layerAt - g.offset}px)`;
+  }
+
+  // The scroller moved (the user, or a position written before).
+  function tableScrolled() {
+    const top = ui.gridScroll.scrollTop;
+    if (top === table.scrollTop) return;
+    table.scrollTop = top;
     renderRows();
+  }
+
+  // The viewport's height changed: the same rows at the bottom stay in view.
+  function tableResized(height) {
+    if (height === table.viewHeight) return;
+    table.viewHeight = height;
+    tableChanged(undefined, true);
+  }
+
+  // The table after a change of the list from row `from` on (every row when not given): the
+  // spacer's height, the newest row in view, and the rows that changed.
+  function tableChanged(from, keepRows) {
+    const rows = rowCount();
+    const g = tableGeometry(rows, table.viewHeight, Infinity);
+    // The scroller first, before anything else is changed: setting its position lays out what
+    // changed, and that is only the spacer.
+    if (g.space !== table.space) {
+      ui.gridSpace.style.height = `${g.space}px`;
+      table.space = g.space;
+    }
+    if (g.top !== table.scrollTop) {
+      table.scrollTop = g.top;
+      ui.gridScroll.scrollTop = g.top;
+    }
+    if (rows !== table.rows) {
+      ui.grid.setAttribute('aria-rowcount', String(rows + 1));
+      table.rows = rows;
+    }
+    renderRows(keepRows ? undefined : from === undefined ? 1 : Math.max(1, from + 1));
   }
 
   // ---- boxes -----------------------------------------------------------------------------
@@ -237,9 +335,10 @@
 
   // ---- after every change ----------------------------------------------------------------
 
-  function listChanged() {
+  // The list changed from row `from` (counted from 0) on; every row when not given.
+  function listChanged(from) {
     stopPlayback(false);
-    tableChanged();
+    tableChanged(from);
     paint();
     keepSoon();
   }
@@ -272,12 +371,12 @@
       checked(result, result > 0 ? edit : null);
       return;
     }
-    listChanged();
+    listChanged(api.count() - 1);
   }
 
   function button2Click() {
     api.undo();
-    listChanged();
+    listChanged(api.count());
   }
 
   function checkRadio(code) {
@@ -809,6 +908,7 @@
     ui.context = ui.paintBox.getContext('2d');
     ui.grid = $('StringGrid1');
     ui.gridBody = ui.grid.querySelector('.gridbody');
+    ui.gridScroll = ui.grid.querySelector('.gridscroll');
     ui.gridSpace = ui.grid.querySelector('.gridspace');
     ui.gridRows = ui.grid.querySelector('.gridrows');
     ui.colorGrid = $('ColorGrid1');
@@ -861,10 +961,13 @@
       const file = e.dataTransfer && e.dataTransfer.files[0];
       if (file) openFile(file);
     });
-    ui.gridBody.addEventListener('scroll', renderRows);
+    ui.gridScroll.addEventListener('scroll', tableScrolled);
+    new ResizeObserver((entries) => {
+      tableResized(Math.floor(entries[entries.length - 1].contentRect.height));
+    }).observe(ui.gridScroll);
     ui.colorGrid.addEventListener('focus', markColours);
     ui.colorGrid.addEventListener('blur', markColours);
-    new ResizeObserver(() => { fitPictureToFrame(); renderRows(); }).observe(ui.paintBox.parentElement);
+    new ResizeObserver(() => { fitPictureToFrame(); }).observe(ui.paintBox.parentElement);
     window.addEventListener('pagehide', () => { keepNow(); });
     document.addEventListener('visibilitychange', () => {
       if (document.visibilityState === 'hidden') keepNow();
@@ -883,11 +986,12 @@
     const frame = ui.paintBox.parentElement;
     api.start(Math.max(1, frame.clientWidth), Math.max(1, frame.clientHeight));
     install();
+    table.viewHeight = Math.floor(ui.gridScroll.clientHeight);
     tableChanged();
     paint();
     focusEdit(1);
     // For measurements and worksheets' scripts: the core's functions and the page's redraw.
-    window.zozazurozi = { api, paint, renderRows, tableChanged, listChanged };
+    window.zozazurozi = { api, module: M, paint, tableChanged, listChanged, tableGeometry };
     document.body.dataset.ready = 'true';
     await startStore();
     document.body.dataset.storage = state.db ? 'ready' : 'none';

@@ -72,8 +72,11 @@ function pixel(p, x, y) {
   return [p.data[i], p.data[i + 1], p.data[i + 2]];
 }
 
+// The table's rows in view, in the order of their row numbers (the page reuses their elements).
 async function rows(page) {
-  return page.$$eval('#StringGrid1 .gridrow', (rs) => rs.map((r) => Array.from(r.children).map((c) => c.textContent)));
+  return page.$$eval('#StringGrid1 .gridrow', (rs) => rs
+    .sort((a, b) => Number(a.getAttribute('aria-rowindex')) - Number(b.getAttribute('aria-rowindex')))
+    .map((r) => Array.from(r.children).map((c) => c.textContent)));
 }
 
 async function focused(page) {
@@ -377,4 +380,74 @@ test('Einpassen makes the drawing as large as fits, with a margin of 10 pixels',
   await page.click('#Originalgroesse1');
   assert.deepEqual(await pixelsOf(page), before);
   await context.close();
+});
+
+// The rows in view with where they stand within the table's viewport.
+async function rowsInView(page) {
+  return page.evaluate(() => {
+    const body = document.querySelector('#StringGrid1 .gridbody').getBoundingClientRect();
+    return Array.from(document.querySelectorAll('#StringGrid1 .gridrow')).map((r) => {
+      const b = r.getBoundingClientRect();
+      return { row: Number(r.getAttribute('aria-rowindex')) - 1, number: r.children[0].textContent.trim(),
+        command: r.children[1].textContent, top: b.top - body.top, bottom: b.bottom - body.top,
+        height: body.height };
+    }).filter((r) => r.bottom > 0 && r.top < r.height).sort((a, b) => a.row - b.row);
+  });
+}
+
+test('the table reaches every row of three million commands', async () => {
+  const count = 3000000;
+  // Row r holds "vw r mod 1000": each row's text tells where it stands.
+  const bytes = Buffer.alloc(count * 24);
+  for (let i = 0; i < count; ++i) {
+    bytes[i * 24] = 1;
+    bytes.writeDoubleLE((i + 1) % 1000, i * 24 + 8);
+    bytes[i * 24 + 20] = 1;
+  }
+  const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'zoz-')), 'lang.pmo');
+  fs.writeFileSync(file, bytes);
+  const { context, page } = await openPage();
+  try {
+    await page.setInputFiles('#OpenDialog1', file);
+    await page.waitForSelector(`#StringGrid1[aria-rowcount="${count + 1}"]`);
+    const expectRows = (shown, what) => {
+      assert.ok(shown.length > 5, `${what}: rows in view`);
+      shown.forEach((r, i) => {
+        assert.equal(r.row, shown[0].row + i, `${what}: rows follow each other`);
+        assert.equal(r.number, String(r.row), what);
+        assert.equal(r.command, `vw ${r.row % 1000}`, `${what}: row ${r.row}`);
+        assert.ok(Math.abs(r.top - (shown[0].top + 18 * i)) < 0.5, `${what}: row ${r.row} in its place`);
+      });
+    };
+    // The newest row in view, wholly, at the bottom.
+    let shown = await rowsInView(page);
+    expectRows(shown, 'at the end');
+    const last = shown[shown.length - 1];
+    assert.equal(last.row, count);
+    assert.ok(last.bottom <= last.height + 0.5 && last.bottom > last.height - 18, `last row at ${last.bottom} of ${last.height}`);
+    // The spacer stays far below the heights that browsers lay out.
+    const scroll = await page.$eval('#StringGrid1 .gridscroll', (s) => ({ height: s.scrollHeight, view: s.clientHeight }));
+    assert.ok(scroll.height <= 10000000, `spacer ${scroll.height}`);
+    // Scrolled to a fraction of the way, the rows at the same fraction of the list show.
+    for (const fraction of [0.5, 0.8, 0.1]) {
+      await page.$eval('#StringGrid1 .gridscroll', (s, f) => { s.scrollTop = Math.round(f * (s.scrollHeight - s.clientHeight)); }, fraction);
+      await page.waitForFunction((f) => {
+        const rs = Array.from(document.querySelectorAll('#StringGrid1 .gridrow')).map((r) => Number(r.dataset.row));
+        return rs.length > 0 && Math.abs(Math.min(...rs) / 3000000 - f) < 0.001;
+      }, fraction);
+      shown = await rowsInView(page);
+      expectRows(shown, `at ${fraction}`);
+      const expected = fraction * (count * 18 - scroll.view) / 18;
+      assert.ok(Math.abs(shown[0].row - expected) < 2 + (count * 18) / (scroll.height - scroll.view) / 18, `at ${fraction}: row ${shown[0].row}, expected about ${expected}`);
+    }
+    await page.$eval('#StringGrid1 .gridscroll', (s) => { s.scrollTop = 0; });
+    await page.waitForFunction(() => document.querySelector('#StringGrid1 .gridrow[data-row="1"]') !== null);
+    shown = await rowsInView(page);
+    expectRows(shown, 'at the top');
+    assert.equal(shown[0].row, 1);
+    assert.ok(Math.abs(shown[0].top) < 0.5);
+  } finally {
+    await context.close();
+    fs.rmSync(path.dirname(file), { recursive: true, force: true });
+  }
 });
