@@ -63,6 +63,7 @@
       takePicture: c('zoz_take_picture', 'number', ['number']),
       encode: c('zoz_encode', 'number', []),
       svg: c('zoz_svg', 'string', []),
+      logo: c('zoz_logo', 'string', []),
       obj: c('zoz_obj', 'string', ['string']),
       mtl: c('zoz_mtl', 'string', []),
     };
@@ -570,6 +571,8 @@
 
   function setShown(n) {
     state.shown = Math.max(0, Math.min(api.count(), n));
+    // How far the picture goes, for whoever waits for it (the tests).
+    ui.paintBox.dataset.shown = String(state.shown);
     showShownPart();
   }
 
@@ -600,6 +603,7 @@
     if (!ui.pause.disabled) ui.pause.disabled = true;
     if (!keepPosition && state.shown !== null) {
       state.shown = null;
+      delete ui.paintBox.dataset.shown;
       api.redraw();
     }
   }
@@ -651,7 +655,8 @@
 
   async function bildspeichern1Click() {
     const typed = await nameBox('Bild speichern', 'bild', [
-      { value: 'png', label: 'PNG-Bild (*.png)' }, { value: 'svg', label: 'SVG-Grafik (*.svg)' }]);
+      { value: 'png', label: 'PNG-Bild (*.png)' }, { value: 'svg', label: 'SVG-Grafik (*.svg)' },
+      { value: 'logo', label: 'Logo-Programm (*.logo)' }]);
     if (!typed) return;
     const name = api.cutName(typed.name);
     if (name === '') {
@@ -660,6 +665,8 @@
     }
     if (typed.type === 'svg') {
       download(api.svg(), `${name}.svg`, 'image/svg+xml');
+    } else if (typed.type === 'logo') {
+      download(api.logo(), `${name}.logo`, 'text/plain');
     } else {
       ui.paintBox.toBlob((blob) => download(blob, `${name}.png`, 'image/png'), 'image/png');
     }

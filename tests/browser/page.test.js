@@ -451,3 +451,392 @@ test('the table reaches every row of three million commands', async () => {
     fs.rmSync(path.dirname(file), { recursive: true, force: true });
   }
 });
+
+// ---- the picture's downloads, printing, copying, playback, zoom and the menus' keys ----------
+
+const zlib = require('node:zlib');
+
+// An 8-bit RGB or RGBA PNG without interlacing, as canvases write them, decoded to RGBA.
+function decodePng(buf) {
+  assert.deepEqual([...buf.subarray(0, 8)], [137, 80, 78, 71, 13, 10, 26, 10], 'a PNG signature');
+  let at = 8;
+  let width = 0;
+  let height = 0;
+  let channels = 0;
+  const idat = [];
+  while (at < buf.length) {
+    const length = buf.readUInt32BE(at);
+    const type = buf.toString('latin1', at + 4, at + 8);
+    const body = buf.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      assert.equal(body[8], 8, 'bit depth');
+      assert.ok(body[9] === 6 || body[9] === 2, 'RGBA or RGB');
+      assert.equal(body[12], 0, 'not interlaced');
+      channels = body[9] === 6 ? 4 : 3;
+    } else if (type === 'IDAT') {
+      idat.push(body);
+    }
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * channels;
+  const out = Buffer.alloc(width * height * 4);
+  let prev = Buffer.alloc(stride);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let i = 0; i < stride; ++i) {
+      const a = i >= channels ? line[i - channels] : 0;
+      const b = prev[i];
+      const c = i >= channels ? prev[i - channels] : 0;
+      let add = 0;
+      if (filter === 1) add = a;
+      else if (filter === 2) add = b;
+      else if (filter === 3) add = (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c;
+        const pa = Math.abs(p - a);
+        const pb = Math.abs(p - b);
+        const pc = Math.abs(p - c);
+        add = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      line[i] = (line[i] + add) & 0xff;
+    }
+    for (let x = 0; x < width; ++x) {
+      for (let k = 0; k < 3; ++k) out[4 * (y * width + x) + k] = line[x * channels + k];
+      out[4 * (y * width + x) + 3] = channels === 4 ? line[x * channels + 3] : 255;
+    }
+    prev = line;
+  }
+  return { width, height, data: out };
+}
+
+async function enter(page, code, value) {
+  await page.fill(`#Edit${code}`, value);
+  await page.press(`#Edit${code}`, 'Enter');
+}
+
+// "vw 50" in black, "li 90", "vw 30" in red, without the glyph: two lines whose pixels are
+// known by hand, from the picture's centre 50 to the right, then 30 up.
+async function drawCorner(page) {
+  await page.uncheck('#CheckBox2');
+  await enter(page, 1, '50');
+  await enter(page, 4, '90');
+  await page.click('#ColorGrid1 .colorcell:nth-child(10)'); // clRed
+  await enter(page, 1, '30');
+}
+
+function expectCorner(p, what) {
+  const hw = Math.floor(p.width / 2);
+  const hh = Math.floor(p.height / 2);
+  // The red line is drawn last and covers the black one's end.
+  for (let x = hw; x < hw + 50; ++x) assert.deepEqual(pixel(p, x, hh), [0, 0, 0], `${what}: x ${x}`);
+  for (let y = hh - 30; y <= hh; ++y) assert.deepEqual(pixel(p, hw + 50, y), [255, 0, 0], `${what}: y ${y}`);
+  assert.deepEqual(pixel(p, hw + 50, hh - 31), [255, 255, 255], what);
+  assert.deepEqual(pixel(p, hw - 1, hh), [255, 255, 255], what);
+  assert.deepEqual(pixel(p, hw + 25, hh - 10), [255, 255, 255], what);
+}
+
+function samePixels(a, b, what) {
+  assert.equal(a.width, b.width, `${what}: width`);
+  assert.equal(a.height, b.height, `${what}: height`);
+  assert.ok(Buffer.compare(Buffer.from(a.data), Buffer.from(b.data)) === 0, `${what}: the same pixels`);
+}
+
+async function saveAs(page, item, name, type) {
+  await page.click('#Datei1');
+  await page.click(`#${item}`);
+  await page.fill('#SaveName', name);
+  if (type) await page.selectOption('#SaveType', type);
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#SaveOk')]);
+  return { name: download.suggestedFilename(), bytes: fs.readFileSync(await download.path()) };
+}
+
+test('Bild speichern downloads the picture as PNG and SVG and the drawing as a Logo program', async () => {
+  const { context, page } = await openPage();
+  await drawCorner(page);
+  const shown = await pixelsOf(page);
+  expectCorner(shown, 'canvas');
+  const hw = Math.floor(shown.width / 2);
+  const hh = Math.floor(shown.height / 2);
+
+  const png = await saveAs(page, 'Bildspeichern1', 'Ecke', 'png');
+  assert.equal(png.name, 'Ecke.png');
+  const decoded = decodePng(png.bytes);
+  expectCorner(decoded, 'PNG');
+  samePixels(decoded, shown, 'PNG');
+
+  const svg = await saveAs(page, 'Bildspeichern1', 'Ecke.txt', 'svg');
+  assert.equal(svg.name, 'Ecke.svg');
+  const text = svg.bytes.toString('utf8');
+  assert.ok(text.includes(`width="${shown.width}" height="${shown.height}"`), 'the picture\'s size');
+  assert.deepEqual(text.match(/<line [^>]*>/g), [
+    `<line x1="${hw}" y1="${hh}" x2="${hw + 50}" y2="${hh}" stroke="#000000"/>`,
+    `<line x1="${hw + 50}" y1="${hh}" x2="${hw + 50}" y2="${hh - 30}" stroke="#ff0000"/>`,
+  ]);
+  assert.ok(text.includes('fill="#ffffff"'), 'the white background');
+
+  const logo = await saveAs(page, 'Bildspeichern1', 'Ecke', 'logo');
+  assert.equal(logo.name, 'Ecke.logo');
+  // Logo's turtle starts facing up, ours to the right; left stays left.
+  const lines = logo.bytes.toString('utf8').split('\n').filter((l) => l !== '' && !l.startsWith(';'));
+  assert.deepEqual(lines, ['RT 90', 'PENDOWN', 'SETPENCOLOR [0 0 0]', 'FD 50', 'LT 90',
+    'SETPENCOLOR [255 0 0]', 'FD 30']);
+
+  // A name that saving refuses: the window's message, nothing downloaded.
+  await page.click('#Datei1');
+  await page.click('#Bildspeichern1');
+  await page.fill('#SaveName', 'Übung');
+  await page.click('#SaveOk');
+  await page.waitForSelector('#MessageBox[open]');
+  assert.equal(await page.textContent('#MessageText'), 'Unzulässiger Dateiname!');
+  await context.close();
+});
+
+test('Drucken prints the picture alone', async () => {
+  const { context, page } = await openPage();
+  await page.evaluate(() => { window.print = () => { document.body.dataset.printed = String(Number(document.body.dataset.printed || 0) + 1); }; });
+  await drawCorner(page);
+  const shown = await pixelsOf(page);
+  await page.click('#Datei1');
+  await page.click('#Drucken1');
+  await page.waitForSelector('body[data-printed="1"]');
+  const src = await page.getAttribute('#PrintImage', 'src');
+  assert.ok(src.startsWith('data:image/png;base64,'));
+  const printed = decodePng(Buffer.from(src.slice(src.indexOf(',') + 1), 'base64'));
+  expectCorner(printed, 'printed');
+  samePixels(printed, shown, 'printed');
+  // On paper only the picture shows, not the window.
+  await page.emulateMedia({ media: 'print' });
+  const shows = (sel) => page.$eval(sel, (e) => getComputedStyle(e).display !== 'none');
+  assert.equal(await shows('#Form1'), false);
+  assert.equal(await shows('#PrintArea'), true);
+  await page.emulateMedia({ media: 'screen' });
+  assert.equal(await shows('#Form1'), true);
+  await context.close();
+});
+
+test('Kopieren puts the picture on the clipboard, or says why it cannot', async () => {
+  const server = await serve(path.resolve(buildDir));
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const allowed = await browser.newContext({ viewport: { width: 1000, height: 600 } });
+  const refused = await browser.newContext({ viewport: { width: 1000, height: 600 } });
+  try {
+    await allowed.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: url.replace(/\/$/, '') });
+    allowed.setDefaultTimeout(120000);
+    const page = await allowed.newPage();
+    await page.goto(url);
+    await page.waitForSelector('body[data-ready="true"]');
+    await drawCorner(page);
+    const shown = await pixelsOf(page);
+    await page.click('#Bearbeiten1');
+    await page.click('#Kopieren1');
+    const copied = await page.evaluate(async () => {
+      for (let i = 0; ; ++i) {
+        const items = await navigator.clipboard.read();
+        const item = items.find((it) => it.types.includes('image/png'));
+        if (item) {
+          const bytes = new Uint8Array(await (await item.getType('image/png')).arrayBuffer());
+          let text = '';
+          for (let k = 0; k < bytes.length; k += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(k, k + 0x8000));
+          return btoa(text);
+        }
+        await new Promise((r) => setTimeout(r, 50)); // until the copy has arrived
+      }
+    });
+    const picture = decodePng(Buffer.from(copied, 'base64'));
+    expectCorner(picture, 'copied');
+    samePixels(picture, shown, 'copied');
+
+    // Where the browser refuses the clipboard, the window's message.
+    refused.setDefaultTimeout(120000);
+    const other = await refused.newPage();
+    await other.goto(url);
+    await other.waitForSelector('body[data-ready="true"]');
+    await other.evaluate(() => { navigator.clipboard.write = () => Promise.reject(new DOMException('denied', 'NotAllowedError')); });
+    await other.click('#Bearbeiten1');
+    await other.click('#Kopieren1');
+    await other.waitForSelector('#MessageBox[open]');
+    assert.equal(await other.textContent('#MessageText'), 'Zwischenablage kann nicht geöffnet werden.');
+  } finally {
+    await allowed.close();
+    await refused.close();
+    server.close();
+  }
+});
+
+test('Abspielen, Anhalten and the steps show the first commands as a fresh page draws them', async () => {
+  // Long enough that no load lets it end before it is paused (a command a frame: a minute).
+  const count = 3600;
+  // A walk that turns by 7 degrees at every fourth command: each step changes the picture.
+  const bytes = Buffer.alloc(count * 24);
+  for (let i = 0; i < count; ++i) {
+    bytes[i * 24] = i % 4 === 3 ? 4 : 1;
+    bytes.writeDoubleLE(i % 4 === 3 ? 7 : 3, i * 24 + 8);
+    bytes.writeUInt32LE(i % 8 < 4 ? 0x0000ff : 0xff0000, i * 24 + 16);
+    bytes[i * 24 + 20] = 1;
+  }
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zoz-'));
+  const file = path.join(dir, 'weg.pmo');
+  fs.writeFileSync(file, bytes);
+  // The oracle: a fresh page that opens only the first n records.
+  const fresh = await openPage();
+  const firstOf = async (n) => {
+    await fresh.page.click('#Bearbeiten1');
+    await fresh.page.click('#Allesloeschen1');
+    if (n > 0) {
+      const part = path.join(dir, `erste-${n}.pmo`);
+      fs.writeFileSync(part, bytes.subarray(0, n * 24));
+      await fresh.page.setInputFiles('#OpenDialog1', part);
+      await fresh.page.waitForSelector(`#StringGrid1[aria-rowcount="${n + 1}"]`);
+    }
+    return pixelsOf(fresh.page);
+  };
+  const { context, page } = await openPage();
+  try {
+    await page.setInputFiles('#OpenDialog1', file);
+    await page.waitForSelector(`#StringGrid1[aria-rowcount="${count + 1}"]`);
+    const whole = await pixelsOf(page);
+    const menu = async (item) => {
+      await page.click('#Ansicht1');
+      await page.click(`#${item}`);
+    };
+    // Steps back and forth from the whole drawing.
+    await menu('SchrittZurueck1');
+    await page.waitForSelector(`#PaintBox1[data-shown="${count - 1}"]`);
+    samePixels(await pixelsOf(page), await firstOf(count - 1), 'one step back');
+    await menu('SchrittVor1');
+    await page.waitForSelector(`#PaintBox1[data-shown="${count}"]`);
+    samePixels(await pixelsOf(page), whole, 'and forth again');
+
+    // Played one command a frame and paused on the way: the picture of the commands so far.
+    await page.click('#Ansicht1');
+    await page.selectOption('#Tempo1', '1');
+    await page.click('#Abspielen1');
+    await page.waitForFunction(() => Number(document.getElementById('PaintBox1').dataset.shown) > 0);
+    assert.equal(await page.isDisabled('#Abspielen1'), true);
+    await menu('Anhalten1');
+    await page.waitForSelector('#Anhalten1:disabled', { state: 'attached' });
+    const at = Number(await page.getAttribute('#PaintBox1', 'data-shown'));
+    assert.ok(at > 0 && at < count, `paused at ${at}`);
+    samePixels(await pixelsOf(page), await firstOf(at), `paused at ${at}`);
+    await menu('SchrittVor1');
+    await page.waitForSelector(`#PaintBox1[data-shown="${at + 1}"]`);
+    samePixels(await pixelsOf(page), await firstOf(at + 1), `a step on from ${at}`);
+
+    // Played on to the end, at a hundred commands a frame: the whole drawing.
+    await page.click('#Ansicht1');
+    await page.selectOption('#Tempo1', '100');
+    await page.click('#Abspielen1');
+    await page.waitForSelector(`#PaintBox1[data-shown="${count}"]`);
+    await page.waitForSelector('#Abspielen1:not(:disabled)', { state: 'attached' });
+    samePixels(await pixelsOf(page), whole, 'played to the end');
+
+    // A step back, then a command: the playback ends, and the whole list with it shows.
+    await menu('SchrittZurueck1');
+    await page.waitForSelector(`#PaintBox1[data-shown="${count - 1}"]`);
+    await page.click('#Button2'); // Rückgängig
+    await page.waitForSelector('#PaintBox1:not([data-shown])');
+    samePixels(await pixelsOf(page), await firstOf(count - 1), 'after Rückgängig');
+  } finally {
+    await context.close();
+    await fresh.context.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+test('Vergrößern, Verkleinern, the wheel and dragging zoom and move the picture as computed', async () => {
+  const { context, page } = await openPage();
+  await page.uncheck('#CheckBox2');
+  await enter(page, 1, '50');
+  const before = await pixelsOf(page);
+  const hw = Math.floor(before.width / 2);
+  const hh = Math.floor(before.height / 2);
+  const middleRow = async (dy = 0) => drawnColumns(await pixelsOf(page), hh + dy);
+  const span = (from, to) => Array.from({ length: to - from + 1 }, (_, i) => from + i);
+  const near = (xs, from, to, what) => {
+    assert.ok(xs.length > 0, what);
+    assert.ok(Math.abs(xs[0] - from) <= 1 && Math.abs(xs[xs.length - 1] - to) <= 1, `${what}: ${xs[0]} ... ${xs[xs.length - 1]}`);
+    assert.deepEqual(xs, span(xs[0], xs[xs.length - 1]), `${what}: one unbroken line`);
+  };
+  assert.deepEqual(await middleRow(), span(hw, hw + 50));
+  const menu = async (item) => {
+    await page.click('#Ansicht1');
+    await page.click(`#${item}`);
+  };
+  // Two steps about the centre double the line.
+  await menu('Vergroessern1');
+  near(await middleRow(), hw, hw + 71, 'one step');
+  await menu('Vergroessern1');
+  near(await middleRow(), hw, hw + 100, 'two steps');
+  await menu('Verkleinern1');
+  await menu('Verkleinern1');
+  samePixels(await pixelsOf(page), before, 'back to 1:1');
+
+  // Four notches of the wheel at the line's end double it there: the end stays where it is.
+  const box = await page.$eval('#PaintBox1', (c) => { const r = c.getBoundingClientRect(); return { x: r.left, y: r.top }; });
+  await page.mouse.move(box.x + hw + 50, box.y + hh);
+  await page.mouse.wheel(0, -400);
+  await page.waitForFunction((x) => {
+    const c = document.getElementById('PaintBox1');
+    const d = c.getContext('2d').getImageData(x, Math.floor(c.height / 2), 1, 1).data;
+    return d[0] === 0;
+  }, hw - 40);
+  near(await middleRow(), hw - 50, hw + 50, 'the wheel');
+
+  // Dragging by (20, 10) moves the picture by as much.
+  await page.mouse.move(box.x + 40, box.y + 40);
+  await page.mouse.down();
+  await page.mouse.move(box.x + 50, box.y + 45);
+  await page.mouse.move(box.x + 60, box.y + 50);
+  await page.mouse.up();
+  near(await middleRow(10), hw - 30, hw + 70, 'dragged');
+  assert.deepEqual(await middleRow(), [], 'nothing left in the old row');
+
+  await menu('Originalgroesse1');
+  samePixels(await pixelsOf(page), before, 'Originalgröße');
+  await context.close();
+});
+
+test('the menus by keyboard: Alt with the letter, F10, the arrows, Escape and the items\' letters', async () => {
+  const { context, page } = await openPage();
+  await enter(page, 1, '50');
+  const openMenus = () => page.$$eval('.menulist:not([hidden])', (ls) => ls.map((l) => l.getAttribute('aria-labelledby')));
+  await page.keyboard.press('Alt+d');
+  assert.deepEqual(await openMenus(), ['Datei1']);
+  assert.equal(await focused(page), 'Oeffnen1');
+  await page.keyboard.press('ArrowDown');
+  assert.equal(await focused(page), 'Speichern1');
+  await page.keyboard.press('ArrowUp');
+  await page.keyboard.press('ArrowUp'); // round to the last
+  assert.equal(await focused(page), 'Beenden1');
+  await page.keyboard.press('ArrowRight');
+  assert.deepEqual(await openMenus(), ['Bearbeiten1']);
+  assert.equal(await focused(page), 'Neuzeichnen1');
+  await page.keyboard.press('Escape');
+  assert.deepEqual(await openMenus(), []);
+  assert.equal(await focused(page), 'Bearbeiten1');
+  await page.keyboard.press('Escape'); // from the bar back to the command's field
+  assert.equal(await focused(page), 'Edit1');
+
+  await page.keyboard.press('F10');
+  assert.deepEqual(await openMenus(), ['Datei1']);
+  await page.keyboard.press('Escape');
+  await page.keyboard.press('Escape');
+
+  // The underlined letter runs its item: "Alles löschen" empties the list.
+  await page.keyboard.press('Alt+b');
+  await page.keyboard.press('a');
+  assert.deepEqual(await openMenus(), []);
+  assert.deepEqual(await rows(page), [['   1', '', '', '']]);
+
+  // Alt+I shows the information box; Enter closes it.
+  await page.keyboard.press('Alt+i');
+  await page.waitForSelector('#MessageBox[open]');
+  assert.equal(await page.textContent('#MessageCaption'), 'Information');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => !document.getElementById('MessageBox').open);
+  await context.close();
+});
