@@ -1,5 +1,7 @@
 #include "ui/ModelExportJob.h"
 
+#include "ui/ModelExportJobSeam.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -9,6 +11,38 @@
 #include <QThread>
 
 #include <memory>
+#include <utility>
+
+namespace {
+
+ModelExportJobSeam::Builder& builderInUse()
+{
+    static ModelExportJobSeam::Builder builder;
+    return builder;
+}
+
+} // namespace
+
+ModelExportJobSeam::ModelExportJobSeam(Builder builder)
+    : before_(std::exchange(builderInUse(), std::move(builder)))
+{
+}
+
+ModelExportJobSeam::~ModelExportJobSeam()
+{
+    builderInUse() = std::move(before_);
+}
+
+ModelExportJobSeam::Builder ModelExportJobSeam::current()
+{
+    if (builderInUse()) {
+        return builderInUse();
+    }
+    return [](const PrintStrokes& strokes, const TubeSettings& tubes, bool colours,
+              const SolidControl* control) {
+        return buildPrintModel(strokes, tubes, colours, control);
+    };
+}
 
 ModelExportJob::ModelExportJob(QWidget* window)
     : window_(window)
@@ -48,6 +82,7 @@ std::optional<PrintModel> ModelExportJob::run(QWidget* window, const PrintStroke
     std::optional<PrintModel> model;
     std::exception_ptr failure;
     const QPointer<QProgressDialog> shown(&progress);
+    const ModelExportJobSeam::Builder build = ModelExportJobSeam::current();
     const std::unique_ptr<QThread> worker(QThread::create([&] {
         SolidControl control;
         control.cancel = &job.cancel_;
@@ -61,7 +96,7 @@ std::optional<PrintModel> ModelExportJob::run(QWidget* window, const PrintStroke
                 Qt::QueuedConnection);
         };
         try {
-            model = buildPrintModel(strokes, tubes, colours, &control);
+            model = build(strokes, tubes, colours, &control);
         } catch (const SolidCancelled&) {
             model.reset();
         } catch (...) {

@@ -5,6 +5,7 @@
 #include "WindowFixture.h"
 
 #include "tests/support/TempDir.h"
+#include "ui/ModelExportJobSeam.h"
 #include "ui/ModelOptionsDialog.h"
 #include "ui/Vezodoziri3_U.h"
 
@@ -15,13 +16,17 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSettings>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -88,7 +93,82 @@ QProgressDialog* progressOf(TForm1& form)
     return form.findChild<QProgressDialog*>(QStringLiteral("ModelProgress"));
 }
 
+// Counts the paint events of a widget.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* widget)
+        : widget_(widget)
+    {
+        widget->installEventFilter(this);
+    }
+    ~PaintCounter() override { widget_->removeEventFilter(this); }
+
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == widget_ && event->type() == QEvent::Paint) {
+            ++count;
+        }
+        return false;
+    }
+
+private:
+    QWidget* widget_;
+};
+
+// Long enough for a dialog to show and a window to repaint on a loaded machine; a test that
+// works waits far less.
+constexpr int kPatience = 30000;
+
 } // namespace
+
+TEST(ModelExport, TheProgressIsSeenWhileALongBuildRunsAndAbbrechenLeavesNoFile)
+{
+    TempDir dir;
+    Fixture f;
+    drawSpaceStar(*f.form);
+    const std::string path = dir.file("stern.stl");
+    f.dialogs->saveAnswers.push_back(QString::fromStdString(path));
+    // A build that runs until it is cancelled, with a way out should the test fail to cancel.
+    std::atomic<bool> building { false };
+    const ModelExportJobSeam slow([&building](const PrintStrokes&, const TubeSettings&, bool,
+                                              const SolidControl* control) -> PrintModel {
+        building = true;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (!control->cancel->load() && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        building = false;
+        throw SolidCancelled();
+    });
+    bool seen = false, seenWhileBuilding = false, repainted = false;
+    PaintCounter paints(f.form.get());
+    whileSaving(*f.form, [&] {
+        QProgressDialog* progress = progressOf(*f.form);
+        ASSERT_NE(progress, nullptr);
+        seen = QTest::qWaitFor([progress] { return progress->isVisible(); }, kPatience);
+        seenWhileBuilding = seen && building;
+        // The window's own events are handled meanwhile: it repaints.
+        const int before = paints.count;
+        f.form->update();
+        repainted = QTest::qWaitFor([&] { return paints.count > before; }, kPatience);
+        QPushButton* button = progress->findChild<QPushButton*>();
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(), QStringLiteral("Abbrechen"));
+        button->click();
+    });
+    f.form->Modellspeichern1->trigger();
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(seenWhileBuilding);
+    EXPECT_TRUE(repainted);
+    EXPECT_FALSE(building);
+    EXPECT_EQ(progressOf(*f.form), nullptr);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
+    EXPECT_TRUE(f.dialogs->messages.empty());
+}
 
 TEST(ModelExport, CancellingLeavesNoFileAndTheOlderOneAsItWas)
 {
