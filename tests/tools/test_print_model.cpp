@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <map>
 #include <numbers>
 #include <numeric>
@@ -513,4 +515,90 @@ TEST(PrintModel, TheFilesAreTheSameWhateverTheNumberOfThreads)
     EXPECT_TRUE(stl == stlOne);
     EXPECT_TRUE(threeMf == threeMfOne);
     EXPECT_EQ(deviation, deviationOne);
+}
+
+TEST(PrintModel, TheStatedDeviationIsWhatIsMeasuredAtEveryCornerAndFacetCentre)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(tpumoliste&)> draw;
+    };
+    const Case cases[] = {
+        { "the lesson's star: grooves where the rays cross",
+          [](tpumoliste& l) {
+              for (int i = 0; i < 15; ++i) {
+                  l.anfuegen(tbefehl { 1, 200, clBlack, true });
+                  l.anfuegen(tbefehl { 3, 144, clBlack, true });
+              }
+          } },
+        { "a star in space", [](tpumoliste& l) { appendSpaceStar(l); } },
+        { "a square", [](tpumoliste& l) { appendSquare(l, 100); } },
+    };
+    const TubeSettings tubes;
+    const double r = tubes.tube / 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tpumoliste liste;
+        c.draw(liste);
+        PointLog log;
+        drawPicture(liste, PictureSettings {}, RedrawObservers { nullptr, &log });
+        const PrintModel model = buildPrintModel(liste, PictureSettings {}, tubes, false);
+        ASSERT_FALSE(model.layout.scaledToFit);
+        // The tubes' axes on the bed: turned as laid out, the box of the axes centred on x = y =
+        // 0, the lowest axis a radius less the bottom's height above z = 0.
+        const ModelLayout& l = model.layout;
+        std::vector<std::array<double, 3>> ends;
+        for (const tvektor& p : log.points) {
+            const tvektor q = rotate(l.rotation, p);
+            ends.push_back({ q.x * l.scale - (l.low[0] + l.high[0]) / 2,
+                             q.y * l.scale - (l.low[1] + l.high[1]) / 2,
+                             q.z * l.scale - l.low[2] + r - tubes.tube * tubes.cut });
+        }
+        // The distance from the union of the capsules cut flat at z = 0.
+        const auto distance = [&](const std::array<double, 3>& p) {
+            double least = INFINITY;
+            for (std::size_t k = 0; k + 1 < ends.size(); k += 2) {
+                const auto& a = ends[k];
+                const auto& b = ends[k + 1];
+                double ab2 = 0, dot = 0;
+                for (int i = 0; i < 3; ++i) {
+                    ab2 += (b[i] - a[i]) * (b[i] - a[i]);
+                    dot += (p[i] - a[i]) * (b[i] - a[i]);
+                }
+                const double t = ab2 > 0 ? std::clamp(dot / ab2, 0.0, 1.0) : 0.0;
+                double d2 = 0;
+                for (int i = 0; i < 3; ++i) {
+                    const double e = p[i] - (a[i] + t * (b[i] - a[i]));
+                    d2 += e * e;
+                }
+                least = std::min(least, std::sqrt(d2));
+            }
+            return std::fabs(std::max(least - r, -p[2]));
+        };
+        double worst = 0;
+        for (std::uint32_t i = 0; i < model.solid.vertices.size(); ++i) {
+            worst = std::max(worst, distance(corner(model.solid, i)));
+        }
+        for (const Triangle& t : model.solid.triangles) {
+            std::array<double, 3> centre {};
+            for (const std::uint32_t v : t) {
+                for (int i = 0; i < 3; ++i) {
+                    centre[i] += corner(model.solid, v)[i] / 3;
+                }
+            }
+            worst = std::max(worst, distance(centre));
+        }
+        EXPECT_NEAR(model.report.deviation, worst, 1e-4);
+        // The message claims no more than holds: the figure rounded up, or none within 0.05 mm.
+        const std::string text = describePrintModel(model, tubes);
+        char figure[64];
+        std::snprintf(figure, sizeof figure, "keeps within %.2f mm",
+                      std::ceil(worst * 100 - 1e-6) / 100);
+        if (worst > 0.05) {
+            EXPECT_NE(text.find(figure), std::string::npos) << text;
+        } else {
+            EXPECT_EQ(text.find("keeps within"), std::string::npos) << text;
+        }
+    }
 }
