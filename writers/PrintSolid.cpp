@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <numbers>
 #include <numeric>
@@ -103,29 +104,45 @@ public:
     BlockIndex(const std::vector<Segment>& segments, double voxel, double reach)
     {
         const double margin = reach / voxel + kBlock / 4.0 + 1;
+        // Segments whose blocks one task finds.
+        constexpr std::size_t kPart = 1 << 12;
+        std::vector<std::vector<std::pair<BlockKey, std::uint32_t>>> parts(
+            (segments.size() + kPart - 1) / kPart);
+        tbb::parallel_for(std::size_t(0), parts.size(), [&](std::size_t part) {
+            std::vector<BlockKey> own;
+            const std::size_t last = std::min(segments.size(), (part + 1) * kPart);
+            for (std::size_t i = part * kPart; i < last; ++i) {
+                const Vec3d shift(0, 0, kLayerShift * voxel);
+                const Vec3d a = (segments[i].a - shift) / voxel;
+                const Vec3d b = (segments[i].b - shift) / voxel;
+                const int steps = 1 + int(std::ceil((b - a).length() / (kBlock / 2.0)));
+                own.clear();
+                for (int k = 0; k <= steps; ++k) {
+                    const Vec3d c = a + (b - a) * (double(k) / steps);
+                    for (std::int64_t x = blockOf(c.x() - margin); x <= blockOf(c.x() + margin);
+                         ++x)
+                        for (std::int64_t y = blockOf(c.y() - margin); y <= blockOf(c.y() + margin);
+                             ++y)
+                            for (std::int64_t z = blockOf(c.z() - margin);
+                                 z <= blockOf(c.z() + margin); ++z)
+                                own.push_back(blockKey(x, y, z));
+                }
+                std::sort(own.begin(), own.end());
+                own.erase(std::unique(own.begin(), own.end()), own.end());
+                for (const BlockKey key : own) {
+                    parts[part].emplace_back(key, std::uint32_t(i));
+                }
+            }
+        });
+        std::size_t total = 0;
+        for (const auto& p : parts) {
+            total += p.size();
+        }
         std::vector<std::pair<BlockKey, std::uint32_t>> pairs;
-        pairs.reserve(segments.size() * 2);
-        std::vector<BlockKey> own;
-        for (std::uint32_t i = 0; i < segments.size(); ++i) {
-            const Vec3d shift(0, 0, kLayerShift * voxel);
-            const Vec3d a = (segments[i].a - shift) / voxel;
-            const Vec3d b = (segments[i].b - shift) / voxel;
-            const int steps = 1 + int(std::ceil((b - a).length() / (kBlock / 2.0)));
-            own.clear();
-            for (int k = 0; k <= steps; ++k) {
-                const Vec3d c = a + (b - a) * (double(k) / steps);
-                for (std::int64_t x = blockOf(c.x() - margin); x <= blockOf(c.x() + margin); ++x)
-                    for (std::int64_t y = blockOf(c.y() - margin); y <= blockOf(c.y() + margin);
-                         ++y)
-                        for (std::int64_t z = blockOf(c.z() - margin); z <= blockOf(c.z() + margin);
-                             ++z)
-                            own.push_back(blockKey(x, y, z));
-            }
-            std::sort(own.begin(), own.end());
-            own.erase(std::unique(own.begin(), own.end()), own.end());
-            for (const BlockKey key : own) {
-                pairs.emplace_back(key, i);
-            }
+        pairs.reserve(total);
+        for (auto& p : parts) {
+            pairs.insert(pairs.end(), p.begin(), p.end());
+            p = {};
         }
         tbb::parallel_sort(pairs.begin(), pairs.end());
         members_.reserve(pairs.size());
@@ -631,9 +648,13 @@ int cornerOnOppositeEdge(const SolidPart& part, const Triangle& t)
 // surface without the flat triangle.
 void flipFlatTriangles(SolidPart& part)
 {
+    std::vector<char> isFlat(part.triangles.size());
+    tbb::parallel_for(std::size_t(0), part.triangles.size(), [&](std::size_t i) {
+        isFlat[i] = cornerOnOppositeEdge(part, part.triangles[i]) >= 0;
+    });
     std::vector<std::size_t> flat;
     for (std::size_t i = 0; i < part.triangles.size(); ++i) {
-        if (cornerOnOppositeEdge(part, part.triangles[i]) >= 0) {
+        if (isFlat[i]) {
             flat.push_back(i);
         }
     }
@@ -697,18 +718,6 @@ void flipFlatTriangles(SolidPart& part)
     }
 }
 
-struct PointHash
-{
-    std::size_t operator()(const std::array<float, 3>& p) const
-    {
-        std::size_t h = 0;
-        for (const float f : p) {
-            h = h * 1000003u ^ std::hash<float>()(f);
-        }
-        return h;
-    }
-};
-
 // What the mesher gives: points, and polygons of three and four corners.
 struct RawMesh
 {
@@ -733,9 +742,19 @@ SolidPart meshOf(RawMesh raw, double voxel)
     part.vertices.reserve(points.size());
     // The mesher can place two of its points on one spot, and merged cells can leave two
     // triangles back to back; both are taken out so that every edge joins exactly two triangles.
-    std::unordered_map<std::array<float, 3>, std::uint32_t, PointHash> index;
-    std::vector<std::uint32_t> welded(points.size());
-    for (std::size_t i = 0; i < points.size(); ++i) {
+    // Equal points are found by sorting them; each is numbered in order of its first use.
+    struct Spot
+    {
+        std::array<std::uint32_t, 3> bits;
+        std::uint32_t index;
+        bool operator<(const Spot& o) const
+        {
+            return bits != o.bits ? bits < o.bits : index < o.index;
+        }
+    };
+    std::vector<Spot> spots(points.size());
+    std::vector<std::array<float, 3>> snapped(points.size());
+    tbb::parallel_for(std::size_t(0), points.size(), [&](std::size_t i) {
         const openvdb::Vec3s& p = points[i];
         float z = p.z();
         // Points on the cut face come out of the sampled plane a rounding step off it, and those
@@ -745,13 +764,36 @@ SolidPart meshOf(RawMesh raw, double voxel)
         if (z < kBorderSnap * voxel) {
             z = 0;
         }
-        const std::array<float, 3> v { p.x(), p.y(), z };
-        const auto [at, added] = index.try_emplace(v, std::uint32_t(part.vertices.size()));
-        if (added) {
-            part.vertices.push_back(v);
+        // Adding zero makes -0 the same point as +0.
+        snapped[i] = { p.x() + 0.0f, p.y() + 0.0f, z + 0.0f };
+        Spot& s = spots[i];
+        s.index = std::uint32_t(i);
+        for (int k = 0; k < 3; ++k) {
+            std::memcpy(&s.bits[std::size_t(k)], &snapped[i][std::size_t(k)], sizeof(float));
         }
-        welded[i] = at->second;
+    });
+    tbb::parallel_sort(spots.begin(), spots.end());
+    // Each point's first copy, and which points come first.
+    std::vector<std::uint32_t> first(points.size());
+    std::vector<char> leads(points.size(), 0);
+    for (std::size_t k = 0; k < spots.size(); ++k) {
+        const bool same = k > 0 && spots[k].bits == spots[k - 1].bits;
+        first[spots[k].index] = same ? first[spots[k - 1].index] : spots[k].index;
+        if (!same) {
+            leads[spots[k].index] = 1;
+        }
     }
+    spots = {};
+    std::vector<std::uint32_t> welded(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (leads[i]) {
+            welded[i] = std::uint32_t(part.vertices.size());
+            part.vertices.push_back(snapped[i]);
+        } else {
+            welded[i] = welded[first[i]];
+        }
+    }
+    snapped = {};
     std::vector<Triangle> all;
     all.reserve(raw.triangles.size() + 2 * raw.quads.size());
     // The mesher's polygons run clockwise seen from outside; each is turned round.
@@ -772,7 +814,6 @@ SolidPart meshOf(RawMesh raw, double voxel)
     }
     raw = {};
     welded = {};
-    index = {};
     std::vector<Triangle> corners;
     corners.reserve(all.size());
     for (const Triangle& t : all) {
@@ -783,10 +824,12 @@ SolidPart meshOf(RawMesh raw, double voxel)
         const auto [from, to] = std::equal_range(corners.begin(), corners.end(), sortedCorners(t));
         return to - from == 1;
     };
+    std::vector<char> keep(all.size());
+    tbb::parallel_for(std::size_t(0), all.size(), [&](std::size_t i) { keep[i] = single(all[i]); });
     part.triangles.reserve(all.size());
-    for (const Triangle& t : all) {
-        if (single(t)) {
-            part.triangles.push_back(t);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (keep[i]) {
+            part.triangles.push_back(all[i]);
         }
     }
     flipFlatTriangles(part);
