@@ -457,6 +457,12 @@ void axesNear(const TubeIndex& index, const TubeIndex::Cell& cell, double distan
     }
 }
 
+std::size_t blockIndex(const openvdb::Coord& ijk, const openvdb::Coord& low)
+{
+    return std::size_t(((ijk.x() - low.x()) * kBlock + (ijk.y() - low.y())) * kBlock
+                       + (ijk.z() - low.z()));
+}
+
 struct Sampling
 {
     double voxel;
@@ -464,12 +470,12 @@ struct Sampling
     float background;
 };
 
-// Writes one tube, cut at z = 0, into the voxels of one block as the union with what is there:
-// each voxel keeps the least distance; voxels deeper inside than the band are marked inside
-// without a value of their own. The voxels visited are those of the tube's slices across the
-// axis it runs along most, so the work grows with its length and radius whatever its direction.
-void addCapsule(openvdb::tree::ValueAccessor<openvdb::FloatTree>& acc, const Segment& s,
-                const Sampling& p, const openvdb::Coord& low, const openvdb::Coord& high)
+// Writes one tube, cut at z = 0, into the voxels of one block, kept densely, as the union with
+// what is there: each voxel keeps the least distance. The voxels visited are those of the tube's
+// slices across the axis it runs along most, so the work grows with its length and radius whatever
+// its direction.
+void addCapsule(std::vector<float>& block, const Segment& s, const Sampling& p,
+                const openvdb::Coord& low, const openvdb::Coord& high)
 {
     const double v = p.voxel;
     const Vec3d a = (s.a - Vec3d(0, 0, kLayerShift * v)) / v;
@@ -524,9 +530,28 @@ void addCapsule(openvdb::tree::ValueAccessor<openvdb::FloatTree>& acc, const Seg
                     continue;
                 }
                 const float value = float(std::max(distance, double(-p.background)));
-                if (value >= acc.getValue(ijk)) {
+                float& least = block[blockIndex(ijk, low)];
+                least = std::min(least, value);
+            }
+        }
+    }
+}
+
+// The voxels of one block as the tree keeps them: those within the band with their distances,
+// those deeper inside than the band marked inside without a value of their own; the others stay
+// as they were, outside.
+void storeBlock(const std::vector<float>& block, const openvdb::Coord& low, const Sampling& p,
+                openvdb::tree::ValueAccessor<openvdb::FloatTree>& acc)
+{
+    openvdb::Coord ijk;
+    for (int x = 0; x < kBlock; ++x) {
+        for (int y = 0; y < kBlock; ++y) {
+            for (int z = 0; z < kBlock; ++z) {
+                const float value = block[std::size_t((x * kBlock + y) * kBlock + z)];
+                if (value >= p.background) {
                     continue;
                 }
+                ijk = low.offsetBy(x, y, z);
                 if (value <= -p.background) {
                     acc.setValueOff(ijk, -p.background);
                 } else {
@@ -582,16 +607,21 @@ openvdb::FloatGrid::Ptr unionOf(const std::vector<Segment>& segments, const Bloc
     std::atomic<std::size_t> done { 0 };
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, blocks.size(), 1),
                       [&](const tbb::blocked_range<std::size_t>& range) {
+                          // The block's distances, densely: 128 KB for each task.
+                          std::vector<float> dense;
                           for (std::size_t b = range.begin(); b < range.end(); ++b) {
                               checkCancel(control);
                               auto tree = std::make_shared<openvdb::FloatTree>(sampling.background);
                               openvdb::tree::ValueAccessor<openvdb::FloatTree> acc(*tree);
                               const openvdb::Coord low = blockOrigin(blocks[b].key);
                               const openvdb::Coord high = low.offsetBy(kBlock - 1);
+                              dense.assign(std::size_t(kBlock) * kBlock * kBlock,
+                                           sampling.background);
                               for (const std::uint32_t* s = index.begin(blocks[b]);
                                    s != index.end(blocks[b]); ++s) {
-                                  addCapsule(acc, segments[*s], sampling, low, high);
+                                  addCapsule(dense, segments[*s], sampling, low, high);
                               }
+                              storeBlock(dense, low, sampling, acc);
                               // The blocks share no leaf: merging hands the block's nodes over,
                               // and each thread holds one block's tree at a time.
                               {
