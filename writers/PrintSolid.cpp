@@ -493,7 +493,9 @@ void addCapsule(std::vector<float>& block, const Segment& s, const Sampling& p,
     const double m1 = std::max(a[major], a[major] + d[major]);
     const int from = std::max(low[major], int(std::floor(m0 - reach)));
     const int to = std::min(high[major], int(std::ceil(m1 + reach)));
-    const double ab2 = (s.b - s.a).lengthSqr();
+    const Vec3d ab = s.b - s.a;
+    const double ab2 = ab.lengthSqr();
+    const double outside2 = double(p.radius + p.background) * double(p.radius + p.background);
     openvdb::Coord ijk;
     for (int i = from; i <= to; ++i) {
         // The part of the axis within reach of this slice.
@@ -522,10 +524,14 @@ void addCapsule(std::vector<float>& block, const Segment& s, const Sampling& p,
             for (ijk[l] = l0; ijk[l] <= l1; ++ijk[l]) {
                 const Vec3d q(ijk.x() * v, ijk.y() * v, (ijk.z() + kLayerShift) * v);
                 const Vec3d aq = q - s.a;
-                const double t = ab2 > 0 ? std::clamp(aq.dot(s.b - s.a) / ab2, 0.0, 1.0) : 0.0;
+                const double t = ab2 > 0 ? std::clamp(aq.dot(ab) / ab2, 0.0, 1.0) : 0.0;
+                const double axis2 = (aq - ab * t).lengthSqr();
+                // Beyond the band: no root needed to know.
+                if (axis2 >= outside2) {
+                    continue;
+                }
                 // The tube's distance, and everything below the bottom outside.
-                const double distance
-                    = std::max((aq - (s.b - s.a) * t).length() - p.radius, -q.z());
+                const double distance = std::max(std::sqrt(axis2) - p.radius, -q.z());
                 if (distance >= p.background) {
                     continue;
                 }
@@ -959,15 +965,32 @@ public:
     const AxisSet& axes() const { return axes_; }
 
     // The axes among those taken within reach of p.
-    void within(const Vec3d& p, double reach, AxisSet& near)
+    // The axes among those taken within reach of p, and their squared distances from p.
+    void within(const Vec3d& p, double reach, AxisSet& near, std::vector<double>& distances)
     {
         axes_.distancesSqr(p, distances_);
         near.clear();
+        distances.clear();
         for (std::size_t k = 0; k < distances_.size(); ++k) {
             if (distances_[k] <= reach * reach) {
                 near.add(axes_, k);
+                distances.push_back(distances_[k]);
             }
         }
+    }
+
+    // The same for squared distances from p found already.
+    double deviationOf(const Vec3d& p, double slack, const std::vector<double>& distances) const
+    {
+        double least = INFINITY;
+        for (const double d : distances) {
+            least = std::min(least, d);
+        }
+        least = std::sqrt(least);
+        if (!(least <= distance_ - slack)) {
+            least = leastOfAll(p);
+        }
+        return std::fabs(std::max(least - sampling_.radius, -p.z()));
     }
 
     // The distance of p from the ideal solid's surface for a point within the cell taken or as
@@ -976,15 +999,7 @@ public:
     double deviation(const Vec3d& p, double slack, const AxisSet& among)
     {
         among.distancesSqr(p, distances_);
-        double least = INFINITY;
-        for (const double d : distances_) {
-            least = std::min(least, d);
-        }
-        least = std::sqrt(least);
-        if (!(least <= distance_ - slack)) {
-            least = leastOfAll(p);
-        }
-        return std::fabs(std::max(least - sampling_.radius, -p.z()));
+        return deviationOf(p, slack, distances_);
     }
 
     // The colour of the tube nearest p, the later colour's where several coincide, p within the
@@ -1064,8 +1079,10 @@ constexpr double kMostSettle = 2;
 // where that is nearer, by turns, so that a vertex at the bottom's edge comes to lie on it. The
 // mesher places vertices inside their cells and rounds every edge by up to a step; set on the
 // surface, facets keep to it within the curve of a tube across one facet.
+// atP: the squared distances of p from the axes near; scratch: room for those of the points p
+// moves to.
 Vec3d settled(Vec3d p, bool nextToBottom, const AxisSet& near, const Sampling& sampling,
-              std::vector<double>& distances)
+              const std::vector<double>& atP, std::vector<double>& scratch)
 {
     const double radius = sampling.radius;
     // On the bottom already, or a corner of a facet that reaches down to it from just above:
@@ -1075,7 +1092,10 @@ Vec3d settled(Vec3d p, bool nextToBottom, const AxisSet& near, const Sampling& s
     const bool onBottom = p.z() == 0 || (nextToBottom && p.z() < kRimHeight * sampling.voxel);
     for (int round = 0; round < kSettleRounds; ++round) {
         const Vec3d before = p;
-        near.distancesSqr(p, distances);
+        if (round > 0) {
+            near.distancesSqr(p, scratch);
+        }
+        const std::vector<double>& distances = round > 0 ? scratch : atP;
         double least = INFINITY;
         std::size_t nearest = near.size();
         for (std::size_t k = 0; k < distances.size(); ++k) {
@@ -1149,12 +1169,12 @@ void settleOnTubes(SolidPart& part, const std::vector<Axis>& axes, const TubeInd
             NearTubes tubes(axes, sampling);
             tubes.take(index, cell, reach);
             AxisSet near;
-            std::vector<double> distances;
+            std::vector<double> atP, scratch;
             for (const std::uint32_t* i = first; i != last; ++i) {
                 const Vec3d& p = points[*i];
-                tubes.within(p, reach, near);
-                const Vec3d q = settled(p, nextToBottom[*i] != 0, near, sampling, distances);
-                const float there = float(tubes.deviation(p, 0, near));
+                tubes.within(p, reach, near, atP);
+                const Vec3d q = settled(p, nextToBottom[*i] != 0, near, sampling, atP, scratch);
+                const float there = float(tubes.deviationOf(p, 0, atP));
                 deviation[*i] = { there, there };
                 const double by = (q - p).length();
                 if (by <= most) {
