@@ -49,8 +49,12 @@ void CommandCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         painter->drawText(QRect(0, room.top(), width, room.height()),
                           static_cast<int>(cell.displayAlignment), text);
     } else {
+        // A text that fits is drawn as it is: cutting it would lay it out once more for nothing,
+        // and the table draws every cell it shows after each command.
         painter->drawText(room, static_cast<int>(cell.displayAlignment),
-                          cell.fontMetrics.elidedText(text, Qt::ElideRight, room.width()));
+                          width <= room.width()
+                              ? text
+                              : cell.fontMetrics.elidedText(text, Qt::ElideRight, room.width()));
     }
     painter->restore();
 }

@@ -6,6 +6,7 @@
 #include "qtpicture/PictureImage.h"
 #include "ui/CommandCellDelegate.h"
 #include "ui/CommandTableModel.h"
+#include "ui/CommandTableView.h"
 #include "ui/ErrorText.h"
 #include "ui/MenuBarStyle.h"
 #include "ui/NewestRowFollower.h"
@@ -191,7 +192,7 @@ void TForm1::createTablePanel()
 {
     tableModel_ = new CommandTableModel(document_, this);
     tableModel_->setDecimalSeparator(decimalSeparator_);
-    StringGrid1 = named(new QTableView(GroupBox3), "StringGrid1");
+    StringGrid1 = named(new CommandTableView(GroupBox3), "StringGrid1");
     StringGrid1->setGeometry(8, 18, 201, 462);
     StringGrid1->setModel(tableModel_);
     StringGrid1->setItemDelegate(new CommandCellDelegate(StringGrid1));

@@ -22,9 +22,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -37,6 +39,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -116,6 +119,7 @@ private slots:
     void undoDownToEmptyAndBeyond();
     void tableFollowsTheListRowByRow();
     void windowsCommandsChangeTheTableByTheirRows();
+    void tableRepaintsOnlyTheRowsThatChanged();
     void tableShowsColourAndPen();
     void tableRowNumbers();
     void tableOfAMillionCommands();
@@ -661,6 +665,119 @@ void TestWindow::windowsCommandsChangeTheTableByTheirRows()
     QCOMPARE(model->rowCount(), 7);
     QCOMPARE(rowTexts(form, 6), QStringList({ "   7", "re 72", "clRed", "ab" }));
     QCOMPARE(reset.count(), 0);
+}
+
+namespace {
+
+// Watches what a widget paints: the union of the regions of its paint events.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(QWidget* widget)
+        : QObject(widget)
+    {
+        widget->installEventFilter(this);
+    }
+    QRegion take() { return std::exchange(painted_, QRegion()); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted_ += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+
+private:
+    QRegion painted_;
+};
+
+// What the screen shows of a widget, as it was painted: part by part.
+QImage onScreen(QWidget* widget)
+{
+    const QPoint at = widget->mapTo(widget->window(), QPoint(0, 0));
+    return widget->screen()
+        ->grabWindow(widget->window()->winId(), at.x(), at.y(), widget->width(), widget->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+// A command more or less repaints the table's row that its scrolling uncovers, not every row it
+// shows; what it shows then is what a whole repaint would show.
+void TestWindow::tableRepaintsOnlyTheRowsThatChanged()
+{
+    Fixture f;
+    TForm1& form = *f.form;
+    QWidget* rows = form.StringGrid1->viewport();
+    PaintWatch watch(rows);
+    const int rowHeight = form.StringGrid1->rowHeight(0);
+    // The rows' worth of pixels a region covers.
+    const auto rowsIn = [&](const QRegion& region) {
+        int pixels = 0;
+        for (const QRect& r : region)
+            pixels += r.width() * r.height();
+        return static_cast<double>(pixels) / (rows->width() * rowHeight);
+    };
+    // What the view paints once it has laid itself out; nothing when it never paints.
+    const auto settled = [&] {
+        QRegion painted;
+        const bool done = QTest::qWaitFor([&] {
+            painted += watch.take();
+            return !painted.isEmpty();
+        });
+        QCoreApplication::processEvents();
+        return done ? painted + watch.take() : QRegion();
+    };
+    // Looking repaints the window (the grab changes its activation): what that paints is not
+    // the next command's.
+    const auto shownAsWhole = [&] {
+        const QImage shown = onScreen(rows);
+        const QImage whole = rows->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+        watch.take();
+        return shown == whole;
+    };
+
+    // The empty row becomes the first command's as rows come, and empty again as they go.
+    form.document().append(std::vector<tbefehl>(3, tbefehl { 3, 45, clRed, true }));
+    QVERIFY(!settled().isEmpty());
+    QVERIFY(shownAsWhole());
+    form.Allesloeschen1->trigger();
+    QVERIFY(!settled().isEmpty());
+    QCOMPARE(cell(form, 0, 1), QString());
+    QVERIFY(shownAsWhole());
+
+    form.document().append(std::vector<tbefehl>(60, tbefehl { 1, 5, clBlack, true }));
+    QVERIFY(!settled().isEmpty());
+    QVERIFY(shownAsWhole());
+    form.Edit1->setText(QStringLiteral("77"));
+    form.Button1->click();
+    QRegion painted = settled();
+    QVERIFY(!painted.isEmpty());
+    // The new row, uncovered as the rows move up by one.
+    QVERIFY2(rowsIn(painted) <= 1.01, qPrintable(QStringLiteral("%1 rows").arg(rowsIn(painted))));
+    QCOMPARE(cell(form, 60, 1), QStringLiteral("vw 77"));
+    QVERIFY(shownAsWhole());
+
+    form.Button2->click();
+    painted = settled();
+    QVERIFY(!painted.isEmpty());
+    // The row the others uncover as they move down by one.
+    QVERIFY2(rowsIn(painted) <= 1.01, qPrintable(QStringLiteral("%1 rows").arg(rowsIn(painted))));
+    QCOMPARE(cell(form, 59, 1), QStringLiteral("vw 5"));
+    QVERIFY(shownAsWhole());
+
+    // A table rebuilt as a whole is repainted whole.
+    form.pumoliste.anfuegen(tbefehl { 3, 90, clRed, true });
+    form.TabAusgabe(form.StringGrid1);
+    painted = settled();
+    QCOMPARE(painted.boundingRect(), rows->rect());
+    QVERIFY(shownAsWhole());
 }
 
 void TestWindow::tableShowsColourAndPen()
