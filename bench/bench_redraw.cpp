@@ -8,8 +8,8 @@
 #include "bench/Programs.h"
 #include "bench/QPainterBaseline.h"
 #include "bench/Segments.h"
-#include "engine/ListDrawing.h"
 #include "commands/Pumoliste_U.h"
+#include "engine/ListDrawing.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +21,9 @@ namespace {
 
 constexpr int kWidth = 378;
 constexpr int kHeight = 436;
+// The window's drawing area at 1600 x 1000.
+constexpr int kWindowWidth = 1190;
+constexpr int kWindowHeight = 920;
 
 std::vector<tbefehl> makeProgram(std::int64_t which, std::size_t n)
 {
@@ -132,6 +135,57 @@ void programSizes(benchmark::internal::Benchmark* b)
     b->Unit(benchmark::kMillisecond);
 }
 
+// The most that drawing the pixels in parallel could save: the same redraw (a turn of the view,
+// every command replayed) on the window's picture and on a picture of one pixel, where every
+// line misses and only the replay's turns, moves, projections and line tests remain. The replay
+// is one sequential pass (its order is the picture), so with the pixels drawn on any number of
+// other threads the redraw's wall time cannot fall below the second.
+void BM_RedrawWithoutPixels(benchmark::State& state)
+{
+    const auto program = makeProgram(state.range(0), static_cast<std::size_t>(state.range(1)));
+    tpumoliste window;
+    tpumoliste dot;
+    fill(window, program);
+    fill(dot, program);
+    window.SetSize(kWindowWidth, kWindowHeight);
+    dot.SetSize(1, 1);
+    tpumo windowView = makeView();
+    tpumo dotView = makeView();
+    ListDrawing windowDrawing(windowView, window, fullReplays());
+    ListDrawing dotDrawing(dotView, dot, fullReplays());
+    windowDrawing.redraw(0, 0, 0);
+    dotDrawing.redraw(0, 0, 0);
+
+    PhaseClock windowClock;
+    PhaseClock dotClock;
+    int direction = 1;
+    for (auto _ : state) {
+        windowClock.run([&] {
+            windowDrawing.redraw(direction, 0, 0);
+            benchmark::DoNotOptimize(window.Bits());
+        });
+        dotClock.run([&] {
+            dotDrawing.redraw(direction, 0, 0);
+            benchmark::DoNotOptimize(dot.Bits());
+        });
+        direction = -direction;
+    }
+    const auto perIteration = benchmark::Counter::kAvgIterations;
+    state.counters["window_cpu_ms"] = benchmark::Counter(windowClock.milliseconds(), perIteration);
+    state.counters["no_pixels_cpu_ms"] = benchmark::Counter(dotClock.milliseconds(), perIteration);
+    state.counters["no_pixels_share"] = dotClock.milliseconds() / windowClock.milliseconds();
+}
+
+void withoutPixelsSizes(benchmark::internal::Benchmark* b)
+{
+    for (std::int64_t program = 0; program < static_cast<std::int64_t>(kPrograms.size()); ++program)
+        b->Args({ program, 1'000'000 });
+    b->Args({ 1, 10'000'000 });
+    b->ArgNames({ "program", "n" });
+    b->Unit(benchmark::kMillisecond);
+}
+
 } // namespace
 
 BENCHMARK(BM_Redraw)->Apply(programSizes);
+BENCHMARK(BM_RedrawWithoutPixels)->Apply(withoutPixelsSizes);

@@ -174,6 +174,26 @@ if long_walk is not None:
     target("9. walk 10^7, scroll step wall / its turn chain", long_walk["scroll_per_chain"], 2.0,
            " x")
 
+# The same redraw on the window's picture and on one pixel, where no line is drawn: the second is
+# the replay's sequential pass alone, the floor under the wall time of any redraw that draws its
+# pixels on other threads.
+without = [(p, medians.get(f"BM_RedrawWithoutPixels/program:{i}/n:1000000"))
+           for i, p in enumerate(PROGRAMS)]
+without = [(p, b) for p, b in without if b is not None]
+long_without = medians.get("BM_RedrawWithoutPixels/program:1/n:10000000")
+if without or long_without is not None:
+    print()
+    print("The replay without its pixels at 1190 x 920 (CPU ms; the share is the floor of a redraw"
+          " whose pixels other threads draw)")
+    print(f"  {'drawing':10s} {'redraw':>8s} {'no pixels':>9s} {'share':>6s}")
+    rows = without + ([("walk 10^7", long_without)] if long_without is not None else [])
+    for program, b in rows:
+        print(f"  {program:10s} {b['window_cpu_ms']:8.2f} {b['no_pixels_cpu_ms']:9.2f}"
+              f" {b['no_pixels_share']:6.3f}")
+if long_without is not None:
+    target("9. walk 10^7, replay without pixels / redraw (parallel floor)",
+           long_without["no_pixels_share"], 0.25, " x")
+
 print()
 print("Targets")
 for line in results:
