@@ -9,6 +9,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <type_traits>
 
 namespace {
 
@@ -83,14 +84,17 @@ ReplayEngine::ReplayEngine(const Settings& settings)
 {
 }
 
-// Moves w along direction from the cursor, drawing as record b says, then tells afterMove.
+// Moves w along direction from the cursor, drawing (into the batch) as record b says, then tells
+// afterMove.
 template<class AfterMove>
 static void moveOn(const tvektor& direction, double w, const tbefehl& b, auto& cursor,
                    AfterMove& afterMove)
 {
-    cursor.canvas.Pen.Color = b.farbe;
     const tvektor from = cursor.at;
-    turtle_detail::moveAlong(cursor.canvas, cursor.projection, cursor.at, direction, w, b.stift);
+    const TPoint to = turtle_detail::advance(cursor.projection, cursor.at, direction, w);
+    if (b.stift && cursor.canvas.LineTouches(cursor.pen, to))
+        cursor.lines.add(cursor.pen, to, b.farbe);
+    cursor.pen = to;
     afterMove(from, cursor.at, b);
 }
 
@@ -112,7 +116,11 @@ void ReplayEngine::replayRecords(tpumo& turtle, const ReplayColours& colours,
     // they are set for the moves and, at the end, as the last record leaves them.
     const tbefehl& last = records[n - 1];
     turtle.farben(last.farbe, colours.background, colours.glyph);
-    MoveCursor cursor { turtle.Canvas(), turtle.projection(), turtle.pos };
+    TCanvas& canvas = turtle.Canvas();
+    // A replay that tells an observer of its moves draws each line before the next move.
+    lines_.begin(canvas,
+                 !std::is_same_v<AfterMove, std::remove_const_t<decltype(kNothingAfterMove)>>);
+    MoveCursor cursor { canvas, lines_, turtle.projection(), turtle.pos, canvas.PenPos() };
     tvektor axes[3] = { turtle.richtung, turtle.links, turtle.oben };
     // The tape position stays in a register while the records run.
     std::size_t position = tape;
@@ -131,7 +139,9 @@ void ReplayEngine::replayRecords(tpumo& turtle, const ReplayColours& colours,
     turtle.links = axes[1];
     turtle.oben = axes[2];
     turtle.pos = cursor.at;
-    cursor.canvas.Pen.Color = last.farbe;
+    lines_.flush();
+    canvas.MoveTo(cursor.pen.x, cursor.pen.y);
+    canvas.Pen.Color = last.farbe;
     turtle.stift_ab = last.stift;
 }
 

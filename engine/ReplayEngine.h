@@ -2,9 +2,10 @@
 
 #include "commands/Befehl.h"
 #include "commands/CommandStore.h"
-#include "engine/KeptPicture.h"
 #include "commands/MoveObserver.h"
 #include "commands/ReplayColours.h"
+#include "engine/KeptPicture.h"
+#include "engine/LineBatch.h"
 #include "engine/TurnCache.h"
 #include "platform/Colors.h"
 #include "turtle/Pumo_U.h"
@@ -73,12 +74,15 @@ private:
     // Where the moves of a replay go: the position is kept here while records run.
     struct MoveCursor
     {
-        TCanvas& canvas;
+        const TCanvas& canvas;
+        LineBatch& lines;
         turtle_detail::Projection projection;
         tvektor at;
+        TPoint pen;
     };
 
     Settings settings_ {};
     TurnCache turns_;
+    LineBatch lines_;
     KeptPicture kept_ { settings_.keeping };
 };

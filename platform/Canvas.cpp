@@ -380,13 +380,12 @@ void copyScaled(PixelView<uint32_t> target, TRect dest, PixelView<const uint32_t
         = observer != nullptr && observer->reach() == LineObserver::Reach::everyLine;
 }
 
-void TCanvas::drawLineTo(int x, int y)
+void TCanvas::LineBetween(TPoint from, TPoint to, TColor colour)
 {
     if (lineObserver_.observer != nullptr)
-        lineObserver_.observer->lineDrawn(penPos_, { x, y }, Pen.Color);
+        lineObserver_.observer->lineDrawn(from, to, colour);
     if (pixelsKept_)
-        drawLine(penPos_, { x, y }, toPixel(Pen.Color));
-    penPos_ = { x, y };
+        drawLine(from, to, toPixel(colour));
 }
 
 void TCanvas::drawLine(TPoint from, TPoint to, uint32_t pixel)

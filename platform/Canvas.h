@@ -72,12 +72,19 @@ public:
     // Inline, so that the many lines of a replay that miss the picture cost no call.
     void LineTo(int x, int y)
     {
-        if (!lineObserver_.seesLinesBeside && missesPicture(penPos_, { x, y })) {
-            penPos_ = { x, y };
-            return;
-        }
-        drawLineTo(x, y);
+        if (LineTouches(penPos_, { x, y }))
+            LineBetween(penPos_, { x, y }, Pen.Color);
+        penPos_ = { x, y };
     }
+    // Whether LineTo from `from` to `to` would draw anything or tell the observer.
+    bool LineTouches(TPoint from, TPoint to) const
+    {
+        return lineObserver_.seesLinesBeside || !missesPicture(from, to);
+    }
+    // What MoveTo(from), Pen.Color = colour and LineTo(to) draw and tell the observer, for a
+    // caller that keeps the pen's place and colour itself (a replay); PenPos and Pen stay.
+    void LineBetween(TPoint from, TPoint to, TColor colour);
+    bool HasLineObserver() const { return lineObserver_.observer != nullptr; }
     // Outlines with the pen and fills the inside with the brush (unless bsClear); covers the
     // pixels x1 <= x < x2, y1 <= y < y2, clipped to the picture.
     void Rectangle(int x1, int y1, int x2, int y2);
@@ -116,7 +123,6 @@ private:
         return (a.x < 0 && b.x < 0) || (a.x >= width_ && b.x >= width_) || (a.y < 0 && b.y < 0)
             || (a.y >= height_ && b.y >= height_);
     }
-    void drawLineTo(int x, int y);
     // Sets the pixels x1 <= x < x2, y1 <= y < y2 that lie inside the picture.
     void fill(int x1, int y1, int x2, int y2, std::uint32_t pixel);
     // Sets the pixels of the line from `from` to `to` (see above) that lie inside the picture.

@@ -105,17 +105,23 @@ inline void turnAxes(tvektor& a, tvektor& b, const SinCos& cs)
     b = plus(p3, p4);
 }
 
+// The one move's arithmetic: from `at`, d along direction; returns where the picture shows the
+// new position.
+inline TPoint advance(const Projection& projection, tvektor& at, const tvektor& direction, double d)
+{
+    at = plus(at, times(direction, d));
+    return { projection.column(at), projection.row(at) };
+}
+
 // The one move: from `at`, d along direction, drawing the projected line if the pen is down.
 inline void moveAlong(TCanvas& canvas, const Projection& projection, tvektor& at,
                       const tvektor& direction, double d, bool penDown)
 {
-    at = plus(at, times(direction, d));
-    const int x = projection.column(at);
-    const int y = projection.row(at);
+    const TPoint to = advance(projection, at, direction, d);
     if (penDown)
-        canvas.LineTo(x, y);
+        canvas.LineTo(to.x, to.y);
     else
-        canvas.MoveTo(x, y);
+        canvas.MoveTo(to.x, to.y);
 }
 
 } // namespace turtle_detail
