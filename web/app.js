@@ -157,7 +157,15 @@
 
   function fillRow(element, r) {
     const cells = api.row(r).split('\t');
-    for (let c = 0; c < 4; ++c) element.children[c].textContent = cells[c];
+    for (let c = 0; c < 4; ++c) {
+      // The cell's text node is kept and only its text replaced.
+      const cell = element.children[c];
+      if (cell.firstChild && cell.firstChild === cell.lastChild && cell.firstChild.nodeType === 3) {
+        if (cell.firstChild.nodeValue !== cells[c]) cell.firstChild.nodeValue = cells[c];
+      } else {
+        cell.textContent = cells[c];
+      }
+    }
     element.setAttribute('aria-rowindex', String(r + 1));
     element.dataset.row = String(r);
   }
@@ -169,12 +177,13 @@
     const g = tableGeometry(rows, table.viewHeight, table.scrollTop);
     table.offset = g.offset;
     const layer = ui.gridRows;
+    // Rows that leave the view give their elements to the rows that come, where they are.
+    const released = [];
     for (const [r, element] of table.shown) {
       if (r < g.first || r > g.last || (from !== undefined && r >= from)) {
         table.shown.delete(r);
-        element.remove();
         element.classList.remove('newest');
-        table.spare.push(element);
+        released.push(element);
       }
     }
     // Rows are placed within the layer, whose one transform follows the scrolling; the layer's
@@ -188,11 +197,15 @@
     }
     for (let r = g.first; r <= g.last; ++r) {
       if (table.shown.has(r)) continue;
-      const element = rowElement();
+      const element = released.pop() || rowElement();
       fillRow(element, r);
       element.style.transform = `translateY(${(r - 1) * kRowHeight - table.layerAt}px)`;
       table.shown.set(r, element);
-      layer.appendChild(element);
+      if (element.parentNode !== layer) layer.appendChild(element);
+    }
+    for (const element of released) {
+      element.remove();
+      table.spare.push(element);
     }
     const newest = api.count();
     if (newest !== table.newest) {
