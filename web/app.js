@@ -226,16 +226,16 @@
     renderRows();
   }
 
-  // The viewport's height changed: the same rows at the bottom stay in view.
+  // The viewport's height changed: the rows from the scroll position on fill it.
   function tableResized(height) {
     if (height === table.viewHeight) return;
     table.viewHeight = height;
-    tableChanged(undefined, true);
+    renderRows();
   }
 
   // The table after a change of the list from row `from` on (every row when not given): the
   // spacer's height, the newest row in view, and the rows that changed.
-  function tableChanged(from, keepRows) {
+  function tableChanged(from) {
     const rows = rowCount();
     const g = tableGeometry(rows, table.viewHeight, Infinity);
     // The scroller first, before anything else is changed: setting its position lays out what
@@ -252,7 +252,7 @@
       ui.grid.setAttribute('aria-rowcount', String(rows + 1));
       table.rows = rows;
     }
-    renderRows(keepRows ? undefined : from === undefined ? 1 : Math.max(1, from + 1));
+    renderRows(from === undefined ? 1 : Math.max(1, from + 1));
   }
 
   // ---- boxes -----------------------------------------------------------------------------

@@ -840,3 +840,32 @@ test('the menus by keyboard: Alt with the letter, F10, the arrows, Escape and th
   await page.waitForFunction(() => !document.getElementById('MessageBox').open);
   await context.close();
 });
+
+test('the canvas, which takes only the changed part of each picture, shows the whole picture', async () => {
+  const { context, page } = await openPage();
+  // The core's whole picture, converted anew, against what the canvas shows.
+  const sameAsTheCore = () => page.evaluate(() => {
+    const z = window.zozazurozi;
+    const c = document.getElementById('PaintBox1');
+    const shown = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const at = z.api.rgba();
+    const before = new Uint8Array(z.module.HEAPU8.buffer, at, shown.length).slice();
+    z.api.takePicture(1); // everything converted, whatever changed
+    const whole = new Uint8Array(z.module.HEAPU8.buffer, z.api.rgba(), shown.length);
+    let differing = 0;
+    for (let i = 0; i < shown.length; ++i) differing += shown[i] !== whole[i];
+    // What the canvas took must have been the core's picture too.
+    for (let i = 0; i < shown.length; ++i) differing += before[i] !== whole[i];
+    return differing;
+  });
+  // A turning walk with the glyph on: each command moves the glyph and draws a line.
+  for (let i = 0; i < 12; ++i) {
+    await enter(page, i % 3 === 2 ? 5 : 1, i % 3 === 2 ? '40' : String(10 + 7 * i));
+    assert.equal(await sameAsTheCore(), 0, `after command ${i + 1}`);
+    if (i % 4 === 3) {
+      await page.click('#Button2');
+      assert.equal(await sameAsTheCore(), 0, `after Rückgängig at ${i + 1}`);
+    }
+  }
+  await context.close();
+});
