@@ -299,9 +299,13 @@ EMSCRIPTEN_KEEPALIVE void zoz_pan(double dx, double dy)
         drawing().moveBy(dx, dy);
 }
 
-EMSCRIPTEN_KEEPALIVE void zoz_resize(int width, int height)
+// A picture too large for the memory keeps the one before, and says so.
+EMSCRIPTEN_KEEPALIVE std::int32_t zoz_resize(int width, int height)
 {
-    drawing().setPictureSize(width, height);
+    return guarded([&] {
+        drawing().setPictureSize(width, height);
+        return 0;
+    });
 }
 
 EMSCRIPTEN_KEEPALIVE void zoz_set_colours(int foreground, int background)

@@ -46,7 +46,7 @@
       zoomAt: c('zoz_zoom_at', null, ['number', 'number', 'number']),
       fit: c('zoz_fit', 'number', []),
       pan: c('zoz_pan', null, ['number', 'number']),
-      resize: c('zoz_resize', null, ['number', 'number']),
+      resize: c('zoz_resize', 'number', ['number', 'number']),
       setColours: c('zoz_set_colours', null, ['number', 'number']),
       setGlyph: c('zoz_set_glyph', null, ['number']),
       redrawFirst: c('zoz_redraw_first', null, ['number']),
@@ -100,7 +100,7 @@
     const w = Math.max(1, Math.floor(frame.clientWidth));
     const h = Math.max(1, Math.floor(frame.clientHeight));
     if (w !== api.width() || h !== api.height()) {
-      api.resize(w, h);
+      checked(api.resize(w, h));
       showShownPart();
     }
   }
