@@ -35,13 +35,17 @@ function median(v) {
   const page = await browser.newPage({ viewport: { width: 1000, height: 600 } });
   await page.goto('file://' + path.join(buildDir, 'zozazurozi.html'));
   await page.waitForSelector('body[data-ready="true"]');
-  // A walk of short moves and turns, written as a command file and opened.
+  // The benchmarks' sphere (bench/Programs.cpp), as the window's bench draws it: rings of 36
+  // times "vw 20", "li 10", each followed by "nre 10", in black; written as a command file and
+  // opened.
   await page.evaluate((n) => {
     const bytes = new Uint8Array(n * 24);
     const view = new DataView(bytes.buffer);
     for (let i = 0; i < n; ++i) {
-      bytes[i * 24] = i % 3 === 2 ? 3 : 1;
-      view.setFloat64(i * 24 + 8, i % 3 === 2 ? 1 + (i % 89) : 1 + (i % 5), true);
+      const k = i % 73;
+      const [code, value] = k === 72 ? [7, 10] : k % 2 === 0 ? [1, 20] : [4, 10];
+      bytes[i * 24] = code;
+      view.setFloat64(i * 24 + 8, value, true);
       bytes[i * 24 + 20] = 1;
     }
     const z = window.zozazurozi;
