@@ -120,6 +120,7 @@ private slots:
     void tableFollowsTheListRowByRow();
     void windowsCommandsChangeTheTableByTheirRows();
     void tableRepaintsOnlyTheRowsThatChanged();
+    void theWindowEndsWhileItsDocumentIsWatched();
     void tableShowsColourAndPen();
     void tableRowNumbers();
     void tableOfAMillionCommands();
@@ -778,6 +779,39 @@ void TestWindow::tableRepaintsOnlyTheRowsThatChanged()
     painted = settled();
     QCOMPARE(painted.boundingRect(), rows->rect());
     QVERIFY(shownAsWhole());
+}
+
+// A window that ends in the middle of a playback, with an observer of its document that outlives
+// it: nothing calls into what has ended (the sanitizer tree would tell).
+void TestWindow::theWindowEndsWhileItsDocumentIsWatched()
+{
+    struct Counter : DrawingObserver
+    {
+        int changes = 0;
+        void changed(std::size_t) override { ++changes; }
+    };
+    Counter outliving;
+    {
+        Fixture f;
+        TForm1& form = *f.form;
+        form.document().subscribe(outliving);
+        form.document().append(std::vector<tbefehl>(40, tbefehl { 3, 9, clBlue, true }));
+        QCOMPARE(outliving.changes, 1);
+        form.findChild<QAction*>(QStringLiteral("Abspielen1"))->trigger();
+        form.findChild<QAction*>(QStringLiteral("Anhalten1"))->trigger();
+        form.StringGrid1->selectRow(5);
+        QCoreApplication::processEvents();
+        {
+            Counter shortLived;
+            form.document().subscribe(shortLived);
+        }
+        form.Button1->click();
+        QCOMPARE(outliving.changes, 2);
+        form.close();
+    }
+    // Closing left the list for a later start and emptied it, which it heard; the document has
+    // let go of it since, so its own end touches nothing of the window's.
+    QCOMPARE(outliving.changes, 3);
 }
 
 void TestWindow::tableShowsColourAndPen()
