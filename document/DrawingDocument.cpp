@@ -51,9 +51,17 @@ template<class Call> void DrawingDocument::tell(Call call)
     // A copy: an observer may leave, or end, while it is told; one that has left by the time its
     // turn comes is not told.
     const std::vector<DrawingObserver*> observers = observers_;
-    for (DrawingObserver* observer : observers)
-        if (std::find(observers_.cbegin(), observers_.cend(), observer) != observers_.cend())
-            call(*observer);
+    const bool wasTelling = telling_;
+    telling_ = true;
+    try {
+        for (DrawingObserver* observer : observers)
+            if (std::find(observers_.cbegin(), observers_.cend(), observer) != observers_.cend())
+                call(*observer);
+    } catch (...) {
+        telling_ = wasTelling;
+        throw;
+    }
+    telling_ = wasTelling;
 }
 
 void DrawingDocument::drawn(const PictureChange& change)

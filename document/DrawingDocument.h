@@ -44,6 +44,8 @@ public:
     // Observers hear of each change in the order they subscribed; subscribing twice is once.
     void subscribe(DrawingObserver& observer);
     void unsubscribe(DrawingObserver& observer);
+    // Whether observers are being told of a change now, when none may change the document.
+    bool telling() const { return telling_; }
 
     // The view turtle (only its orientation is used) and the list turtle with the picture.
     tpumo& view() { return pumo_; }
@@ -161,6 +163,7 @@ private:
     ListMirror mirror_;
     std::string drawingFolder_;
     std::vector<DrawingObserver*> observers_;
+    bool telling_ = false;
     // The picture as the last redraw left it: how many commands it shows, and where the pen
     // stood.
     std::size_t drawnCount_ = 0;

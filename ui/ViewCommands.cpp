@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QTableView>
 #include <QWheelEvent>
 
@@ -97,9 +98,13 @@ void ViewCommands::changed(std::size_t firstRow)
 
 void ViewCommands::pictureChanged(const PictureChange& change)
 {
-    // Every redraw is a command of the window's, or follows one: the playback ends. A picture
-    // drawn anew as a whole may show other commands than the screen's; one command more is drawn
-    // onto it.
+    // The playback's own pictures.
+    if (drawingFirst_)
+        return;
+    // Every other redraw is a command of the window's, or follows one: the picture is the whole
+    // list's again, and the playback ends. A picture drawn anew as a whole may show other
+    // commands than the screen's; one command more is drawn onto it.
+    showsFirst_ = false;
     if (change.whole)
         screen_.restart();
     playback_.stop();
@@ -136,8 +141,10 @@ double ViewCommands::deviceRatio() const
 
 bool ViewCommands::paint(QPainter& painter)
 {
+    // At ratio 1 the list's own picture shows the playback too: the one redraw draws its first
+    // commands.
     const double ratio = deviceRatio();
-    if (playback_.state() == Playback::State::stopped && ratio == 1)
+    if (ratio == 1)
         return false;
     try {
         painter.drawImage(QPointF(0, 0),
@@ -154,11 +161,39 @@ bool ViewCommands::paint(QPainter& painter)
 QImage ViewCommands::shownPicture()
 {
     const double ratio = deviceRatio();
-    if (playback_.state() == Playback::State::stopped && ratio == 1)
+    if (ratio == 1)
         return pictureImage(window_.document->list()).copy();
     return screen_
         .picture(window_.document->view(), window_.document->list(), playback_.position(), ratio)
         .copy();
+}
+
+void ViewCommands::showFirst(std::size_t count)
+{
+    // A change of the drawing moved the table (rows taken back): it ends the playback itself
+    // once it is drawn, and the document is not changed while it tells of a change.
+    if (window_.document->telling())
+        return;
+    const QScopedValueRollback drawing(drawingFirst_, true);
+    try {
+        window_.document->drawFirst(count);
+        showsFirst_ = true;
+    } catch (const std::exception& error) {
+        window_.showException(error);
+    }
+}
+
+void ViewCommands::showAll()
+{
+    if (!showsFirst_)
+        return;
+    const QScopedValueRollback drawing(drawingFirst_, true);
+    showsFirst_ = false;
+    try {
+        window_.document->drawAll();
+    } catch (const std::exception& error) {
+        window_.showException(error);
+    }
 }
 
 void ViewCommands::changeZoom(const std::function<void(DrawingDocument&)>& change)
@@ -291,7 +326,10 @@ void ViewCommands::followPosition(std::size_t position)
         table->scrollToTop();
     }
     following_ = false;
-    window_.picture->update();
+    if (deviceRatio() == 1)
+        showFirst(position);
+    else
+        window_.picture->update();
 }
 
 void ViewCommands::playbackStateChanged(Playback::State state)
@@ -302,6 +340,8 @@ void ViewCommands::playbackStateChanged(Playback::State state)
         window_.table->selectionModel()->clearSelection();
         window_.table->scrollToBottom();
         following_ = false;
+        // Unless a command of the window's has drawn the whole list already.
+        showAll();
         window_.picture->update();
         return;
     }

@@ -79,6 +79,10 @@ private:
     bool endsPlayback(QObject* watched, QEvent* event) const;
     bool inTable(QObject* watched) const;
     void followPosition(std::size_t position);
+    // The list's picture of its first count commands, as the playback shows it, and the whole
+    // list's picture again.
+    void showFirst(std::size_t count);
+    void showAll();
     void playbackStateChanged(Playback::State state);
 
     Window window_;
@@ -86,6 +90,9 @@ private:
     ScreenPicture screen_;
     // The table's selection is being moved by the playback, not by the pupil.
     bool following_ = false;
+    // The playback is drawing the list's picture; and that picture shows only its first commands.
+    bool drawingFirst_ = false;
+    bool showsFirst_ = false;
     // The playback's own menu items, which do not end it.
     QList<QAction*> playbackItems_;
     // Watches the application's events while a playback runs or is paused.

@@ -656,6 +656,34 @@ TEST_F(DocumentTest, AnObserverEndedWhileOthersAreToldHearsNothing)
     EXPECT_EQ(ender.take(), (Heard { "changed 0", "drawn part" }));
 }
 
+// While it tells of a change the document says so, for observers whose own events would change it.
+TEST_F(DocumentTest, TheDocumentSaysWhileItTells)
+{
+    struct Asker : Recorder
+    {
+        const DrawingDocument* doc = nullptr;
+        std::vector<bool> telling;
+        void changed(std::size_t firstRow) override
+        {
+            Recorder::changed(firstRow);
+            telling.push_back(doc->telling());
+        }
+        void pictureChanged(const PictureChange& c) override
+        {
+            Recorder::pictureChanged(c);
+            telling.push_back(doc->telling());
+        }
+    };
+    Asker asker;
+    asker.doc = &doc;
+    doc.subscribe(asker);
+    EXPECT_FALSE(doc.telling());
+    doc.append(record(1, 5));
+    doc.undo();
+    EXPECT_EQ(asker.telling, std::vector<bool>(4, true));
+    EXPECT_FALSE(doc.telling());
+}
+
 TEST_F(DocumentTest, AnObserverThatLeftHearsNothing)
 {
     Recorder other;

@@ -172,6 +172,7 @@ private slots:
     void draggingMovesThePicture();
     void playbackFramesAreTheFirstCommands();
     void steppingAndUpToHere();
+    void thePlaybackIsTheListsOwnPicture();
     void anyClickOrKeyStopsThePlayback_data();
     void anyClickOrKeyStopsThePlayback();
 };
@@ -373,6 +374,46 @@ void TestViewCommands::playbackFramesAreTheFirstCommands()
             QCOMPARE(frame.row, static_cast<int>(frame.k) - 1);
     }
     QCOMPARE(f.view().shownPicture(), whole);
+}
+
+// At ratio 1 the playback draws the list's own picture through the window's one redraw: paused,
+// it shows the first commands; a command of the window's (taking one back while the table shows
+// a row) or the end of the playback shows the whole list again.
+void TestViewCommands::thePlaybackIsTheListsOwnPicture()
+{
+    Fixture f;
+    if (f.form->PaintBox1->devicePixelRatioF() != 1)
+        QSKIP("the screen's own picture is drawn at other ratios");
+    const std::vector<tbefehl> records = randomRecords(20, 9);
+    f.append(records);
+    Playback& playback = f.view().playback();
+    const auto listShows = [&](std::size_t k) {
+        return pictureImage(f.form->pumoliste) == freshPicture(f.form->pumoliste, records, k);
+    };
+    f.item("SchrittZurueck1")->trigger();
+    f.item("SchrittZurueck1")->trigger();
+    QCOMPARE(playback.position(), std::size_t { 18 });
+    QVERIFY(listShows(18));
+    QCOMPARE(f.view().shownPicture(), pictureImage(f.form->pumoliste));
+    f.form->StringGrid1->selectRow(4);
+    QCOMPARE(playback.position(), std::size_t { 5 });
+    QVERIFY(listShows(5));
+    playback.stop();
+    QVERIFY(listShows(20));
+
+    f.item("SchrittZurueck1")->trigger();
+    f.form->StringGrid1->selectRow(19);
+    QCOMPARE(playback.position(), std::size_t { 20 });
+    QCOMPARE(f.form->StringGrid1->currentIndex().row(), 19);
+    // The newest command goes while the table shows its row: the list without it, whole.
+    f.form->Button2Click();
+    QCOMPARE(playback.state(), Playback::State::stopped);
+    QCOMPARE(f.form->pumoliste.count(), std::size_t { 19 });
+    QVERIFY(listShows(19));
+    f.form->Button1Click();
+    std::vector<tbefehl> now(records.begin(), records.end() - 1);
+    now.push_back(f.form->pumoliste.record(19));
+    QCOMPARE(pictureImage(f.form->pumoliste), freshPicture(f.form->pumoliste, now, 20));
 }
 
 void TestViewCommands::steppingAndUpToHere()
