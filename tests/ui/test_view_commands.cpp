@@ -398,8 +398,12 @@ void TestViewCommands::thePlaybackIsTheListsOwnPicture()
     f.form->StringGrid1->selectRow(4);
     QCOMPARE(playback.position(), std::size_t { 5 });
     QVERIFY(listShows(5));
-    playback.stop();
+    // A command of the menus ends the playback first: the copy is the whole list's picture.
+    f.item("Kopieren1")->trigger();
+    QCOMPARE(playback.state(), Playback::State::stopped);
     QVERIFY(listShows(20));
+    QCOMPARE(f.dialogs->clipboard.size(), 1);
+    QCOMPARE(f.dialogs->clipboard.front(), freshPicture(f.form->pumoliste, records, 20));
 
     f.item("SchrittZurueck1")->trigger();
     f.form->StringGrid1->selectRow(19);
