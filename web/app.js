@@ -17,6 +17,9 @@
     cursor: 0, // the colour grid's keyboard cursor
     returnFocus: null,
     playing: null, // the playback's timer, while it plays
+    speed: 'Mittel1',
+    clockFrom: 0, // where the playback's clock started, and when
+    clockAt: 0,
     shown: null, // how many commands the picture shows during playback; null for all
     saveTimer: null,
     leftDrawing: null, // the bytes of the drawing a closed page left, until restored
@@ -589,14 +592,39 @@
     showShownPart();
   }
 
+  // The window's speeds in commands a second; at "Schnell" any list plays within
+  // kFastestSeconds.
+  const kSpeeds = { Langsam1: 2, Mittel1: 10, Schnell1: 60 };
+  const kFastestSeconds = 18;
+
+  function playbackRate() {
+    const r = kSpeeds[state.speed];
+    return state.speed === 'Schnell1' ? Math.max(r, api.count() / kFastestSeconds) : r;
+  }
+
+  // The clock starts anew from where the picture is, at a start and at a new speed.
+  function restartClock() {
+    state.clockFrom = state.shown;
+    state.clockAt = performance.now();
+  }
+
+  function setSpeed(id) {
+    state.speed = id;
+    for (const name of Object.keys(kSpeeds)) $(name).setAttribute('aria-checked', String(name === id));
+    if (state.playing) restartClock();
+  }
+
   function startPlayback() {
     if (state.playing) return;
-    if (state.shown === null || state.shown >= api.count()) state.shown = 0;
+    const n = api.count();
+    if (n === 0) return;
+    if (state.shown === null || state.shown >= n) setShown(0);
     ui.play.disabled = true;
     ui.pause.disabled = false;
+    restartClock();
     const step = () => {
-      const per = Number(ui.tempo.value) || 1;
-      setShown(state.shown + per);
+      const due = state.clockFrom + Math.floor(((performance.now() - state.clockAt) / 1000) * playbackRate());
+      if (due !== state.shown) setShown(due);
       if (state.shown >= api.count()) {
         stopPlayback(true);
         return;
@@ -821,7 +849,7 @@
       if (l) l.hidden = true;
       t.setAttribute('aria-expanded', 'false');
     });
-    const items = (list) => Array.from(list.querySelectorAll('button:not(:disabled), select'));
+    const items = (list) => Array.from(list.querySelectorAll('button:not(:disabled)'));
     const openMenu = (title, focusFirst) => {
       closeAll();
       const list = listOf(title);
@@ -915,6 +943,7 @@
     on('Verkleinern1', () => zoom(-1));
     on('Originalgroesse1', () => zoom(0));
     on('Abspielen1', startPlayback);
+    for (const name of Object.keys(kSpeeds)) on(name, () => setSpeed(name));
     on('Anhalten1', () => stopPlayback(true));
     on('SchrittVor1', () => stepBy(1));
     on('SchrittZurueck1', () => stepBy(-1));
@@ -954,7 +983,6 @@
     ui.ended = $('Ended');
     ui.play = $('Abspielen1');
     ui.pause = $('Anhalten1');
-    ui.tempo = $('Tempo1');
   }
 
   function install() {

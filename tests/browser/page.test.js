@@ -362,7 +362,7 @@ test('Einpassen makes the drawing as large as fits, with a margin of 10 pixels',
   const hw = Math.floor(before.width / 2);
   assert.deepEqual(drawnColumns(before, hh), Array.from({ length: 101 }, (_, i) => hw + i));
 
-  await page.click('#Ansicht1');
+  await page.click('#Bearbeiten1');
   await page.click('#Einpassen1');
   // A line of 100 units from the centre: stretched over the width less twice the margin, in
   // the middle row (the line's end pixels count, so it covers width - 20 columns).
@@ -376,7 +376,7 @@ test('Einpassen makes the drawing as large as fits, with a margin of 10 pixels',
     if (Math.abs(y - Math.floor(fitted.height / 2)) > 1) assert.deepEqual(drawnColumns(fitted, y), [], `row ${y}`);
   }
   // "Originalgröße" gives the picture of 1:1 back, bit for bit.
-  await page.click('#Ansicht1');
+  await page.click('#Bearbeiten1');
   await page.click('#Originalgroesse1');
   assert.deepEqual(await pixelsOf(page), before);
   await context.close();
@@ -667,7 +667,7 @@ test('Kopieren puts the picture on the clipboard, or says why it cannot', async 
   }
 });
 
-test('Abspielen, Anhalten and the steps show the first commands as a fresh page draws them', async () => {
+test('Abspielen at its speeds, Anhalten and the steps show the first commands as a fresh page draws them', async () => {
   // Long enough that no load lets it end before it is paused (a command a frame: a minute).
   const count = 3600;
   // A walk that turns by 7 degrees at every fourth command: each step changes the picture.
@@ -700,7 +700,7 @@ test('Abspielen, Anhalten and the steps show the first commands as a fresh page 
     await page.waitForSelector(`#StringGrid1[aria-rowcount="${count + 1}"]`);
     const whole = await pixelsOf(page);
     const menu = async (item) => {
-      await page.click('#Ansicht1');
+      await page.click('#Bearbeiten1');
       await page.click(`#${item}`);
     };
     // Steps back and forth from the whole drawing.
@@ -711,10 +711,12 @@ test('Abspielen, Anhalten and the steps show the first commands as a fresh page 
     await page.waitForSelector(`#PaintBox1[data-shown="${count}"]`);
     samePixels(await pixelsOf(page), whole, 'and forth again');
 
-    // Played one command a frame and paused on the way: the picture of the commands so far.
-    await page.click('#Ansicht1');
-    await page.selectOption('#Tempo1', '1');
-    await page.click('#Abspielen1');
+    // Played slowly (two commands a second, as the window's "Langsam") and paused on the way:
+    // the picture of the commands so far.
+    await menu('Langsam1');
+    assert.equal(await page.getAttribute('#Langsam1', 'aria-checked'), 'true');
+    assert.equal(await page.getAttribute('#Mittel1', 'aria-checked'), 'false');
+    await menu('Abspielen1');
     await page.waitForFunction(() => Number(document.getElementById('PaintBox1').dataset.shown) > 0);
     assert.equal(await page.isDisabled('#Abspielen1'), true);
     await menu('Anhalten1');
@@ -726,20 +728,26 @@ test('Abspielen, Anhalten and the steps show the first commands as a fresh page 
     await page.waitForSelector(`#PaintBox1[data-shown="${at + 1}"]`);
     samePixels(await pixelsOf(page), await firstOf(at + 1), `a step on from ${at}`);
 
-    // Played on to the end, at a hundred commands a frame: the whole drawing.
-    await page.click('#Ansicht1');
-    await page.selectOption('#Tempo1', '100');
-    await page.click('#Abspielen1');
-    await page.waitForSelector(`#PaintBox1[data-shown="${count}"]`);
-    await page.waitForSelector('#Abspielen1:not(:disabled)', { state: 'attached' });
-    samePixels(await pixelsOf(page), whole, 'played to the end');
-
     // A step back, then a command: the playback ends, and the whole list with it shows.
     await menu('SchrittZurueck1');
-    await page.waitForSelector(`#PaintBox1[data-shown="${count - 1}"]`);
+    await page.waitForSelector(`#PaintBox1[data-shown="${at}"]`);
     await page.click('#Button2'); // Rückgängig
     await page.waitForSelector('#PaintBox1:not([data-shown])');
     samePixels(await pixelsOf(page), await firstOf(count - 1), 'after Rückgängig');
+
+    // A short drawing played fast to its end: the whole drawing.
+    const short = 40;
+    await page.click('#Bearbeiten1');
+    await page.click('#Allesloeschen1');
+    const shortFile = path.join(dir, 'kurz.pmo');
+    fs.writeFileSync(shortFile, bytes.subarray(0, short * 24));
+    await page.setInputFiles('#OpenDialog1', shortFile);
+    await page.waitForSelector(`#StringGrid1[aria-rowcount="${short + 1}"]`);
+    await menu('Schnell1');
+    await menu('Abspielen1');
+    await page.waitForSelector(`#PaintBox1[data-shown="${short}"]`);
+    await page.waitForSelector('#Abspielen1:not(:disabled)', { state: 'attached' });
+    samePixels(await pixelsOf(page), await firstOf(short), 'played to the end');
   } finally {
     await context.close();
     await fresh.context.close();
@@ -763,7 +771,7 @@ test('Vergrößern, Verkleinern, the wheel and dragging zoom and move the pictur
   };
   assert.deepEqual(await middleRow(), span(hw, hw + 50));
   const menu = async (item) => {
-    await page.click('#Ansicht1');
+    await page.click('#Bearbeiten1');
     await page.click(`#${item}`);
   };
   // Two steps about the centre double the line.
