@@ -44,9 +44,9 @@ class UnshownPart : public DrawingObserver
 public:
     void pictureChanged(const PictureChange& change) override
     {
-        if (!pending_ || part_.whole || change.whole) {
+        if (!pending_ || change.whole) {
             part_ = change;
-        } else {
+        } else if (!part_.whole) {
             part_.left = std::min(part_.left, change.left);
             part_.top = std::min(part_.top, change.top);
             part_.right = std::max(part_.right, change.right);

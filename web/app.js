@@ -597,6 +597,26 @@
   const kSpeeds = { Langsam1: 2, Mittel1: 10, Schnell1: 60 };
   const kFastestSeconds = 18;
 
+  const kPlaybackItems = ['Abspielen1', 'Anhalten1', 'SchrittVor1', 'SchrittZurueck1',
+    ...Object.keys(kSpeeds)];
+
+  // While a playback plays or pauses, a key or a press of a button of the mouse outside the
+  // menus ends it, as in the window; the key does nothing else. Alt leads to the menus, where the
+  // playback's own commands are.
+  function installPlaybackEnd() {
+    const ends = (e) => state.shown !== null && !(e.target.closest && e.target.closest('.menubar'));
+    document.addEventListener('keydown', (e) => {
+      if (!ends(e) || e.altKey || e.key === 'Alt' || e.key === 'F10') return;
+      if (ui.messageBox.open || ui.saveBox.open) return;
+      e.preventDefault();
+      e.stopPropagation();
+      stopPlayback(false);
+    }, true);
+    document.addEventListener('pointerdown', (e) => {
+      if (ends(e)) stopPlayback(false);
+    }, true);
+  }
+
   function playbackRate() {
     const r = kSpeeds[state.speed];
     return state.speed === 'Schnell1' ? Math.max(r, api.count() / kFastestSeconds) : r;
@@ -626,7 +646,8 @@
       const due = state.clockFrom + Math.floor(((performance.now() - state.clockAt) / 1000) * playbackRate());
       if (due !== state.shown) setShown(due);
       if (state.shown >= api.count()) {
-        stopPlayback(true);
+        // At its end the playback is over: the whole drawing shows, as it does now.
+        stopPlayback(false);
         return;
       }
       state.playing = requestAnimationFrame(step);
@@ -646,6 +667,7 @@
       state.shown = null;
       delete ui.paintBox.dataset.shown;
       api.redraw();
+      paint();
     }
   }
 
@@ -904,7 +926,11 @@
         }
       });
       list.addEventListener('click', (e) => {
-        if (e.target.closest('button')) closeAll();
+        const item = e.target.closest('button');
+        if (!item) return;
+        closeAll();
+        // Menu commands that draw nothing (copying, saving) end a playback too, after they ran.
+        if (!kPlaybackItems.includes(item.id)) stopPlayback(false);
       });
     });
     document.addEventListener('pointerdown', (e) => {
@@ -1023,6 +1049,7 @@
     $('Restart').addEventListener('click', () => window.location.reload());
     installMenu();
     installPan();
+    installPlaybackEnd();
   }
 
   async function start(module) {

@@ -745,9 +745,23 @@ test('Abspielen at its speeds, Anhalten and the steps show the first commands as
     await page.waitForSelector(`#StringGrid1[aria-rowcount="${short + 1}"]`);
     await menu('Schnell1');
     await menu('Abspielen1');
-    await page.waitForSelector(`#PaintBox1[data-shown="${short}"]`);
-    await page.waitForSelector('#Abspielen1:not(:disabled)', { state: 'attached' });
+    await page.waitForSelector('#PaintBox1[data-shown]');
+    await page.waitForSelector('#PaintBox1:not([data-shown])');
+    assert.equal(await page.isDisabled('#Abspielen1'), false);
+    assert.equal(await page.isDisabled('#Anhalten1'), true);
     samePixels(await pixelsOf(page), await firstOf(short), 'played to the end');
+
+    // A key ends a playback and does nothing else: the field keeps its text.
+    await menu('Langsam1');
+    await menu('Abspielen1');
+    await page.waitForSelector('#PaintBox1[data-shown]');
+    await page.focus('#Edit1');
+    const text = await page.inputValue('#Edit1');
+    await page.keyboard.press('7');
+    await page.waitForSelector('#PaintBox1:not([data-shown])');
+    assert.equal(await page.inputValue('#Edit1'), text);
+    assert.equal(await page.isDisabled('#Abspielen1'), false);
+    samePixels(await pixelsOf(page), await firstOf(short), 'a key ended the playback');
   } finally {
     await context.close();
     await fresh.context.close();
