@@ -8,13 +8,12 @@
 #include "writers/MeshExport.h"
 #include "writers/ObjWriter.h"
 #include "writers/OutputFile.h"
+#include "writers/PrintModelFile.h"
 #include "writers/PrintStrokes.h"
-#include "writers/ThreeMfWriter.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <optional>
-#include <sstream>
 
 namespace {
 
@@ -46,31 +45,6 @@ int saveObj(const MoveReplay& replay, const std::string& path, std::ostream& err
         },
         materialPath, [&](std::ostream& out) { writeMtl(out, colours); });
     return failure.reason.empty() ? kExitSuccess : cannotWrite(failure.path, failure.reason, err);
-}
-
-// Writes the model in the solid's format; the reason of a failure, empty on success.
-std::string writeSolid(const PrintModel& model, SolidFormat format, const std::string& path)
-{
-    switch (format) {
-    case SolidFormat::threeMf: {
-        // The package is made whole in memory anyway; its file is written in one go.
-        std::ostringstream package;
-        try {
-            write3mfModel(package, model);
-        } catch (const ThreeMfError& e) {
-            return e.what();
-        }
-        return writeOutputFile(path, package.str());
-    }
-    case SolidFormat::stl: {
-        const std::uint64_t size = kStlHeaderBytes + kStlFacetBytes * model.triangleCount();
-        return writeStreamedOutputFile(path, size,
-                                       [&](std::ostream& out) { writeStlModel(out, model); });
-    }
-    case SolidFormat::none:
-        break;
-    }
-    return "nothing to write";
 }
 
 int savePrintModel(const PrintStrokes& strokes, const RenderOptions& options,
@@ -105,7 +79,7 @@ int savePrintModel(const PrintStrokes& strokes, const RenderOptions& options,
         return kExitUsage;
     }
     err << shownName(path) << ": " << describePrintModel(model, options) << '\n';
-    const std::string failure = writeSolid(model, format.solid, path);
+    const std::string failure = writePrintModelFile(model, format.solid, path);
     return failure.empty() ? kExitSuccess : cannotWrite(path, failure, err);
 }
 

@@ -14,8 +14,8 @@
 #include "writers/OutputFile.h"
 #include "writers/OutputFormats.h"
 #include "writers/PictureFile.h"
+#include "writers/PrintModelFile.h"
 #include "writers/StlWriter.h"
-#include "writers/ThreeMfWriter.h"
 
 #include <QAction>
 #include <QDate>
@@ -26,7 +26,6 @@
 #include <QPrinter>
 
 #include <algorithm>
-#include <sstream>
 #include <stdexcept>
 #include <vector>
 
@@ -202,10 +201,10 @@ void TForm1::Modellspeichern1Click()
     if (!chosen)
         return;
     QString path = *chosen;
-    const OutputFormat format = chosenFormat(path, formats).format;
+    const OutputFormatInfo& format = chosenFormat(path, formats);
     // An OBJ brings its material file, which is replaced with it.
-    if (!mayReplace(format == OutputFormat::obj ? QStringList { path, materialPathFor(path) }
-                                                : QStringList { path }))
+    if (!mayReplace(format.materialFile ? QStringList { path, materialPathFor(path) }
+                                        : QStringList { path }))
         return;
     // pmo-render's defaults: the drawing as it was drawn, not as the view turns it.
     const PictureSettings picture;
@@ -220,7 +219,8 @@ void TForm1::Modellspeichern1Click()
                               QMessageBox::Information);
         return;
     }
-    if (format == OutputFormat::obj) {
+    // The path's own lines; a solid is made of tubes along them.
+    if (!isSolid(format.format)) {
         if (saveObjModel(model, picture, path))
             showModelSize(path, objExtent(toBytes(path)), 0);
         return;
@@ -229,8 +229,8 @@ void TForm1::Modellspeichern1Click()
     if (!tubes)
         return;
     // A 3MF's facets keep their pen colours, for printers with several colours.
-    const bool threeMf = format == OutputFormat::threeMf;
-    const std::optional<PrintModel> printable = ModelExportJob::run(this, strokes, *tubes, threeMf);
+    const std::optional<PrintModel> printable
+        = ModelExportJob::run(this, strokes, *tubes, format.colours);
     if (!printable)
         return; // cancelled: nothing written
     if (printable->tooMuchWork) {
@@ -241,27 +241,9 @@ void TForm1::Modellspeichern1Click()
         showExportFailure(path, "Das Modell wäre größer als 100 m; wähle einen kleineren Maßstab");
         return;
     }
-    if (threeMf ? save3mfModel(*printable, path) : saveStlModel(*printable, path))
+    if (saveSolidModel(*printable, format.solid, path))
         showModelSize(path, sizeOf(printable->layout), printable->leftOut, &printable->layout,
                       &*printable);
-}
-
-bool TForm1::save3mfModel(const PrintModel& printable, const QString& path)
-{
-    // The package is made whole in memory anyway; its file is written in one go.
-    std::ostringstream package;
-    try {
-        write3mfModel(package, printable);
-    } catch (const ThreeMfError& e) {
-        showExportFailure(path, e.what());
-        return false;
-    }
-    const std::string failure = writeOutputFile(toBytes(path), package.str());
-    if (!failure.empty()) {
-        showExportFailure(path, failure);
-        return false;
-    }
-    return true;
 }
 
 bool TForm1::saveObjModel(tpumoliste& model, const PictureSettings& picture, const QString& path)
@@ -281,7 +263,7 @@ bool TForm1::saveObjModel(tpumoliste& model, const PictureSettings& picture, con
     return true;
 }
 
-bool TForm1::saveStlModel(const PrintModel& printable, const QString& path)
+bool TForm1::saveSolidModel(const PrintModel& printable, SolidFormat format, const QString& path)
 {
     const std::uint64_t facets = printable.triangleCount();
     if (facets > kMaxStlFacets) {
@@ -293,9 +275,7 @@ bool TForm1::saveStlModel(const PrintModel& printable, const QString& path)
                               .toStdString());
         return false;
     }
-    const std::uint64_t size = kStlHeaderBytes + kStlFacetBytes * facets;
-    const std::string failure = writeStreamedOutputFile(
-        toBytes(path), size, [&](std::ostream& out) { writeStlModel(out, printable); });
+    const std::string failure = writePrintModelFile(printable, format, toBytes(path));
     if (!failure.empty()) {
         showExportFailure(path, failure);
         return false;

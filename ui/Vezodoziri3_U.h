@@ -36,6 +36,7 @@ class QPainter;
 class QPushButton;
 struct ModelLayout;
 struct PrintModel;
+enum class SolidFormat;
 struct TubeSettings;
 class QRadioButton;
 class QScrollArea;
@@ -291,8 +292,8 @@ private:
     bool mayReplace(const QStringList& paths);
     void showExportFailure(const QString& path, const std::string& failure);
     bool saveObjModel(tpumoliste& model, const PictureSettings& picture, const QString& path);
-    bool saveStlModel(const PrintModel& printable, const QString& path);
-    bool save3mfModel(const PrintModel& printable, const QString& path);
+    // A printable model in its solid format, as pmo-render writes it.
+    bool saveSolidModel(const PrintModel& printable, SolidFormat format, const QString& path);
     // The saved model's size, and with a printable model's layout how it was turned and fitted.
     void showModelSize(const QString& path, const std::optional<ModelExtent>& extent,
                        std::uint64_t leftOut, const ModelLayout* layout = nullptr,

@@ -306,6 +306,9 @@ TEST(ExportModel, StlThreeMfAndObjEqualPmoRendersAndTheSizeIsShownInMillimetres)
         f.form->Speichern1Click();
         f.dialogs->saveAnswers.push_back(folder + "/" + c.typed);
         f.form->Modellspeichern1Click();
+        ASSERT_EQ(f.dialogs->saveRequests.size(), 2u);
+        EXPECT_EQ(f.dialogs->saveRequests[1].filter,
+                  QStringLiteral("STL-Modell (*.stl);;3MF-Modell (*.3mf);;OBJ-Modell (*.obj)"));
 
         const RunResult run = runPmoRender(
             { "--format", c.format, folder + "/liste.pmo", "-o", folder + "/ref." + c.format });
@@ -400,6 +403,7 @@ TEST(ExportCommands, FailedExportShowsTheErrorBoxAndLeavesNothing)
         { "svg", &TForm1::Bildspeichern1Click, "bild.svg" },
         { "stl", &TForm1::Modellspeichern1Click, "modell.stl" },
         { "obj", &TForm1::Modellspeichern1Click, "modell.obj" },
+        { "3mf", &TForm1::Modellspeichern1Click, "modell.3mf" },
     };
     for (const bool readOnlyFolder : { true, false }) {
         if (readOnlyFolder && ::geteuid() == 0)
