@@ -468,13 +468,30 @@ struct Sampling
     double voxel;
     double radius;
     float background;
+    bool seams = false; // mark the voxels where the surfaces of two tubes meet
+};
+
+// Sampling steps from the surfaces of two tubes within which a voxel lies on the seam where they
+// meet: the mesher merges no cells there, so that its facets follow the groove.
+constexpr double kSeamBand = 2;
+// Leaves of the level set up to which seams are followed; the mesh then has up to
+// kSeamMeshGrowth times the facets, which keeps it within the mesh of the largest level set a
+// model is given (about 14,000 leaves were seen there).
+constexpr std::size_t kSeamLeaves = 8000;
+constexpr std::uint64_t kSeamMeshGrowth = 4;
+
+// The least distance of each voxel of a block, and where seams are marked the next least, of
+// another tube.
+struct BlockDistances
+{
+    std::vector<float> least, second;
 };
 
 // Writes one tube, cut at z = 0, into the voxels of one block, kept densely, as the union with
 // what is there: each voxel keeps the least distance. The voxels visited are those of the tube's
 // slices across the axis it runs along most, so the work grows with its length and radius whatever
 // its direction.
-void addCapsule(std::vector<float>& block, const Segment& s, const Sampling& p,
+void addCapsule(BlockDistances& block, const Segment& s, const Sampling& p,
                 const openvdb::Coord& low, const openvdb::Coord& high)
 {
     const double v = p.voxel;
@@ -536,8 +553,19 @@ void addCapsule(std::vector<float>& block, const Segment& s, const Sampling& p,
                     continue;
                 }
                 const float value = float(std::max(distance, double(-p.background)));
-                float& least = block[blockIndex(ijk, low)];
-                least = std::min(least, value);
+                const std::size_t at = blockIndex(ijk, low);
+                float& least = block.least[at];
+                if (!p.seams) {
+                    least = std::min(least, value);
+                    continue;
+                }
+                if (value < least) {
+                    // A tube visits each voxel once: the two least are of two tubes.
+                    block.second[at] = least;
+                    least = value;
+                } else {
+                    block.second[at] = std::min(block.second[at], value);
+                }
             }
         }
     }
@@ -546,18 +574,25 @@ void addCapsule(std::vector<float>& block, const Segment& s, const Sampling& p,
 // The voxels of one block as the tree keeps them: those within the band with their distances,
 // those deeper inside than the band marked inside without a value of their own; the others stay
 // as they were, outside.
-void storeBlock(const std::vector<float>& block, const openvdb::Coord& low, const Sampling& p,
-                openvdb::tree::ValueAccessor<openvdb::FloatTree>& acc)
+void storeBlock(const BlockDistances& block, const openvdb::Coord& low, const Sampling& p,
+                openvdb::tree::ValueAccessor<openvdb::FloatTree>& acc,
+                openvdb::tree::ValueAccessor<openvdb::BoolTree>& seams)
 {
+    const float band = float(kSeamBand * p.voxel);
     openvdb::Coord ijk;
     for (int x = 0; x < kBlock; ++x) {
         for (int y = 0; y < kBlock; ++y) {
             for (int z = 0; z < kBlock; ++z) {
-                const float value = block[std::size_t((x * kBlock + y) * kBlock + z)];
+                const std::size_t at = std::size_t((x * kBlock + y) * kBlock + z);
+                const float value = block.least[at];
                 if (value >= p.background) {
                     continue;
                 }
                 ijk = low.offsetBy(x, y, z);
+                // Where the surfaces of two tubes meet.
+                if (p.seams && value > -band && value < band && block.second[at] < band) {
+                    seams.setValueOn(ijk);
+                }
                 if (value <= -p.background) {
                     acc.setValueOff(ijk, -p.background);
                 } else {
@@ -600,7 +635,7 @@ private:
 // The level set of the union of all tubes, cut at z = 0, sampled block by block in parallel.
 openvdb::FloatGrid::Ptr unionOf(const std::vector<Segment>& segments, const BlockIndex& index,
                                 const Sampling& sampling, const SolidControl* control,
-                                const Progress& progress)
+                                const Progress& progress, openvdb::BoolTree& seams)
 {
     const auto& blocks = index.blocks();
     openvdb::FloatGrid::Ptr grid = openvdb::FloatGrid::create(sampling.background);
@@ -613,26 +648,30 @@ openvdb::FloatGrid::Ptr unionOf(const std::vector<Segment>& segments, const Bloc
     std::atomic<std::size_t> done { 0 };
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, blocks.size(), 1),
                       [&](const tbb::blocked_range<std::size_t>& range) {
-                          // The block's distances, densely: 128 KB for each task.
-                          std::vector<float> dense;
+                          // The block's distances, densely: 128 or 256 KB for each task.
+                          BlockDistances dense;
                           for (std::size_t b = range.begin(); b < range.end(); ++b) {
                               checkCancel(control);
                               auto tree = std::make_shared<openvdb::FloatTree>(sampling.background);
                               openvdb::tree::ValueAccessor<openvdb::FloatTree> acc(*tree);
                               const openvdb::Coord low = blockOrigin(blocks[b].key);
                               const openvdb::Coord high = low.offsetBy(kBlock - 1);
-                              dense.assign(std::size_t(kBlock) * kBlock * kBlock,
-                                           sampling.background);
+                              const std::size_t voxels = std::size_t(kBlock) * kBlock * kBlock;
+                              dense.least.assign(voxels, sampling.background);
+                              dense.second.assign(sampling.seams ? voxels : 0, sampling.background);
                               for (const std::uint32_t* s = index.begin(blocks[b]);
                                    s != index.end(blocks[b]); ++s) {
                                   addCapsule(dense, segments[*s], sampling, low, high);
                               }
-                              storeBlock(dense, low, sampling, acc);
+                              auto seamTree = std::make_shared<openvdb::BoolTree>(false);
+                              openvdb::tree::ValueAccessor<openvdb::BoolTree> seamAcc(*seamTree);
+                              storeBlock(dense, low, sampling, acc, seamAcc);
                               // The blocks share no leaf: merging hands the block's nodes over,
                               // and each thread holds one block's tree at a time.
                               {
                                   const std::lock_guard<std::mutex> lock(merging);
                                   grid->tree().merge(*tree, openvdb::MERGE_NODES);
+                                  seams.merge(*seamTree, openvdb::MERGE_NODES);
                               }
                               const std::size_t n = ++done;
                               progress.at(int(60 * n / blocks.size()));
@@ -763,11 +802,37 @@ struct RawMesh
 };
 
 // Meshes the level set and frees it, so that the mesh is cleaned up without it in memory.
-RawMesh meshAndRelease(openvdb::FloatGrid::Ptr& grid)
+RawMesh meshAndRelease(openvdb::FloatGrid::Ptr& grid, openvdb::BoolTree::Ptr& seams)
 {
     RawMesh raw;
-    openvdb::tools::volumeToMesh(*grid, raw.points, raw.triangles, raw.quads, 0.0, kAdaptivity);
+    openvdb::tools::VolumeToMesh mesher(0.0, kAdaptivity);
+    if (seams != nullptr && !seams->empty()) {
+        mesher.setAdaptivityMask(seams);
+    }
+    mesher(*grid);
     grid.reset();
+    seams.reset();
+    raw.points.resize(mesher.pointListSize());
+    std::copy(mesher.pointList().get(), mesher.pointList().get() + raw.points.size(),
+              raw.points.begin());
+    mesher.pointList().reset(nullptr);
+    openvdb::tools::PolygonPoolList& pools = mesher.polygonPoolList();
+    std::size_t quads = 0, triangles = 0;
+    for (std::size_t n = 0; n < mesher.polygonPoolListSize(); ++n) {
+        quads += pools[n].numQuads();
+        triangles += pools[n].numTriangles();
+    }
+    raw.quads.reserve(quads);
+    raw.triangles.reserve(triangles);
+    for (std::size_t n = 0; n < mesher.polygonPoolListSize(); ++n) {
+        const openvdb::tools::PolygonPool& pool = pools[n];
+        for (std::size_t i = 0; i < pool.numQuads(); ++i) {
+            raw.quads.push_back(pool.quad(i));
+        }
+        for (std::size_t i = 0; i < pool.numTriangles(); ++i) {
+            raw.triangles.push_back(pool.triangle(i));
+        }
+    }
     return raw;
 }
 
@@ -1293,7 +1358,9 @@ SolidPart buildSolid(const std::vector<tvektor>& points, const std::vector<Print
 
     std::vector<TColor> palette;
     const std::vector<Segment> segments = segmentsOnTheBed(points, strokes, layout, shape, palette);
-    const Sampling sampling { shape.voxel, shape.radius, float(kHalfWidth * shape.voxel) };
+    // Seams are marked always; whether they are followed is decided once the level set's size is
+    // known.
+    const Sampling sampling { shape.voxel, shape.radius, float(kHalfWidth * shape.voxel), true };
 
     // Threads that cannot start under a limit of address space are never asked for; every
     // exception of a worker, std::bad_alloc among them, comes back here.
@@ -1307,13 +1374,23 @@ SolidPart buildSolid(const std::vector<tvektor>& points, const std::vector<Print
     arena.execute([&] {
         const BlockIndex index(segments, shape.voxel, shape.radius + sampling.background);
         checkCancel(control);
-        openvdb::FloatGrid::Ptr grid = unionOf(segments, index, sampling, control, progress);
+        openvdb::BoolTree::Ptr seams = std::make_shared<openvdb::BoolTree>(false);
+        openvdb::FloatGrid::Ptr grid
+            = unionOf(segments, index, sampling, control, progress, *seams);
         checkCancel(control);
         // The mesher's tables for every leaf of the level set; OpenVDB cannot be left by an
         // exception while its trees live without ending the process, so the room is made sure
         // of first.
-        requireAddressSpace(grid->tree().leafCount() * kMeshBytesPerLeaf + kSolidWorkBytes / 4);
-        part = meshOf(meshAndRelease(grid), shape.voxel);
+        // Seams are followed in a level set small enough that the facets they add keep its mesh
+        // within what the largest level set's takes.
+        const bool followSeams = grid->tree().leafCount() <= kSeamLeaves;
+        if (!followSeams) {
+            seams.reset();
+        }
+        requireAddressSpace(grid->tree().leafCount() * kMeshBytesPerLeaf
+                                * (followSeams ? kSeamMeshGrowth : 1)
+                            + kSolidWorkBytes / 4);
+        part = meshOf(meshAndRelease(grid, seams), shape.voxel);
         progress.at(85);
         checkCancel(control);
         keepTubePieces(part, shape.radius, result);
