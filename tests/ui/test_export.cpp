@@ -28,9 +28,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -258,19 +260,23 @@ std::optional<Extent> objExtentOf(const QByteArray& obj)
     return Extent { high[0] - low[0], high[1] - low[1], high[2] - low[2] };
 }
 
-// A ZIP package (3MF) with the modification times of its entries blanked: two packages made a
-// second apart differ only there. Blanking at every signature is fair to both sides, which are
-// the same bytes elsewhere if they are equal at all.
-QByteArray withoutZipTimes(QByteArray zip)
+// The modification time and date of every entry of a ZIP package (3MF), as the local headers
+// and the central directory give them (both little-endian, time first).
+std::vector<std::pair<std::uint16_t, std::uint16_t>> zipTimes(const QByteArray& zip)
 {
-    const auto blank = [&zip](const QByteArray& signature, qsizetype offset) {
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> times;
+    const auto field = [&zip](qsizetype at) {
+        return static_cast<std::uint16_t>(static_cast<unsigned char>(zip[at])
+                                          | static_cast<unsigned char>(zip[at + 1]) << 8);
+    };
+    const auto collect = [&](const QByteArray& signature, qsizetype offset) {
         for (qsizetype at = zip.indexOf(signature); at >= 0; at = zip.indexOf(signature, at + 1))
             if (at + offset + 4 <= zip.size())
-                zip.replace(at + offset, 4, QByteArray(4, '\0'));
+                times.emplace_back(field(at + offset), field(at + offset + 2));
     };
-    blank(QByteArray("PK\x03\x04", 4), 10); // local header: time, date
-    blank(QByteArray("PK\x01\x02", 4), 12); // central directory: time, date
-    return zip;
+    collect(QByteArray("PK\x03\x04", 4), 10); // local header
+    collect(QByteArray("PK\x01\x02", 4), 12); // central directory
+    return times;
 }
 
 QString oneDecimal(double v)
@@ -316,7 +322,15 @@ TEST(ExportModel, StlThreeMfAndObjEqualPmoRendersAndTheSizeIsShownInMillimetres)
         const QByteArray model = contentOf(folder + "/" + c.saved);
         ASSERT_FALSE(model.isEmpty());
         if (std::string(c.format) == "3mf") {
-            EXPECT_EQ(withoutZipTimes(model), withoutZipTimes(contentOf(folder + "/ref.3mf")));
+            // Every entry is dated 1 January 1980, 00:00, whenever it is saved: the same
+            // drawing gives the same bytes.
+            const auto times = zipTimes(model);
+            EXPECT_GE(times.size(), 2u);
+            for (const auto& [time, date] : times) {
+                EXPECT_EQ(time, 0);
+                EXPECT_EQ(date, (1 << 5) | 1); // (year - 1980) << 9 | month << 5 | day
+            }
+            EXPECT_EQ(model, contentOf(folder + "/ref.3mf"));
         } else {
             EXPECT_EQ(model,
                       contentOf(folder + "/ref." + c.format).replace("ref.mtl", "modell.mtl"));
