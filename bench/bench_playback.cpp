@@ -3,8 +3,8 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_playback [commands]
 
 #include "bench/Programs.h"
+#include "document/DrawingDocument.h"
 #include "ui/Playback.h"
-#include "ui/ScreenPicture.h"
 #include "ui/Vezodoziri3_U.h"
 #include "ui/ViewCommands.h"
 
@@ -31,15 +31,21 @@ int main(int argc, char** argv)
     const std::size_t n = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1000000;
     TForm1 form;
     form.show();
-    for (const tbefehl& b : kPrograms[0].make(n))
+    const auto records = kPrograms[0].make(n);
+    for (const tbefehl& b : records)
         form.pumoliste.anfuegen(b);
     form.TabAusgabe(form.StringGrid1);
     form.Zeichnen(0, 0, 0);
 
-    ScreenPicture sharp;
+    // The same drawing in a document of its own, its picture drawn at ratio 2 as a window on a
+    // high-density screen shows it.
+    DrawingDocument sharp;
+    sharp.start(form.pumoliste.Width(), form.pumoliste.Height(), form.pumoliste.vg,
+                form.pumoliste.hg);
+    sharp.append(records);
     QElapsedTimer clock;
     clock.start();
-    sharp.picture(form.pumo, form.pumoliste, form.pumoliste.count(), 2.0);
+    sharp.setDeviceRatio(2.0);
     std::printf("%.*s, %zu commands: picture at ratio 2 in %.1f ms\n",
                 static_cast<int>(kPrograms[0].name.size()), kPrograms[0].name.data(),
                 form.pumoliste.count(), static_cast<double>(clock.nsecsElapsed()) / 1e6);

@@ -97,7 +97,7 @@ public:
 
     // The picture the drawing area paints, drawn aside with its segments recorded: at ratio 1
     // the list's picture, above it the sharper picture the window paints instead (the same
-    // settings as ui/ScreenPicture).
+    // settings as DrawingDocument's device picture).
     tpumoliste shownPicture(SegmentRecorder& recorder) const
     {
         tpumoliste shown = form.pumoliste;

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <optional>
 
 namespace {
@@ -76,7 +77,61 @@ void DrawingDocument::redrawPicture(double dx, double dy, double dz)
 {
     // Should the picture not be drawn to its end, it is not the list's.
     drawnWhole_ = false;
+    shownCount_ = ListDrawing::kAll;
+    // The list's drawing marks its records unchanged; the device picture's replay has not seen
+    // them yet.
+    deviceUnchanged_ = std::min(deviceUnchanged_, pumoliste_.unchangedCount());
     drawing_.redraw(dx, dy, dz);
+    drawDevicePicture(shownCount_);
+}
+
+void DrawingDocument::drawDevicePicture(std::size_t count)
+{
+    deviceUnchanged_ = std::min(deviceUnchanged_, pumoliste_.unchangedCount());
+    deviceDrawn_ = false;
+    if (deviceRatio_ == 1)
+        return;
+    try {
+        const double ratio = deviceRatio_;
+        const int logicalWidth = pumoliste_.Width();
+        const int logicalHeight = pumoliste_.Height();
+        const int width = static_cast<int>(std::lround(logicalWidth * ratio));
+        const int height = static_cast<int>(std::lround(logicalHeight * ratio));
+        setUpPicture(device_, width, height, pumoliste_.vg, pumoliste_.hg);
+        // The origin shows where it shows on the list's picture, the ratio's pixels per unit.
+        device_.zoom.scale = pumoliste_.zoom.scale * ratio;
+        device_.zoom.shiftX = (logicalWidth / 2 + pumoliste_.zoom.shiftX) * ratio - width / 2;
+        device_.zoom.shiftY = (logicalHeight / 2 + pumoliste_.zoom.shiftY) * ratio - height / 2;
+        device_.groesse = pumoliste_.groesse * ratio;
+        device_.sichtbar = pumoliste_.sichtbar;
+        deviceEngine_.recordsChangedFrom(deviceUnchanged_);
+        deviceUnchanged_ = ListDrawing::kAll;
+        deviceEngine_.replayKept(device_, pumo_, device_.replayColours(), pumoliste_.records(),
+                                 std::min(count, pumoliste_.count()));
+        device_.darstellen();
+        deviceDrawn_ = true;
+    } catch (const std::exception&) {
+        // Without memory for the sharper picture the list's own picture is still there.
+        deviceEngine_.recordsChangedFrom(0);
+        device_.SetWidth(0);
+        device_.SetHeight(0);
+    }
+}
+
+void DrawingDocument::setDeviceRatio(double ratio)
+{
+    // A ratio the screen cannot have is taken as none.
+    if (!std::isfinite(ratio) || !(ratio > 0))
+        ratio = 1;
+    if (std::memcmp(&ratio, &deviceRatio_, sizeof ratio) == 0)
+        return;
+    deviceRatio_ = ratio;
+    if (ratio == 1) {
+        deviceEngine_.recordsChangedFrom(0);
+        device_.SetWidth(0);
+        device_.SetHeight(0);
+    }
+    drawDevicePicture(shownCount_);
 }
 
 void DrawingDocument::start(int width, int height, TColor vg, TColor hg)
@@ -514,7 +569,10 @@ void DrawingDocument::drawFirst(std::size_t count)
 {
     // Not the list's picture: the next command repaints it whole.
     drawnWhole_ = false;
+    shownCount_ = count;
+    deviceUnchanged_ = std::min(deviceUnchanged_, pumoliste_.unchangedCount());
     drawing_.redraw(0, 0, 0, {}, count);
+    drawDevicePicture(count);
     tell([](DrawingObserver& o) { o.pictureChanged(PictureChange {}); });
 }
 

@@ -137,6 +137,16 @@ public:
     void drawFirst(std::size_t count);
     void drawAll();
 
+    // The screen's pixels per pixel of the picture (a high-density screen). Other than 1, every
+    // redraw also draws the picture at the screen's resolution: the same view and commands, the
+    // zoom's scale and the glyph times the ratio, the origin where it shows on the picture.
+    // Setting it draws that picture at once and tells nobody: the drawing has not changed.
+    void setDeviceRatio(double ratio);
+    double deviceRatio() const { return deviceRatio_; }
+    // That picture as the last redraw left it; nullptr at ratio 1, or when there was no memory
+    // for it (the list's picture is still there).
+    const tpumoliste* devicePicture() const { return deviceDrawn_ ? &device_ : nullptr; }
+
 private:
     template<class Call> void tell(Call call);
     // What happened to the list from firstRow on: the mirror follows, the picture is drawn, the
@@ -150,6 +160,8 @@ private:
     Restoration restoreCleared();
     void viewTurnedBack();
     void redrawPicture(double dx, double dy, double dz);
+    // The list's first count commands at the device ratio.
+    void drawDevicePicture(std::size_t count);
     void drawn(const PictureChange& change);
     std::int32_t read(const std::string& path, bool asListName);
     // The part of the picture that one command more or less changes: its line and the glyph
@@ -169,4 +181,15 @@ private:
     std::size_t drawnCount_ = 0;
     TPoint drawnPen_ {};
     bool drawnWhole_ = false;
+    // Commands the list's picture shows: all but during a playback.
+    std::size_t shownCount_ = ListDrawing::kAll;
+
+    // The picture at the device ratio: a list without records of its own, onto which the engine
+    // replays the document's, keeping pictures as the list's drawing does.
+    double deviceRatio_ = 1;
+    tpumoliste device_;
+    ReplayEngine deviceEngine_;
+    bool deviceDrawn_ = false;
+    // The records at the front of the list that are those of the last device picture's replay.
+    std::size_t deviceUnchanged_ = 0;
 };

@@ -89,33 +89,19 @@ ViewCommands::ViewCommands(Window window, QObject* parent)
     connectWindow();
 }
 
-void ViewCommands::changed(std::size_t firstRow)
-{
-    // Commands the screen's picture shows are gone or others now.
-    if (firstRow < screen_.drawn())
-        screen_.restart();
-}
-
-void ViewCommands::pictureChanged(const PictureChange& change)
+void ViewCommands::pictureChanged(const PictureChange&)
 {
     // The playback's own pictures.
     if (drawingFirst_)
         return;
     // Every other redraw is a command of the window's, or follows one: the picture is the whole
-    // list's again, and the playback ends. A picture drawn anew as a whole may show other
-    // commands than the screen's; one command more is drawn onto it.
+    // list's again, and the playback ends.
     showsFirst_ = false;
-    if (change.whole)
-        screen_.restart();
     playback_.stop();
 }
 
 void ViewCommands::connectWindow()
 {
-    // A table that loses rows or is refilled means a list that lost commands.
-    QAbstractItemModel* model = window_.table->model();
-    connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { screen_.restart(); });
-    connect(model, &QAbstractItemModel::modelReset, this, [this] { screen_.restart(); });
     connect(window_.table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (!following_ && current.isValid())
@@ -139,33 +125,35 @@ double ViewCommands::deviceRatio() const
     return window_.picture->devicePixelRatioF();
 }
 
+const tpumoliste* ViewCommands::devicePicture()
+{
+    // The drawing area may have moved to a screen of another density since the last redraw.
+    DrawingDocument& document = *window_.document;
+    const double ratio = deviceRatio();
+    if (document.deviceRatio() != ratio)
+        document.setDeviceRatio(ratio);
+    return ratio == 1 ? nullptr : document.devicePicture();
+}
+
 bool ViewCommands::paint(QPainter& painter)
 {
-    // At ratio 1 the list's own picture shows the playback too: the one redraw draws its first
-    // commands.
-    const double ratio = deviceRatio();
-    if (ratio == 1)
+    const tpumoliste* device = devicePicture();
+    if (device == nullptr)
         return false;
-    try {
-        painter.drawImage(QPointF(0, 0),
-                          screen_.picture(window_.document->view(), window_.document->list(),
-                                          playback_.position(), ratio));
-    } catch (const std::exception&) {
-        // Without memory for the sharper picture the list's own picture is still there.
-        screen_.restart();
-        return false;
-    }
+    QImage image = pictureImage(*device);
+    image.setDevicePixelRatio(window_.document->deviceRatio());
+    painter.drawImage(QPointF(0, 0), image);
     return true;
 }
 
 QImage ViewCommands::shownPicture()
 {
-    const double ratio = deviceRatio();
-    if (ratio == 1)
+    const tpumoliste* device = devicePicture();
+    if (device == nullptr)
         return pictureImage(window_.document->list()).copy();
-    return screen_
-        .picture(window_.document->view(), window_.document->list(), playback_.position(), ratio)
-        .copy();
+    QImage image = pictureImage(*device).copy();
+    image.setDevicePixelRatio(window_.document->deviceRatio());
+    return image;
 }
 
 void ViewCommands::showFirst(std::size_t count)
@@ -326,10 +314,7 @@ void ViewCommands::followPosition(std::size_t position)
         table->scrollToTop();
     }
     following_ = false;
-    if (deviceRatio() == 1)
-        showFirst(position);
-    else
-        window_.picture->update();
+    showFirst(position);
 }
 
 void ViewCommands::playbackStateChanged(Playback::State state)

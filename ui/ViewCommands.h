@@ -2,7 +2,6 @@
 
 #include "document/DrawingObserver.h"
 #include "ui/Playback.h"
-#include "ui/ScreenPicture.h"
 
 #include <QList>
 #include <QObject>
@@ -21,6 +20,7 @@ class QMenuBar;
 class QPainter;
 class QTableView;
 class QWidget;
+class tpumoliste;
 class TPaintBox;
 
 // The commands that change how the drawing is shown, not what it is: zoom and fit, moving the
@@ -45,8 +45,8 @@ public:
 
     ViewCommands(Window window, QObject* parent);
 
-    // Paints what the drawing area shows when it is not the list's own picture (playback, or a
-    // device pixel ratio above 1); false when the list's picture is to be painted as it is.
+    // Paints the document's picture at the drawing area's device pixel ratio when that is not 1;
+    // false when the list's picture is to be painted as it is.
     bool paint(QPainter& painter);
     // The picture the drawing area shows now, at its device pixel ratio.
     QImage shownPicture();
@@ -62,7 +62,6 @@ public:
     void zoomOut();
     void originalSize();
 
-    void changed(std::size_t firstRow) override;
     void pictureChanged(const PictureChange& change) override;
 
 protected:
@@ -73,6 +72,8 @@ private:
     // Runs a change of the zoom, showing what it throws.
     void changeZoom(const std::function<void(DrawingDocument&)>& change);
     double deviceRatio() const;
+    // The document's picture at the drawing area's ratio, nullptr where the list's is shown.
+    const tpumoliste* devicePicture();
 
     bool pictureEvent(QEvent* event);
     // Whether a click, key or wheel turn anywhere ends the playback.
@@ -87,7 +88,6 @@ private:
 
     Window window_;
     Playback playback_;
-    ScreenPicture screen_;
     // The table's selection is being moved by the playback, not by the pupil.
     bool following_ = false;
     // The playback is drawing the list's picture; and that picture shows only its first commands.

@@ -3,6 +3,7 @@
 // Oracles: a fresh document given only those records, and hand-written file bytes.
 
 #include "document/DrawingDocument.h"
+#include "engine/Redraw.h"
 
 #include "tests/support/FileTestSupport.h"
 #include "tests/support/RecordImages.h"
@@ -10,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -87,6 +90,89 @@ TEST(DocumentPlayback, TheFirstCommandsAloneAndThenTheWholeListAgain)
     // Once the list's picture is back, one command more repaints only its part.
     doc.append(kSquare.back());
     EXPECT_EQ(parts.wholes, (std::vector<bool> { true, false }));
+    doc.unsubscribe(parts);
+}
+
+// The first count records replayed onto a fresh list ratio times the size, through a fresh view
+// turned as the document's: the scale and the glyph times ratio, the origin where it shows on the
+// document's picture.
+std::vector<std::uint32_t> freshDevicePicture(std::size_t count, double turnY, double ratio,
+                                              const ViewZoom& zoom)
+{
+    const int width = static_cast<int>(std::lround(kWidth * ratio));
+    const int height = static_cast<int>(std::lround(kHeight * ratio));
+    tpumoliste fresh;
+    setUpPicture(fresh, width, height, clBlack, clWhite);
+    fresh.zoom.scale = zoom.scale * ratio;
+    fresh.zoom.shiftX = (kWidth / 2 + zoom.shiftX) * ratio - width / 2;
+    fresh.zoom.shiftY = (kHeight / 2 + zoom.shiftY) * ratio - height / 2;
+    fresh.groesse = kGlyphSize * ratio;
+    for (std::size_t i = 0; i < count; ++i)
+        fresh.anfuegen(kSquare[i]);
+    tpumo view;
+    redraw(view, fresh, 0, turnY, 0);
+    const std::uint32_t* bits = fresh.Canvas().Bits();
+    return { bits, bits + static_cast<std::size_t>(width) * height };
+}
+
+std::vector<std::uint32_t> devicePixels(const DrawingDocument& doc)
+{
+    const tpumoliste* device = doc.devicePicture();
+    if (device == nullptr)
+        return {};
+    const std::uint32_t* bits = device->Canvas().Bits();
+    return { bits, bits + static_cast<std::size_t>(device->Width()) * device->Height() };
+}
+
+TEST(DocumentPlayback, TheDevicePictureIsTheListsPictureAtTheScreensResolution)
+{
+    DrawingDocument doc;
+    doc.start(kWidth, kHeight, clBlack, clWhite);
+    doc.append(kSquare);
+    doc.turnTo(1, 20);
+    EXPECT_EQ(doc.devicePicture(), nullptr);
+    Parts parts;
+    doc.subscribe(parts);
+    const std::vector<std::uint32_t> logical = pixels(doc);
+
+    for (const double ratio : { 2.0, 1.5, 1.25 }) {
+        SCOPED_TRACE(ratio);
+        doc.setDeviceRatio(ratio);
+        EXPECT_EQ(devicePixels(doc), freshDevicePicture(kSquare.size(), 20, ratio, ViewZoom {}));
+    }
+    // A change of the screen is no change of the drawing: nobody hears of it, and the list's
+    // picture stays as it is.
+    EXPECT_TRUE(parts.wholes.empty());
+    EXPECT_EQ(pixels(doc), logical);
+
+    doc.setDeviceRatio(2);
+    doc.drawFirst(2);
+    EXPECT_EQ(devicePixels(doc), freshDevicePicture(2, 20, 2, ViewZoom {}));
+    doc.drawFirst(4);
+    EXPECT_EQ(devicePixels(doc), freshDevicePicture(4, 20, 2, ViewZoom {}));
+    doc.drawAll();
+    EXPECT_EQ(devicePixels(doc), freshDevicePicture(kSquare.size(), 20, 2, ViewZoom {}));
+    doc.undo();
+    EXPECT_EQ(devicePixels(doc), freshDevicePicture(kSquare.size() - 1, 20, 2, ViewZoom {}));
+    doc.zoomBy(2);
+    doc.moveBy(7, -3);
+    const ViewZoom zoom = doc.list().zoom;
+    EXPECT_EQ(devicePixels(doc), freshDevicePicture(kSquare.size() - 1, 20, 2, zoom));
+    doc.append(kSquare.back());
+    EXPECT_EQ(devicePixels(doc), freshDevicePicture(kSquare.size(), 20, 2, zoom));
+
+    // Back at ratio 1, or at a ratio no screen has, there is no picture apart.
+    doc.setDeviceRatio(1);
+    EXPECT_EQ(doc.devicePicture(), nullptr);
+    doc.setDeviceRatio(2);
+    ASSERT_NE(doc.devicePicture(), nullptr);
+    for (const double wrong : { std::numeric_limits<double>::quiet_NaN(), 0.0, -2.0,
+                                std::numeric_limits<double>::infinity() }) {
+        doc.setDeviceRatio(wrong);
+        EXPECT_EQ(doc.devicePicture(), nullptr);
+        EXPECT_EQ(doc.deviceRatio(), 1);
+        doc.setDeviceRatio(2);
+    }
     doc.unsubscribe(parts);
 }
 
