@@ -127,6 +127,7 @@
     shown: new Map(), // row number -> its element
     spare: [],
     newest: 0,
+    current: 0, // the row a playback has come to, 0 for none
     layerAt: null,
   };
 
@@ -218,7 +219,42 @@
     }
     const now = table.shown.get(newest);
     if (now && !now.classList.contains('newest')) now.classList.add('newest');
+    // The row a playback has come to is marked.
+    const current = state.shown === null ? 0 : state.shown;
+    if (current !== table.current) {
+      const before = table.shown.get(table.current);
+      if (before) before.classList.remove('current');
+      table.current = current;
+    }
+    const marked = table.shown.get(current);
+    if (marked && !marked.classList.contains('current')) marked.classList.add('current');
     layer.style.transform = `translateY(${table.layerAt - g.offset}px)`;
+  }
+
+  // Scrolls the table so that row r is in view (at the bottom when it was below, at the top when
+  // above) and marks the playback's row.
+  function tableShowRow(r) {
+    const rows = rowCount();
+    const g = tableGeometry(rows, table.viewHeight, table.scrollTop);
+    const content = rows * kRowHeight;
+    let offset = g.offset;
+    if (r >= 1 && r < g.first + 1) offset = (r - 1) * kRowHeight;
+    else if (r > g.last - 1) offset = r * kRowHeight - table.viewHeight;
+    const range = g.range;
+    offset = Math.min(Math.max(0, offset), Math.max(0, content - table.viewHeight));
+    const top = content > g.space && content - table.viewHeight > 0
+      ? Math.round(offset * (range / (content - table.viewHeight))) : offset;
+    if (top !== table.scrollTop) {
+      table.scrollTop = top;
+      ui.gridScroll.scrollTop = top;
+    }
+    renderRows();
+  }
+
+  // The table's row at the height y of its viewport.
+  function tableRowAt(y) {
+    const g = tableGeometry(rowCount(), table.viewHeight, table.scrollTop);
+    return Math.floor((g.offset + y) / kRowHeight) + 1;
   }
 
   // The scroller moved (the user, or a position written before).
@@ -590,6 +626,7 @@
     // How far the picture goes, for whoever waits for it (the tests).
     ui.paintBox.dataset.shown = String(state.shown);
     showShownPart();
+    tableShowRow(state.shown);
   }
 
   // The window's speeds in commands a second; at "Schnell" any list plays within
@@ -604,7 +641,11 @@
   // menus ends it, as in the window; the key does nothing else. Alt leads to the menus, where the
   // playback's own commands are.
   function installPlaybackEnd() {
-    const ends = (e) => state.shown !== null && !(e.target.closest && e.target.closest('.menubar'));
+    const within = (e, selector) => e.target.closest && e.target.closest(selector);
+    // While paused the table chooses how far the drawing goes.
+    const paused = () => state.shown !== null && !state.playing;
+    const ends = (e) => state.shown !== null && !within(e, '.menubar')
+      && !(paused() && within(e, '#StringGrid1'));
     document.addEventListener('keydown', (e) => {
       if (!ends(e) || e.altKey || e.key === 'Alt' || e.key === 'F10') return;
       if (ui.messageBox.open || ui.saveBox.open) return;
@@ -615,6 +656,14 @@
     document.addEventListener('pointerdown', (e) => {
       if (ends(e)) stopPlayback(false);
     }, true);
+    ui.gridScroll.addEventListener('pointerdown', (e) => {
+      if (!paused() || e.button !== 0) return;
+      const box = ui.gridScroll.getBoundingClientRect();
+      // Not on the scroll bar, which lies beyond the client width.
+      if (e.clientX - box.left >= ui.gridScroll.clientWidth) return;
+      const r = tableRowAt(e.clientY - box.top);
+      if (r >= 1 && r <= api.count()) setShown(r);
+    });
   }
 
   function playbackRate() {
@@ -668,6 +717,8 @@
       delete ui.paintBox.dataset.shown;
       api.redraw();
       paint();
+      // The table shows the newest row again.
+      tableChanged(api.count());
     }
   }
 

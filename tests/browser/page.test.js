@@ -722,18 +722,35 @@ test('Abspielen at its speeds, Anhalten and the steps show the first commands as
     await menu('Anhalten1');
     await page.waitForSelector('#Anhalten1:disabled', { state: 'attached' });
     const at = Number(await page.getAttribute('#PaintBox1', 'data-shown'));
-    assert.ok(at > 0 && at < count, `paused at ${at}`);
+    assert.ok(at > 0 && at < count - 10, `paused at ${at}`);
     samePixels(await pixelsOf(page), await firstOf(at), `paused at ${at}`);
     await menu('SchrittVor1');
     await page.waitForSelector(`#PaintBox1[data-shown="${at + 1}"]`);
     samePixels(await pixelsOf(page), await firstOf(at + 1), `a step on from ${at}`);
 
+    // While paused the table shows the row the picture has come to, and a click on another row
+    // takes the picture there.
+    const marked = () => page.$$eval('#StringGrid1 .gridrow.current', (rs) => rs.map((r) => Number(r.dataset.row)));
+    assert.deepEqual(await marked(), [at + 1]);
+    const target = await page.$eval(`#StringGrid1 .gridrow[data-row="${at + 1}"]`, (r) => {
+      const b = r.getBoundingClientRect();
+      return { x: b.left + 40, y: b.bottom + 18 * 2 + 9 }; // three rows lower
+    });
+    await page.mouse.click(target.x, target.y);
+    await page.waitForSelector(`#PaintBox1[data-shown="${at + 4}"]`);
+    assert.deepEqual(await marked(), [at + 4]);
+    samePixels(await pixelsOf(page), await firstOf(at + 4), `row ${at + 4} chosen in the table`);
+    for (let i = 0; i < 4; ++i) await menu('SchrittZurueck1');
+    await page.waitForSelector(`#PaintBox1[data-shown="${at}"]`);
+
     // A step back, then a command: the playback ends, and the whole list with it shows.
     await menu('SchrittZurueck1');
-    await page.waitForSelector(`#PaintBox1[data-shown="${at}"]`);
+    await page.waitForSelector(`#PaintBox1[data-shown="${at - 1}"]`);
     await page.click('#Button2'); // Rückgängig
     await page.waitForSelector('#PaintBox1:not([data-shown])');
     samePixels(await pixelsOf(page), await firstOf(count - 1), 'after Rückgängig');
+    assert.deepEqual(await marked(), []);
+    assert.equal((await rowsInView(page)).pop().row, count - 1, 'the newest row in view again');
 
     // A short drawing played fast to its end: the whole drawing.
     const short = 40;
