@@ -14,6 +14,7 @@
 #include "turtle/View.h"
 #include "turtle/ViewZoom.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -133,9 +134,13 @@ public:
     void setGlyphShown(bool shown);
 
     // The picture of the first count commands only, as a playback shows it; the list's whole
-    // picture comes back with drawAll() or with the next change.
+    // picture comes back with drawAll() or with the next change. Observers hear each once, as a
+    // picture drawn anew.
     void drawFirst(std::size_t count);
     void drawAll();
+    // How many commands the picture shows: the whole list but after drawFirst, the playback's
+    // position.
+    std::size_t shownCount() const { return std::min(shownCount_, pumoliste_.count()); }
 
     // The screen's pixels per pixel of the picture (a high-density screen). Other than 1, every
     // redraw also draws the picture at the screen's resolution: the same view and commands, the

@@ -20,9 +20,9 @@ constexpr SpeedSetting kSpeeds[] = {
 
 } // namespace
 
-Playback::Playback(std::function<std::size_t()> listLength, QObject* parent)
+Playback::Playback(Shown shown, QObject* parent)
     : QObject(parent)
-    , listLength_(std::move(listLength))
+    , shown_(std::move(shown))
 {
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
@@ -30,7 +30,8 @@ Playback::Playback(std::function<std::size_t()> listLength, QObject* parent)
 
 std::size_t Playback::position() const
 {
-    return state_ == State::stopped ? listLength_() : std::min(position_, listLength_());
+    const std::size_t n = shown_.listLength();
+    return state_ == State::stopped ? n : std::min(shown_.count(), n);
 }
 
 double Playback::rate(std::size_t n) const
@@ -43,20 +44,19 @@ double Playback::rate(std::size_t n) const
 
 void Playback::restartClock()
 {
-    clockStart_ = position_;
+    clockStart_ = position();
     clock_.start();
     timer_.start(kSpeeds[static_cast<int>(speed_)].tickMilliseconds);
 }
 
 void Playback::play()
 {
-    const std::size_t n = listLength_();
+    const std::size_t n = shown_.listLength();
     if (n == 0)
         return;
-    if (state_ != State::paused || position_ >= n)
-        position_ = 0;
+    const std::size_t from = state_ == State::paused && position() < n ? position() : 0;
     setState(State::playing);
-    moveTo(position_);
+    moveTo(from);
     restartClock();
 }
 
@@ -86,7 +86,7 @@ void Playback::pauseAt(std::size_t position)
 void Playback::stepForward()
 {
     const std::size_t from = position();
-    pauseAt(std::min(from + 1, listLength_()));
+    pauseAt(std::min(from + 1, shown_.listLength()));
 }
 
 void Playback::stepBack()
@@ -98,7 +98,7 @@ void Playback::stepBack()
 void Playback::showUpTo(std::size_t n)
 {
     if (state_ == State::paused)
-        moveTo(std::min(n, listLength_()));
+        moveTo(std::min(n, shown_.listLength()));
 }
 
 void Playback::setSpeed(Speed speed)
@@ -110,26 +110,28 @@ void Playback::setSpeed(Speed speed)
 
 void Playback::tick()
 {
-    const std::size_t n = listLength_();
-    if (position_ >= n) {
+    const std::size_t n = shown_.listLength();
+    const std::size_t at = position();
+    if (at >= n) {
         stop();
         return;
     }
     // As far as the clock says, at least one command: a tick that came late catches up.
     const double due = static_cast<double>(clockStart_)
         + std::floor(rate(n) * static_cast<double>(clock_.elapsed()) / 1000.0);
-    std::size_t next = position_ + 1;
+    std::size_t next = at + 1;
     if (due > static_cast<double>(next))
         next = due >= static_cast<double>(n) ? n : static_cast<std::size_t>(due);
-    moveTo(std::min(next, n));
-    if (position_ >= n)
+    next = std::min(next, n);
+    moveTo(next);
+    if (next >= n)
         stop();
 }
 
 void Playback::moveTo(std::size_t position)
 {
-    position_ = position;
-    emit positionChanged(position_);
+    shown_.showFirst(position);
+    emit positionChanged(position);
 }
 
 void Playback::setState(State state)

@@ -7,8 +7,9 @@
 #include <cstddef>
 #include <functional>
 
-// Plays the command list back one command at a time: which commands the picture shows while
-// playing or paused. It draws nothing itself; whoever shows the picture follows position().
+// Plays the command list back one command at a time. How many commands the picture shows is
+// the drawing's (its document's); the playback only steps it, through Shown, and draws nothing
+// itself.
 //
 // States: stopped (the whole drawing), playing (the position advances with the timer) and paused
 // (the position moves only by steps or by showUpTo). At the fastest speed any list plays within
@@ -23,8 +24,17 @@ public:
 
     static constexpr double kFastestSeconds = 18;
 
-    // listLength tells how many commands the list holds now.
-    explicit Playback(std::function<std::size_t()> listLength, QObject* parent = nullptr);
+    // What the playback steps.
+    struct Shown
+    {
+        // How many commands the list holds now.
+        std::function<std::size_t()> listLength;
+        // How many of them the picture shows, and the picture of the first n.
+        std::function<std::size_t()> count;
+        std::function<void(std::size_t n)> showFirst;
+    };
+
+    explicit Playback(Shown shown, QObject* parent = nullptr);
 
     State state() const { return state_; }
     Speed speed() const { return speed_; }
@@ -44,6 +54,7 @@ public:
     void setSpeed(Speed speed);
 
 signals:
+    // The picture shows the first `position` commands now.
     void positionChanged(std::size_t position);
     void stateChanged(Playback::State state);
 
@@ -56,12 +67,11 @@ private:
     void restartClock();
     void pauseAt(std::size_t position);
 
-    std::function<std::size_t()> listLength_;
+    Shown shown_;
     QTimer timer_;
     QElapsedTimer clock_;
     State state_ = State::stopped;
     Speed speed_ = Speed::medium;
-    std::size_t position_ = 0;
     // Where the clock started, so that slow ticks do not slow the playback down.
     std::size_t clockStart_ = 0;
 };

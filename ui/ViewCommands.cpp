@@ -73,7 +73,10 @@ constexpr double kNotchesPerDoubling = 4;
 ViewCommands::ViewCommands(Window window, QObject* parent)
     : QObject(parent)
     , window_(std::move(window))
-    , playback_([document = window_.document.get()] { return document->list().count(); })
+    , playback_(Playback::Shown {
+          [document = window_.document.get()] { return document->list().count(); },
+          [document = window_.document.get()] { return document->shownCount(); },
+          [this](std::size_t n) { showFirst(n); } })
 {
     setObjectName(QStringLiteral("ViewCommands"));
     watch_ = new EventWatch(
@@ -314,7 +317,6 @@ void ViewCommands::followPosition(std::size_t position)
         table->scrollToTop();
     }
     following_ = false;
-    showFirst(position);
 }
 
 void ViewCommands::playbackStateChanged(Playback::State state)

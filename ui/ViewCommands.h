@@ -79,6 +79,7 @@ private:
     // Whether a click, key or wheel turn anywhere ends the playback.
     bool endsPlayback(QObject* watched, QEvent* event) const;
     bool inTable(QObject* watched) const;
+    // The table's selection follows the playback.
     void followPosition(std::size_t position);
     // The list's picture of its first count commands, as the playback shows it, and the whole
     // list's picture again.

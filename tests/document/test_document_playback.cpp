@@ -70,14 +70,17 @@ TEST(DocumentPlayback, TheFirstCommandsAloneAndThenTheWholeListAgain)
     for (const std::size_t count : { std::size_t { 0 }, std::size_t { 2 }, std::size_t { 4 } }) {
         SCOPED_TRACE(count);
         doc.drawFirst(count);
+        EXPECT_EQ(doc.shownCount(), count);
         EXPECT_EQ(pixels(doc), freshPicture(count, 20));
         EXPECT_EQ(doc.list().count(), kSquare.size()); // the list keeps every record
     }
     // More than the list holds is the whole list.
     doc.drawFirst(99);
+    EXPECT_EQ(doc.shownCount(), kSquare.size());
     EXPECT_EQ(pixels(doc), freshPicture(kSquare.size(), 20));
     doc.drawFirst(1);
     doc.drawAll();
+    EXPECT_EQ(doc.shownCount(), kSquare.size());
     EXPECT_EQ(pixels(doc), freshPicture(kSquare.size(), 20));
     EXPECT_EQ(parts.wholes, std::vector<bool>(6, true));
 
@@ -85,6 +88,7 @@ TEST(DocumentPlayback, TheFirstCommandsAloneAndThenTheWholeListAgain)
     doc.drawFirst(1);
     parts.wholes.clear();
     doc.undo();
+    EXPECT_EQ(doc.shownCount(), kSquare.size() - 1);
     EXPECT_EQ(parts.wholes, std::vector<bool> { true });
     EXPECT_EQ(pixels(doc), freshPicture(kSquare.size() - 1, 20));
     // Once the list's picture is back, one command more repaints only its part.

@@ -20,6 +20,23 @@ namespace {
 
 constexpr std::uint8_t kVw = 1;
 
+// A list of n commands whose picture shows what the playback last asked it to show.
+struct ShownList
+{
+    std::size_t n;
+    std::size_t shown = n;
+    std::vector<std::size_t> asked {};
+
+    Playback::Shown steps()
+    {
+        return { [this] { return n; }, [this] { return shown; },
+                 [this](std::size_t k) {
+                     shown = k;
+                     asked.push_back(k);
+                 } };
+    }
+};
+
 } // namespace
 
 class TestPlaybackZoomLimits : public QObject
@@ -31,6 +48,7 @@ private slots:
     void speedsKeepTheirPace();
     void playingAfterPausingAtTheEndStartsAgain();
     void playingAfterPausingInTheMiddleGoesOn();
+    void thePositionIsWhatTheDrawingShows();
     void zoomStopsAtItsLimits();
 };
 
@@ -51,7 +69,8 @@ void TestPlaybackZoomLimits::speedsKeepTheirPace()
     QFETCH(int, commands);
     QFETCH(int, perSecond);
     const auto n = static_cast<std::size_t>(commands);
-    Playback playback([n] { return n; });
+    ShownList list { n };
+    Playback playback(list.steps());
     playback.setSpeed(static_cast<Playback::Speed>(speed));
     struct Tick
     {
@@ -102,7 +121,8 @@ void TestPlaybackZoomLimits::speedsKeepTheirPace()
 
 void TestPlaybackZoomLimits::playingAfterPausingAtTheEndStartsAgain()
 {
-    Playback playback([] { return std::size_t { 5 }; });
+    ShownList list { 5 };
+    Playback playback(list.steps());
     // A step from the whole drawing pauses at its end.
     playback.stepForward();
     QCOMPARE(playback.state(), Playback::State::paused);
@@ -120,7 +140,8 @@ void TestPlaybackZoomLimits::playingAfterPausingAtTheEndStartsAgain()
 
 void TestPlaybackZoomLimits::playingAfterPausingInTheMiddleGoesOn()
 {
-    Playback playback([] { return std::size_t { 5 }; });
+    ShownList list { 5 };
+    Playback playback(list.steps());
     playback.stepBack();
     playback.stepBack();
     QCOMPARE(playback.position(), std::size_t { 3 });
@@ -130,6 +151,32 @@ void TestPlaybackZoomLimits::playingAfterPausingInTheMiddleGoesOn()
     QCOMPARE(playback.position(), std::size_t { 3 });
     playback.stop();
     QCOMPARE(playback.position(), std::size_t { 5 });
+}
+
+// The playback keeps no position of its own: it steps the drawing's, asking once per step.
+void TestPlaybackZoomLimits::thePositionIsWhatTheDrawingShows()
+{
+    ShownList list { 8 };
+    Playback playback(list.steps());
+    playback.stepBack();
+    QCOMPARE(list.asked, std::vector<std::size_t> { 7 });
+    // The drawing shows fewer commands now (the table chose another row, say).
+    list.shown = 2;
+    QCOMPARE(playback.position(), std::size_t { 2 });
+    playback.stepForward();
+    QCOMPARE(list.asked, (std::vector<std::size_t> { 7, 3 }));
+    // More than the list holds is the whole list.
+    list.shown = 99;
+    QCOMPARE(playback.position(), std::size_t { 8 });
+    playback.stepForward();
+    QCOMPARE(list.asked.back(), std::size_t { 8 });
+    playback.showUpTo(4);
+    playback.play();
+    QCOMPARE(list.asked, (std::vector<std::size_t> { 7, 3, 8, 4, 4 }));
+    // Stopped, the picture is the whole list's, whatever was asked last.
+    playback.stop();
+    QCOMPARE(playback.position(), std::size_t { 8 });
+    QCOMPARE(list.asked.size(), std::size_t { 5 });
 }
 
 void TestPlaybackZoomLimits::zoomStopsAtItsLimits()
