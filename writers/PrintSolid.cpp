@@ -1,16 +1,15 @@
 // The only file that sees OpenVDB: its headers are heavy.
 #include "writers/PrintSolid.h"
 
+#include "writers/WorkerArena.h"
 #include "writers/WorkerBudget.h"
 
 #include <openvdb/openvdb.h>
 #include <openvdb/tools/Prune.h>
 #include <openvdb/tools/VolumeToMesh.h>
 #include <tbb/blocked_range.h>
-#include <tbb/global_control.h>
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_sort.h>
-#include <tbb/task_arena.h>
 
 #include <algorithm>
 #include <cmath>
@@ -1364,14 +1363,10 @@ SolidPart buildSolid(const std::vector<tvektor>& points, const std::vector<Print
 
     // Threads that cannot start under a limit of address space are never asked for; every
     // exception of a worker, std::bad_alloc among them, comes back here.
-    const std::size_t threads = workerCountNow(kSolidWorkBytes);
-    const tbb::global_control parallelism(tbb::global_control::max_allowed_parallelism, threads);
-    const tbb::global_control stack(tbb::global_control::thread_stack_size, kWorkerStackBytes);
-    tbb::task_arena arena { int(threads) };
     SolidPart part;
-    // The level set's room, before any tree exists.
-    requireAddressSpace(kSolidWorkBytes / 2);
-    arena.execute([&] {
+    withinWorkerBudget(kSolidWorkBytes, [&] {
+        // The level set's room, before any tree exists.
+        requireAddressSpace(kSolidWorkBytes / 2);
         const BlockIndex index(segments, shape.voxel, shape.radius + sampling.background);
         checkCancel(control);
         openvdb::BoolTree::Ptr seams = std::make_shared<openvdb::BoolTree>(false);

@@ -1,5 +1,6 @@
 #include "writers/StlWriter.h"
 #include "platform/StdGaps.h"
+#include "writers/WorkerArena.h"
 
 #include <tbb/parallel_for.h>
 
@@ -66,37 +67,39 @@ void writeStlTriangles(std::ostream& out, const std::vector<std::array<float, 3>
     // each block written at once.
     constexpr std::size_t kBlockFacets = 1 << 14;
     std::vector<char> block;
-    for (std::size_t from = 0; from < triangles.size(); from += kBlockFacets) {
-        const std::size_t to = std::min(triangles.size(), from + kBlockFacets);
-        block.resize((to - from) * kStlFacetBytes);
-        tbb::parallel_for(from, to, [&](std::size_t i) {
-            const auto& t = triangles[i];
-            const auto& a = vertices[t[0]];
-            const auto& b = vertices[t[1]];
-            const auto& c = vertices[t[2]];
-            const double ux = double(b[0]) - a[0], uy = double(b[1]) - a[1],
-                         uz = double(b[2]) - a[2];
-            const double vx = double(c[0]) - a[0], vy = double(c[1]) - a[1],
-                         vz = double(c[2]) - a[2];
-            double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
-            const double n = std::sqrt(nx * nx + ny * ny + nz * nz);
-            if (n > 0) {
-                nx /= n;
-                ny /= n;
-                nz /= n;
-            }
-            ByteBuffer<kStlFacetBytes> record;
-            record.putFloat(float(nx));
-            record.putFloat(float(ny));
-            record.putFloat(float(nz));
-            for (const auto* corner : { &a, &b, &c }) {
-                for (const float f : *corner) {
-                    record.putFloat(f);
+    withinWorkerBudget(kBlockFacets * kStlFacetBytes, [&] {
+        for (std::size_t from = 0; from < triangles.size(); from += kBlockFacets) {
+            const std::size_t to = std::min(triangles.size(), from + kBlockFacets);
+            block.resize((to - from) * kStlFacetBytes);
+            tbb::parallel_for(from, to, [&](std::size_t i) {
+                const auto& t = triangles[i];
+                const auto& a = vertices[t[0]];
+                const auto& b = vertices[t[1]];
+                const auto& c = vertices[t[2]];
+                const double ux = double(b[0]) - a[0], uy = double(b[1]) - a[1],
+                             uz = double(b[2]) - a[2];
+                const double vx = double(c[0]) - a[0], vy = double(c[1]) - a[1],
+                             vz = double(c[2]) - a[2];
+                double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+                const double n = std::sqrt(nx * nx + ny * ny + nz * nz);
+                if (n > 0) {
+                    nx /= n;
+                    ny /= n;
+                    nz /= n;
                 }
-            }
-            record.putZeros(2);
-            record.copyTo(block.data() + (i - from) * kStlFacetBytes);
-        });
-        out.write(block.data(), std::streamsize(block.size()));
-    }
+                ByteBuffer<kStlFacetBytes> record;
+                record.putFloat(float(nx));
+                record.putFloat(float(ny));
+                record.putFloat(float(nz));
+                for (const auto* corner : { &a, &b, &c }) {
+                    for (const float f : *corner) {
+                        record.putFloat(f);
+                    }
+                }
+                record.putZeros(2);
+                record.copyTo(block.data() + (i - from) * kStlFacetBytes);
+            });
+            out.write(block.data(), std::streamsize(block.size()));
+        }
+    });
 }

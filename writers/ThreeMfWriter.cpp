@@ -1,4 +1,5 @@
 #include "writers/ThreeMfWriter.h"
+#include "writers/WorkerArena.h"
 
 #include "commands/ColourNames.h"
 
@@ -210,29 +211,32 @@ Entry modelEntry(const SolidPart& solid)
     const std::size_t count = vertexChunks + triangleChunks + 2;
     Entry e { "3D/3dmodel.model", {} };
     e.pieces.resize(count);
-    tbb::parallel_for(std::size_t(0), count, [&](std::size_t k) {
-        std::string xml;
-        if (k == 0) {
-            xml = modelHead(solid);
-        } else if (k <= vertexChunks) {
-            const std::size_t from = (k - 1) * kChunkElements;
-            appendVertices(xml, solid, from,
-                           std::min(solid.vertices.size(), from + kChunkElements));
-            if (k == vertexChunks) {
-                xml += "    </vertices>\n    <triangles>\n";
+    // A chunk's text and its deflater's state are what one thread holds at a time.
+    withinWorkerBudget(kChunkElements * 128, [&] {
+        tbb::parallel_for(std::size_t(0), count, [&](std::size_t k) {
+            std::string xml;
+            if (k == 0) {
+                xml = modelHead(solid);
+            } else if (k <= vertexChunks) {
+                const std::size_t from = (k - 1) * kChunkElements;
+                appendVertices(xml, solid, from,
+                               std::min(solid.vertices.size(), from + kChunkElements));
+                if (k == vertexChunks) {
+                    xml += "    </vertices>\n    <triangles>\n";
+                }
+            } else if (k < count - 1) {
+                const std::size_t from = (k - 1 - vertexChunks) * kChunkElements;
+                appendTriangles(xml, solid, from,
+                                std::min(solid.triangles.size(), from + kChunkElements));
+            } else {
+                if (vertexChunks == 0) {
+                    xml += "    </vertices>\n    <triangles>\n";
+                }
+                xml += "    </triangles>\n   </mesh>\n  </object>\n";
+                xml += " </resources>\n <build>\n  <item objectid=\"2\"/>\n </build>\n</model>\n";
             }
-        } else if (k < count - 1) {
-            const std::size_t from = (k - 1 - vertexChunks) * kChunkElements;
-            appendTriangles(xml, solid, from,
-                            std::min(solid.triangles.size(), from + kChunkElements));
-        } else {
-            if (vertexChunks == 0) {
-                xml += "    </vertices>\n    <triangles>\n";
-            }
-            xml += "    </triangles>\n   </mesh>\n  </object>\n";
-            xml += " </resources>\n <build>\n  <item objectid=\"2\"/>\n </build>\n</model>\n";
-        }
-        e.pieces[k] = Deflater()(xml, k == count - 1);
+            e.pieces[k] = Deflater()(xml, k == count - 1);
+        });
     });
     sumUp(e);
     return e;
