@@ -78,6 +78,7 @@ void DrawingDocument::redrawPicture(double dx, double dy, double dz)
     // Should the picture not be drawn to its end, it is not the list's.
     drawnWhole_ = false;
     shownCount_ = ListDrawing::kAll;
+    listPictureBehind_ = false;
     // The list's drawing marks its records unchanged; the device picture's replay has not seen
     // them yet.
     deviceUnchanged_ = std::min(deviceUnchanged_, pumoliste_.unchangedCount());
@@ -118,6 +119,14 @@ void DrawingDocument::drawDevicePicture(std::size_t count)
     }
 }
 
+void DrawingDocument::drawListPicture()
+{
+    if (!listPictureBehind_)
+        return;
+    listPictureBehind_ = false;
+    drawing_.redraw(0, 0, 0, {}, shownCount_);
+}
+
 void DrawingDocument::setDeviceRatio(double ratio)
 {
     // A ratio the screen cannot have is taken as none.
@@ -127,6 +136,8 @@ void DrawingDocument::setDeviceRatio(double ratio)
         return;
     deviceRatio_ = ratio;
     if (ratio == 1) {
+        // The list's picture is the one shown now.
+        drawListPicture();
         deviceEngine_.recordsChangedFrom(0);
         device_.SetWidth(0);
         device_.SetHeight(0);
@@ -571,8 +582,18 @@ void DrawingDocument::drawFirst(std::size_t count)
     drawnWhole_ = false;
     shownCount_ = count;
     deviceUnchanged_ = std::min(deviceUnchanged_, pumoliste_.unchangedCount());
-    drawing_.redraw(0, 0, 0, {}, count);
-    drawDevicePicture(count);
+    // On a high-density screen the window paints the device picture: the list's own is drawn
+    // only when it is asked for, or when there was no memory for the other.
+    listPictureBehind_ = false;
+    if (deviceRatio_ == 1) {
+        drawing_.redraw(0, 0, 0, {}, count);
+    } else {
+        drawDevicePicture(count);
+        if (deviceDrawn_)
+            listPictureBehind_ = true;
+        else
+            drawing_.redraw(0, 0, 0, {}, count);
+    }
     tell([](DrawingObserver& o) { o.pictureChanged(PictureChange {}); });
 }
 

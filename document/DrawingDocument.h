@@ -151,6 +151,10 @@ public:
     // That picture as the last redraw left it; nullptr at ratio 1, or when there was no memory
     // for it (the list's picture is still there).
     const tpumoliste* devicePicture() const { return deviceDrawn_ ? &device_ : nullptr; }
+    // With a device picture, the playback's pictures of the first commands leave the list's own
+    // picture as it was; this draws it for whoever reads its pixels (copying, painting at
+    // ratio 1). Nobody is told: the drawing has not changed.
+    void drawListPicture();
 
 private:
     template<class Call> void tell(Call call);
@@ -195,6 +199,8 @@ private:
     tpumoliste device_;
     ReplayEngine deviceEngine_;
     bool deviceDrawn_ = false;
+    // drawFirst drew only the device picture: the list's is still that of before.
+    bool listPictureBehind_ = false;
     // The records at the front of the list that are those of the last device picture's replay.
     std::size_t deviceUnchanged_ = 0;
 };

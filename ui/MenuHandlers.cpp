@@ -91,6 +91,7 @@ void TForm1::Beenden1Click()
 void TForm1::Kopieren1Click()
 {
     // A deep copy: the clipboard keeps it after the picture is drawn again.
+    document_->drawListPicture();
     dialogs().setClipboardImage(pictureImage(pumoliste).copy());
 }
 

@@ -496,6 +496,7 @@ void TForm1::PaintBox1Paint(QPainter& painter)
     // A playback, or a screen with more pixels than the picture, shows a picture of its own.
     if (viewCommands_->paint(painter))
         return;
+    document_->drawListPicture();
     painter.drawImage(0, 0, pictureImage(pumoliste));
 }
 

@@ -152,8 +152,10 @@ bool ViewCommands::paint(QPainter& painter)
 QImage ViewCommands::shownPicture()
 {
     const tpumoliste* device = devicePicture();
-    if (device == nullptr)
+    if (device == nullptr) {
+        window_.document->drawListPicture();
         return pictureImage(window_.document->list()).copy();
+    }
     QImage image = pictureImage(*device).copy();
     image.setDevicePixelRatio(window_.document->deviceRatio());
     return image;

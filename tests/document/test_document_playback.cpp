@@ -154,7 +154,17 @@ TEST(DocumentPlayback, TheDevicePictureIsTheListsPictureAtTheScreensResolution)
     EXPECT_EQ(devicePixels(doc), freshDevicePicture(2, 20, 2, ViewZoom {}));
     doc.drawFirst(4);
     EXPECT_EQ(devicePixels(doc), freshDevicePicture(4, 20, 2, ViewZoom {}));
+    // The list's own picture, for whoever reads it, and once the screen is back at ratio 1.
+    doc.drawListPicture();
+    EXPECT_EQ(pixels(doc), freshPicture(4, 20));
+    doc.drawFirst(2);
+    doc.setDeviceRatio(1);
+    EXPECT_EQ(pixels(doc), freshPicture(2, 20));
+    doc.setDeviceRatio(2);
+    EXPECT_EQ(devicePixels(doc), freshDevicePicture(2, 20, 2, ViewZoom {}));
+    doc.drawFirst(3);
     doc.drawAll();
+    EXPECT_EQ(pixels(doc), freshPicture(kSquare.size(), 20));
     EXPECT_EQ(devicePixels(doc), freshDevicePicture(kSquare.size(), 20, 2, ViewZoom {}));
     doc.undo();
     EXPECT_EQ(devicePixels(doc), freshDevicePicture(kSquare.size() - 1, 20, 2, ViewZoom {}));
