@@ -89,6 +89,25 @@ openvdb::Coord blockOrigin(BlockKey key)
     return { axis(42), axis(21), axis(0) };
 }
 
+// The (key, segment) pairs that the parts of a parallel pass gathered, in one list sorted by
+// key and then by segment, as a single pass would have made them; the parts are emptied.
+std::vector<std::pair<BlockKey, std::uint32_t>>
+joinedInOrder(std::vector<std::vector<std::pair<BlockKey, std::uint32_t>>>& parts)
+{
+    std::size_t total = 0;
+    for (const auto& p : parts) {
+        total += p.size();
+    }
+    std::vector<std::pair<BlockKey, std::uint32_t>> pairs;
+    pairs.reserve(total);
+    for (auto& p : parts) {
+        pairs.insert(pairs.end(), p.begin(), p.end());
+        p = {};
+    }
+    tbb::parallel_sort(pairs.begin(), pairs.end());
+    return pairs;
+}
+
 // Every segment listed under each block its tube, with the band of distances round it, can
 // reach; blocks in order.
 class BlockIndex
@@ -133,17 +152,7 @@ public:
                 }
             }
         });
-        std::size_t total = 0;
-        for (const auto& p : parts) {
-            total += p.size();
-        }
-        std::vector<std::pair<BlockKey, std::uint32_t>> pairs;
-        pairs.reserve(total);
-        for (auto& p : parts) {
-            pairs.insert(pairs.end(), p.begin(), p.end());
-            p = {};
-        }
-        tbb::parallel_sort(pairs.begin(), pairs.end());
+        const std::vector<std::pair<BlockKey, std::uint32_t>> pairs = joinedInOrder(parts);
         members_.reserve(pairs.size());
         for (std::size_t k = 0; k < pairs.size(); ++k) {
             if (k == 0 || pairs[k].first != pairs[k - 1].first) {
@@ -215,17 +224,7 @@ public:
                 passedCells(segments[i], std::uint32_t(i), parts[part]);
             }
         });
-        std::size_t total = 0;
-        for (const auto& p : parts) {
-            total += p.size();
-        }
-        std::vector<std::pair<BlockKey, std::uint32_t>> pairs;
-        pairs.reserve(total);
-        for (auto& p : parts) {
-            pairs.insert(pairs.end(), p.begin(), p.end());
-            p = {};
-        }
-        tbb::parallel_sort(pairs.begin(), pairs.end());
+        const std::vector<std::pair<BlockKey, std::uint32_t>> pairs = joinedInOrder(parts);
         keys_.resize(pairs.size());
         members_.resize(pairs.size());
         tbb::parallel_for(std::size_t(0), pairs.size(), [&](std::size_t k) {
