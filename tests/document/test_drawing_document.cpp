@@ -8,6 +8,7 @@
 #include "tests/support/FileTestSupport.h"
 #ifndef __EMSCRIPTEN__
 #include "tests/support/PipeWriter.h"
+#include "tests/support/PlainReplay.h"
 #endif
 #include "tests/support/RecordImages.h"
 #include "tests/support/RecordTestSupport.h"
@@ -54,17 +55,6 @@ struct Model
     TColor hg = clWhite;
     bool glyph = true;
 };
-
-void turnPlainly(tvektor& a, tvektor& b, double w)
-{
-    const double r = w * std::numbers::pi / 180;
-    const double c = std::cos(r);
-    const double s = std::sin(r);
-    const tvektor oldA = a;
-    const tvektor oldB = b;
-    a = { c * oldA.x + s * oldB.x, c * oldA.y + s * oldB.y, c * oldA.z + s * oldB.z };
-    b = { -s * oldA.x + c * oldB.x, -s * oldA.y + c * oldB.y, -s * oldA.z + c * oldB.z };
-}
 
 // The model's picture: every record through the turtle's own move and a turn computed afresh.
 tpumoliste plainPicture(const Model& m)
