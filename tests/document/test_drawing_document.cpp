@@ -8,8 +8,8 @@
 #include "tests/support/FileTestSupport.h"
 #ifndef __EMSCRIPTEN__
 #include "tests/support/PipeWriter.h"
-#include "tests/support/PlainReplay.h"
 #endif
+#include "tests/support/PlainReplay.h"
 #include "tests/support/RecordImages.h"
 #include "tests/support/RecordTestSupport.h"
 #include "tests/support/TempDir.h"
