@@ -121,6 +121,36 @@ test('the page starts as the window does, in German', async () => {
   await context.close();
 });
 
+// What each panel holds stays inside its border, at the default width and at narrower and wider
+// windows: a caption that runs over the frame is cut off or hides behind the next panel.
+test('every panel holds its controls and captions inside its border', async () => {
+  for (const width of [1000, 1100, 1400]) {
+    const { context, page } = await openPage({ viewport: { width, height: 800 } });
+    const overflows = await page.evaluate(() => {
+      const out = [];
+      for (const group of document.querySelectorAll('fieldset.group')) {
+        const frame = group.getBoundingClientRect();
+        for (const el of group.querySelectorAll('label, input, button, canvas, .label, .colorgrid')) {
+          const box = el.getBoundingClientRect();
+          if (box.width === 0 && box.height === 0) continue;
+          // Text may be wider than its element: measure the text itself too.
+          const range = document.createRange();
+          range.selectNodeContents(el);
+          const text = range.getBoundingClientRect();
+          const right = Math.max(box.right, text.width > 0 ? text.right : box.right);
+          if (box.left < frame.left || right > frame.right || box.top < frame.top - 12
+              || box.bottom > frame.bottom) {
+            out.push(`${group.id}: ${el.id || el.textContent.trim()} ${Math.round(right)} > ${Math.round(frame.right)}`);
+          }
+        }
+      }
+      return out;
+    });
+    assert.deepEqual(overflows, [], `at ${width} px`);
+    await context.close();
+  }
+});
+
 test('typing and Enter run commands; the table and the picture follow', async () => {
   const { context, page } = await openPage();
   await page.keyboard.type('50');
