@@ -39,6 +39,10 @@ std::optional<PrintModel> ModelExportJob::run(QWidget* window, const PrintStroke
                              QStringLiteral("Abbrechen"), 0, 100, window);
     progress.setObjectName(QStringLiteral("ModelProgress"));
     progress.setWindowTitle(QStringLiteral("3D-Modell speichern"));
+    // Wide enough that a window manager shows the whole title beside its buttons: sized to the
+    // label alone, the dialog showed "3D-Mo…ichern".
+    progress.setMinimumWidth(progress.fontMetrics().horizontalAdvance(progress.windowTitle())
+                             + kTitleButtonsRoom);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(kProgressDelay);
     progress.setAutoReset(false);

@@ -23,6 +23,8 @@ class ModelExportJob : public QObject
 public:
     // Time before the progress dialog shows, in milliseconds.
     static constexpr int kProgressDelay = 300;
+    // Room beside the progress dialog's title for a window manager's icon and buttons, in pixels.
+    static constexpr int kTitleButtonsRoom = 160;
 
     // The model of the strokes, or nothing when the user cancelled; an exception of the work
     // (std::bad_alloc among them) is thrown here, on the window's thread.

@@ -77,10 +77,13 @@ ModelOptionsDialog::ModelOptionsDialog(const TubeSettings& start, QWidget* paren
     form->addRow(QStringLiteral("Röhrendurchmesser:"), tube_);
     form->addRow(QStringLiteral("Druckraum (B × T × H):"), bed);
     form->addRow(QStringLiteral("Maßstab:"), scale);
-    auto* hint = new QLabel(QStringLiteral("Ohne festen Maßstab wird das Modell mit 0,25 mm je "
+    // The default scale in the user's number format, as the boxes above show theirs.
+    auto* hint = new QLabel(QStringLiteral("Ohne festen Maßstab wird das Modell mit %1 mm je "
                                            "Einheit gebaut und, wenn nötig, verkleinert, bis es "
-                                           "in den Druckraum passt."),
+                                           "in den Druckraum passt.")
+                                .arg(locale().toString(TubeSettings {}.scale)),
                             this);
+    hint->setObjectName(QStringLiteral("MassstabHinweis"));
     hint->setWordWrap(true);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));

@@ -13,6 +13,8 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QLabel>
+#include <QLocale>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSettings>
@@ -323,6 +325,28 @@ TEST(ModelExport, FlatIsSaidOnlyOfAFlatModel)
         }
         EXPECT_FALSE(text.contains(QString::fromLatin1(c.notSaid))) << text.toStdString();
     }
+}
+
+// The hint names the default scale in the same number format as the boxes beside it.
+TEST(ModelExport, TheOptionsDialogWritesItsNumbersInOneFormat)
+{
+    struct Case
+    {
+        QLocale::Language language;
+        const char* tube;
+        const char* hint;
+    };
+    const QLocale before;
+    for (const Case c : { Case { QLocale::German, "2,0 mm", "mit 0,25 mm je Einheit" },
+                          Case { QLocale::English, "2.0 mm", "mit 0.25 mm je Einheit" } }) {
+        QLocale::setDefault(QLocale(c.language));
+        const ModelOptionsDialog dialog(TubeSettings {});
+        EXPECT_EQ(dialog.findChild<QDoubleSpinBox*>(QStringLiteral("Roehre"))->text(),
+                  QString::fromUtf8(c.tube));
+        const QString hint = dialog.findChild<QLabel*>(QStringLiteral("MassstabHinweis"))->text();
+        EXPECT_TRUE(hint.contains(QString::fromUtf8(c.hint))) << hint.toStdString();
+    }
+    QLocale::setDefault(before);
 }
 
 TEST(ModelExport, TheOptionsAreRememberedBetweenStarts)
