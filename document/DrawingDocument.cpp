@@ -93,29 +93,13 @@ void DrawingDocument::drawDevicePicture(std::size_t count)
     if (deviceRatio_ == 1)
         return;
     try {
-        const double ratio = deviceRatio_;
-        const int logicalWidth = pumoliste_.Width();
-        const int logicalHeight = pumoliste_.Height();
-        const int width = static_cast<int>(std::lround(logicalWidth * ratio));
-        const int height = static_cast<int>(std::lround(logicalHeight * ratio));
-        setUpPicture(device_, width, height, pumoliste_.vg, pumoliste_.hg);
-        // The origin shows where it shows on the list's picture, the ratio's pixels per unit.
-        device_.zoom.scale = pumoliste_.zoom.scale * ratio;
-        device_.zoom.shiftX = (logicalWidth / 2 + pumoliste_.zoom.shiftX) * ratio - width / 2;
-        device_.zoom.shiftY = (logicalHeight / 2 + pumoliste_.zoom.shiftY) * ratio - height / 2;
-        device_.groesse = pumoliste_.groesse * ratio;
-        device_.sichtbar = pumoliste_.sichtbar;
-        deviceEngine_.recordsChangedFrom(deviceUnchanged_);
+        device_.recordsChangedFrom(deviceUnchanged_);
         deviceUnchanged_ = ListDrawing::kAll;
-        deviceEngine_.replayKept(device_, pumo_, device_.replayColours(), pumoliste_.records(),
-                                 std::min(count, pumoliste_.count()));
-        device_.darstellen();
+        device_.draw(pumo_, pumoliste_, deviceRatio_, count);
         deviceDrawn_ = true;
     } catch (const std::exception&) {
         // Without memory for the sharper picture the list's own picture is still there.
-        deviceEngine_.recordsChangedFrom(0);
-        device_.SetWidth(0);
-        device_.SetHeight(0);
+        device_.release();
     }
 }
 
@@ -124,6 +108,8 @@ void DrawingDocument::drawListPicture()
     if (!listPictureBehind_)
         return;
     listPictureBehind_ = false;
+    // The list's drawing marks its records unchanged; the device picture has not seen them yet.
+    deviceUnchanged_ = std::min(deviceUnchanged_, pumoliste_.unchangedCount());
     drawing_.redraw(0, 0, 0, {}, shownCount_);
 }
 
@@ -138,9 +124,7 @@ void DrawingDocument::setDeviceRatio(double ratio)
     if (ratio == 1) {
         // The list's picture is the one shown now.
         drawListPicture();
-        deviceEngine_.recordsChangedFrom(0);
-        device_.SetWidth(0);
-        device_.SetHeight(0);
+        device_.release();
     }
     drawDevicePicture(shownCount_);
 }

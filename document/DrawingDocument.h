@@ -2,6 +2,7 @@
 
 #include "commands/Befehl.h"
 #include "commands/Pumoliste_U.h"
+#include "document/DevicePicture.h"
 #include "document/DrawingObserver.h"
 #include "document/PictureChange.h"
 #include "document/Restoration.h"
@@ -150,7 +151,7 @@ public:
     double deviceRatio() const { return deviceRatio_; }
     // That picture as the last redraw left it; nullptr at ratio 1, or when there was no memory
     // for it (the list's picture is still there).
-    const tpumoliste* devicePicture() const { return deviceDrawn_ ? &device_ : nullptr; }
+    const tpumoliste* devicePicture() const { return deviceDrawn_ ? &device_.picture() : nullptr; }
     // With a device picture, the playback's pictures of the first commands leave the list's own
     // picture as it was; this draws it for whoever reads its pixels (copying, painting at
     // ratio 1). Nobody is told: the drawing has not changed.
@@ -193,11 +194,9 @@ private:
     // Commands the list's picture shows: all but during a playback.
     std::size_t shownCount_ = ListDrawing::kAll;
 
-    // The picture at the device ratio: a list without records of its own, onto which the engine
-    // replays the document's, keeping pictures as the list's drawing does.
+    // The picture at the device ratio, drawn from the document's records.
     double deviceRatio_ = 1;
-    tpumoliste device_;
-    ReplayEngine deviceEngine_;
+    DevicePicture device_;
     bool deviceDrawn_ = false;
     // drawFirst drew only the device picture: the list's is still that of before.
     bool listPictureBehind_ = false;

@@ -97,11 +97,12 @@ TEST(DocumentPlayback, TheFirstCommandsAloneAndThenTheWholeListAgain)
     doc.unsubscribe(parts);
 }
 
-// The first count records replayed onto a fresh list ratio times the size, through a fresh view
-// turned as the document's: the scale and the glyph times ratio, the origin where it shows on the
+// The records replayed onto a fresh list ratio times the size, through a fresh view given the
+// document's turns about y: the scale and the glyph times ratio, the origin where it shows on the
 // document's picture.
-std::vector<std::uint32_t> freshDevicePicture(std::size_t count, double turnY, double ratio,
-                                              const ViewZoom& zoom)
+std::vector<std::uint32_t> freshDevicePictureOf(const std::vector<tbefehl>& records,
+                                                const std::vector<double>& turnsY, double ratio,
+                                                const ViewZoom& zoom, bool glyph = true)
 {
     const int width = static_cast<int>(std::lround(kWidth * ratio));
     const int height = static_cast<int>(std::lround(kHeight * ratio));
@@ -111,12 +112,24 @@ std::vector<std::uint32_t> freshDevicePicture(std::size_t count, double turnY, d
     fresh.zoom.shiftX = (kWidth / 2 + zoom.shiftX) * ratio - width / 2;
     fresh.zoom.shiftY = (kHeight / 2 + zoom.shiftY) * ratio - height / 2;
     fresh.groesse = kGlyphSize * ratio;
-    for (std::size_t i = 0; i < count; ++i)
-        fresh.anfuegen(kSquare[i]);
+    fresh.sichtbar = glyph;
+    for (const tbefehl& b : records)
+        fresh.anfuegen(b);
     tpumo view;
-    redraw(view, fresh, 0, turnY, 0);
+    for (const double turn : turnsY)
+        view.yrotieren(turn);
+    redraw(view, fresh, 0, 0, 0);
     const std::uint32_t* bits = fresh.Canvas().Bits();
     return { bits, bits + static_cast<std::size_t>(width) * height };
+}
+
+// The first count records of kSquare so, under one turn about y.
+std::vector<std::uint32_t> freshDevicePicture(std::size_t count, double turnY, double ratio,
+                                              const ViewZoom& zoom)
+{
+    return freshDevicePictureOf(
+        std::vector<tbefehl>(kSquare.begin(), kSquare.begin() + static_cast<std::ptrdiff_t>(count)),
+        { turnY }, ratio, zoom);
 }
 
 std::vector<std::uint32_t> devicePixels(const DrawingDocument& doc)
@@ -188,6 +201,75 @@ TEST(DocumentPlayback, TheDevicePictureIsTheListsPictureAtTheScreensResolution)
         doc.setDeviceRatio(2);
     }
     doc.unsubscribe(parts);
+}
+
+// The steps in which the device picture is the last one with the new commands drawn on
+// (playback steps forward, appended commands), mixed with those that draw it anew (a step back,
+// undo, a turned view, the glyph hidden or shown), each against a fresh replay of what the
+// picture must show.
+TEST(DocumentPlayback, TheDevicePictureFollowsPlaybackStepsAppendsUndoAndTurns)
+{
+    for (const double ratio : { 2.0, 1.5 }) {
+        SCOPED_TRACE(ratio);
+        DrawingDocument doc;
+        doc.start(kWidth, kHeight, clBlack, clWhite);
+        std::vector<tbefehl> records(kSquare.begin(), kSquare.begin() + 3);
+        doc.append(records);
+        std::vector<double> turns { 20 };
+        doc.turnTo(1, 20);
+        doc.setDeviceRatio(ratio);
+        bool glyph = true;
+        const auto expectShows = [&](std::size_t count, const char* step) {
+            SCOPED_TRACE(step);
+            EXPECT_EQ(
+                devicePixels(doc),
+                freshDevicePictureOf(
+                    std::vector<tbefehl>(records.begin(),
+                                         records.begin() + static_cast<std::ptrdiff_t>(count)),
+                    turns, ratio, ViewZoom {}, glyph));
+        };
+
+        for (std::size_t count = 0; count <= records.size(); ++count) {
+            doc.drawFirst(count);
+            expectShows(count, "a playback step");
+        }
+        doc.drawAll();
+        expectShows(records.size(), "the playback at its end");
+        records.push_back(kSquare[3]);
+        doc.append(kSquare[3]);
+        expectShows(records.size(), "a command appended");
+        records.push_back(kSquare[4]);
+        doc.append(kSquare[4]);
+        expectShows(records.size(), "another appended");
+        records.pop_back();
+        doc.undo();
+        expectShows(records.size(), "undo");
+        records.push_back(kSquare[1]);
+        doc.append(kSquare[1]);
+        expectShows(records.size(), "a command appended after undo");
+        doc.drawFirst(3);
+        expectShows(3, "a step back");
+        turns.push_back(15);
+        doc.turnTo(1, 35);
+        expectShows(records.size(), "the view turned");
+        doc.drawFirst(1);
+        expectShows(1, "a playback step of the turned view");
+        doc.drawFirst(4);
+        expectShows(4, "the next step");
+        glyph = false;
+        doc.setGlyphShown(false);
+        expectShows(records.size(), "the glyph hidden");
+        doc.drawFirst(2);
+        doc.drawFirst(3);
+        expectShows(3, "a playback step without the glyph");
+        doc.drawAll();
+        expectShows(records.size(), "its end");
+        glyph = true;
+        doc.setGlyphShown(true);
+        records.push_back(kSquare[2]);
+        doc.append(kSquare[2]);
+        expectShows(records.size(), "the glyph shown and a command appended");
+    }
 }
 
 TEST(DocumentPlayback, RestoringFromAFileKeepsTheListsNameAndTurnsTheViewBack)
