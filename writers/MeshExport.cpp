@@ -4,6 +4,7 @@
 #include "writers/ObjWriter.h"
 #include "writers/StlWriter.h"
 #include "writers/ThreeMfWriter.h"
+#include "writers/WorkerArena.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,9 @@ namespace {
 // (the distances round it, the mesher's tables), so this keeps the model within about 64 MB.
 // Only paths of more than a metre of tube are sampled more coarsely for it.
 constexpr double kMaxSurfaceSamples = 0.6e6;
+// What reducing the path to its geometry and laying it down takes for each of its points: the
+// segments sorted by their lines, the merged spans and their strokes.
+constexpr std::uint64_t kGeometryBytesPerPoint = 160;
 // The cells of a tube's diameter counted at most to bound the surface of a path that runs over
 // itself.
 constexpr std::size_t kMaxCountedCells = 1 << 20;
@@ -155,9 +159,13 @@ PrintModel buildPrintModel(const PrintStrokes& drawn, const TubeSettings& tubes,
     if (model.empty) {
         return model;
     }
-    // Lines drawn over and over cost what they show, and lay the model down by its shape.
-    const PrintStrokes strokes = drawn.merged();
-    model.layout = layOut(strokes.points(), strokes.strokes(), tubes);
+    // Lines drawn over and over cost what they show, and lay the model down by its shape; the
+    // parallel loops of both on as many threads as can start beside what they need.
+    PrintStrokes strokes;
+    withinWorkerBudget(kGeometryBytesPerPoint * drawn.points().size(), [&] {
+        strokes = drawn.merged();
+        model.layout = layOut(strokes.points(), strokes.strokes(), tubes);
+    });
     for (const double side : model.layout.size) {
         // Also false for NaN: a scale so large that the size is no number.
         if (!(side <= kMaxModelSide)) {

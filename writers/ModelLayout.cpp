@@ -1,5 +1,7 @@
 #include "writers/ModelLayout.h"
 
+#include "writers/FixedParts.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -25,27 +27,65 @@ tvektor unit(const tvektor& v)
     return { v.x / n, v.y / n, v.z / n };
 }
 
-// Calls f(a, b) for every segment of every stroke.
-template<typename F>
-void forEachSegment(const std::vector<tvektor>& points, const std::vector<PrintStroke>& strokes,
-                    F f)
+// Strokes that one task takes at a time.
+constexpr std::size_t kStrokesPerPart = 4096;
+
+// Folds every stroke into a value: fold(value, stroke) for the strokes of each part in
+// parallel, each part from zero, then join(total, part) in the parts' order, so that sums come
+// out the same on any number of threads.
+template<typename T, typename Fold, typename Join>
+T foldStrokes(const std::vector<PrintStroke>& strokes, const T& zero, Fold fold, Join join)
 {
-    for (const PrintStroke& s : strokes) {
-        for (std::uint32_t i = 1; i < s.count; ++i) {
-            f(points[s.first + i - 1], points[s.first + i]);
-        }
+    const std::vector<T> parts = fixedPartValues<T>(strokes.size(), kStrokesPerPart,
+                                                    [&](std::size_t begin, std::size_t end) {
+                                                        T value = zero;
+                                                        for (std::size_t k = begin; k < end; ++k) {
+                                                            fold(value, strokes[k]);
+                                                        }
+                                                        return value;
+                                                    });
+    T total = zero;
+    for (const T& part : parts) {
+        join(total, part);
+    }
+    return total;
+}
+
+// Calls f(a, b) for every segment of the stroke.
+template<typename F>
+void forEachSegment(const std::vector<tvektor>& points, const PrintStroke& s, F f)
+{
+    for (std::uint32_t i = 1; i < s.count; ++i) {
+        f(points[s.first + i - 1], points[s.first + i]);
     }
 }
 
 template<typename F>
-void forEachPoint(const std::vector<tvektor>& points, const std::vector<PrintStroke>& strokes, F f)
+void forEachPoint(const std::vector<tvektor>& points, const PrintStroke& s, F f)
 {
-    for (const PrintStroke& s : strokes) {
-        for (std::uint32_t i = 0; i < s.count; ++i) {
-            f(points[s.first + i]);
-        }
+    for (std::uint32_t i = 0; i < s.count; ++i) {
+        f(points[s.first + i]);
     }
 }
+
+// The least and the largest of some values.
+struct Range
+{
+    double low = std::numeric_limits<double>::infinity();
+    double high = -std::numeric_limits<double>::infinity();
+
+    void add(double v)
+    {
+        low = std::min(low, v);
+        high = std::max(high, v);
+    }
+
+    void join(const Range& o)
+    {
+        low = std::min(low, o.low);
+        high = std::max(high, o.high);
+    }
+};
 
 double component(const tvektor& v, int axis)
 {
@@ -56,32 +96,55 @@ double component(const tvektor& v, int axis)
 Matrix covariance(const std::vector<tvektor>& points, const std::vector<PrintStroke>& strokes,
                   tvektor& centre)
 {
-    double total = 0;
-    tvektor sum { 0, 0, 0 };
-    forEachSegment(points, strokes, [&](const tvektor& a, const tvektor& b) {
-        const double len = std::sqrt(
-            dot({ b.x - a.x, b.y - a.y, b.z - a.z }, { b.x - a.x, b.y - a.y, b.z - a.z }));
-        total += len;
-        sum = { sum.x + len * (a.x + b.x) / 2, sum.y + len * (a.y + b.y) / 2,
-                sum.z + len * (a.z + b.z) / 2 };
-    });
-    centre = total > 0 ? tvektor { sum.x / total, sum.y / total, sum.z / total } : sum;
-    Matrix m {};
-    forEachSegment(points, strokes, [&](const tvektor& pa, const tvektor& pb) {
-        const tvektor a { pa.x - centre.x, pa.y - centre.y, pa.z - centre.z };
-        const tvektor b { pb.x - centre.x, pb.y - centre.y, pb.z - centre.z };
-        const double len = std::sqrt(
-            dot({ b.x - a.x, b.y - a.y, b.z - a.z }, { b.x - a.x, b.y - a.y, b.z - a.z }));
-        for (int i = 0; i < 3; ++i) {
-            for (int j = 0; j < 3; ++j) {
-                const double ai = component(a, i), aj = component(a, j);
-                const double bi = component(b, i), bj = component(b, j);
-                // The integral of p_i p_j along the segment.
-                m[i][j] += len * ((ai * aj + bi * bj) / 3 + (ai * bj + bi * aj) / 6);
+    struct Weight
+    {
+        double total = 0;
+        tvektor sum { 0, 0, 0 };
+    };
+    const Weight w = foldStrokes(
+        strokes, Weight {},
+        [&points](Weight& w, const PrintStroke& s) {
+            forEachSegment(points, s, [&w](const tvektor& a, const tvektor& b) {
+                const double len = std::sqrt(
+                    dot({ b.x - a.x, b.y - a.y, b.z - a.z }, { b.x - a.x, b.y - a.y, b.z - a.z }));
+                w.total += len;
+                w.sum = { w.sum.x + len * (a.x + b.x) / 2, w.sum.y + len * (a.y + b.y) / 2,
+                          w.sum.z + len * (a.z + b.z) / 2 };
+            });
+        },
+        [](Weight& total, const Weight& part) {
+            total.total += part.total;
+            total.sum
+                = { total.sum.x + part.sum.x, total.sum.y + part.sum.y, total.sum.z + part.sum.z };
+        });
+    centre
+        = w.total > 0 ? tvektor { w.sum.x / w.total, w.sum.y / w.total, w.sum.z / w.total } : w.sum;
+    const tvektor c = centre;
+    return foldStrokes(
+        strokes, Matrix {},
+        [&points, c](Matrix& m, const PrintStroke& s) {
+            forEachSegment(points, s, [&m, c](const tvektor& pa, const tvektor& pb) {
+                const tvektor a { pa.x - c.x, pa.y - c.y, pa.z - c.z };
+                const tvektor b { pb.x - c.x, pb.y - c.y, pb.z - c.z };
+                const double len = std::sqrt(
+                    dot({ b.x - a.x, b.y - a.y, b.z - a.z }, { b.x - a.x, b.y - a.y, b.z - a.z }));
+                for (int i = 0; i < 3; ++i) {
+                    for (int j = 0; j < 3; ++j) {
+                        const double ai = component(a, i), aj = component(a, j);
+                        const double bi = component(b, i), bj = component(b, j);
+                        // The integral of p_i p_j along the segment.
+                        m[i][j] += len * ((ai * aj + bi * bj) / 3 + (ai * bj + bi * aj) / 6);
+                    }
+                }
+            });
+        },
+        [](Matrix& total, const Matrix& part) {
+            for (int i = 0; i < 3; ++i) {
+                for (int j = 0; j < 3; ++j) {
+                    total[i][j] += part[i][j];
+                }
             }
-        }
-    });
-    return m;
+        });
 }
 
 // The eigenvectors of a symmetric matrix, largest eigenvalue first (Jacobi rotations).
@@ -168,15 +231,21 @@ Rotation turningUp(const tvektor& up, double& degrees)
 bool inOnePlane(const std::vector<tvektor>& points, const std::vector<PrintStroke>& strokes,
                 const tvektor& centre, const tvektor& normal)
 {
-    double extent = 0;
-    double off = 0;
-    forEachPoint(points, strokes, [&](const tvektor& p) {
-        const tvektor d { p.x - centre.x, p.y - centre.y, p.z - centre.z };
-        extent = std::max(extent, std::sqrt(dot(d, d)));
-        off = std::max(off, std::fabs(dot(d, normal)));
-    });
+    using Most = std::array<double, 2>; // the extent, and the distance off the plane
+    const Most most = foldStrokes(
+        strokes, Most { 0, 0 },
+        [&](Most& m, const PrintStroke& s) {
+            forEachPoint(points, s, [&](const tvektor& p) {
+                const tvektor d { p.x - centre.x, p.y - centre.y, p.z - centre.z };
+                m[0] = std::max(m[0], std::sqrt(dot(d, d)));
+                m[1] = std::max(m[1], std::fabs(dot(d, normal)));
+            });
+        },
+        [](Most& total, const Most& part) {
+            total = { std::max(total[0], part[0]), std::max(total[1], part[1]) };
+        });
     // Turns leave rounding noise far below this.
-    return off <= 1e-7 * extent;
+    return most[1] <= 1e-7 * most[0];
 }
 
 } // namespace
@@ -189,13 +258,13 @@ tvektor rotate(const Rotation& r, const tvektor& v)
 double heightAlong(const std::vector<tvektor>& points, const std::vector<PrintStroke>& strokes,
                    const tvektor& up)
 {
-    double low = std::numeric_limits<double>::infinity();
-    double high = -low;
-    forEachPoint(points, strokes, [&](const tvektor& p) {
-        low = std::min(low, dot(p, up));
-        high = std::max(high, dot(p, up));
-    });
-    return high - low;
+    const Range range = foldStrokes(
+        strokes, Range {},
+        [&](Range& r, const PrintStroke& s) {
+            forEachPoint(points, s, [&](const tvektor& p) { r.add(dot(p, up)); });
+        },
+        [](Range& total, const Range& part) { total.join(part); });
+    return range.high - range.low;
 }
 
 std::vector<tvektor> upCandidates(const std::vector<tvektor>& points,
@@ -240,22 +309,36 @@ ModelLayout layOut(const std::vector<tvektor>& points, const std::vector<PrintSt
             layout.rotation = turningUp(up, layout.turnDegrees);
         }
     }
-    std::array<double, 3> low { std::numeric_limits<double>::infinity(),
-                                std::numeric_limits<double>::infinity(),
-                                std::numeric_limits<double>::infinity() };
-    std::array<double, 3> high { -low[0], -low[1], -low[2] };
-    forEachPoint(points, strokes, [&](const tvektor& p) {
-        const tvektor q = rotate(layout.rotation, p);
-        for (int i = 0; i < 3; ++i) {
-            low[i] = std::min(low[i], component(q, i));
-            high[i] = std::max(high[i], component(q, i));
-        }
-    });
-    double length = 0;
-    forEachSegment(points, strokes, [&](const tvektor& a, const tvektor& b) {
-        const tvektor d { b.x - a.x, b.y - a.y, b.z - a.z };
-        length += std::sqrt(dot(d, d));
-    });
+    using Box = std::array<Range, 3>;
+    const Box box = foldStrokes(
+        strokes, Box {},
+        [&](Box& b, const PrintStroke& s) {
+            forEachPoint(points, s, [&](const tvektor& p) {
+                const tvektor q = rotate(layout.rotation, p);
+                for (int i = 0; i < 3; ++i) {
+                    b[i].add(component(q, i));
+                }
+            });
+        },
+        [](Box& total, const Box& part) {
+            for (int i = 0; i < 3; ++i) {
+                total[i].join(part[i]);
+            }
+        });
+    std::array<double, 3> low {}, high {};
+    for (int i = 0; i < 3; ++i) {
+        low[i] = box[i].low;
+        high[i] = box[i].high;
+    }
+    const double length = foldStrokes(
+        strokes, 0.0,
+        [&](double& sum, const PrintStroke& s) {
+            forEachSegment(points, s, [&sum](const tvektor& a, const tvektor& b) {
+                const tvektor d { b.x - a.x, b.y - a.y, b.z - a.z };
+                sum += std::sqrt(dot(d, d));
+            });
+        },
+        [](double& total, double part) { total += part; });
     const double d = settings.tube;
     const std::array<double, 3> added { d, d, d * (1 - settings.cut) };
     double scale = settings.scale;

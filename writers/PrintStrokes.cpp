@@ -1,7 +1,13 @@
 #include "writers/PrintStrokes.h"
 
+#include "writers/FixedParts.h"
+
+#include <tbb/parallel_for.h>
+#include <tbb/parallel_sort.h>
+
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <unordered_map>
 
 namespace {
@@ -101,6 +107,87 @@ std::uint64_t mix(std::uint64_t h, std::int64_t v)
 std::int64_t cell(double v, double size)
 {
     return static_cast<std::int64_t>(std::floor(v / size));
+}
+
+// Strokes, and entries of segments, that one task takes at a time.
+constexpr std::size_t kStrokesPerPart = 4096;
+constexpr std::size_t kEntriesPerPart = 2048;
+// The rank of segments too short to have a line of their own: after every colour's.
+constexpr std::uint32_t kTinyRank = UINT32_MAX;
+
+// A segment by the cell of its line and its colour's rank.
+struct Entry
+{
+    std::uint64_t cell;
+    std::uint32_t rank;
+    std::uint32_t first; // the segment's first point
+};
+
+bool sameCell(const Entry& a, const Entry& b)
+{
+    return a.rank == b.rank && a.cell == b.cell;
+}
+
+Entry entryOf(const tvektor& a, const tvektor& b, std::uint32_t rank, std::uint32_t first)
+{
+    const tvektor d = minus(b, a);
+    if (!(std::sqrt(dot(d, d)) > kLineTolerance)) {
+        return { 0, kTinyRank, first }; // kept as it is
+    }
+    const Line line = lineOf(a, b);
+    std::uint64_t h = 0;
+    for (const double v : { line.u.x, line.u.y, line.u.z }) {
+        h = mix(h, cell(v, kDirectionCell));
+    }
+    for (const double v : { line.foot.x, line.foot.y, line.foot.z }) {
+        h = mix(h, cell(v, kFootCell));
+    }
+    return { h, rank, first };
+}
+
+struct MergedSpan
+{
+    tvektor a, b;
+    TColor colour;
+};
+
+// The segments of one cell (open, by their first points) merged line by line into spans; what
+// lies on none of the lines tried is kept as it is.
+void mergeCell(const std::vector<tvektor>& points, TColor colour, std::vector<std::uint32_t>& open,
+               std::vector<std::uint32_t>& rest, std::vector<std::pair<double, double>>& spans,
+               std::vector<MergedSpan>& out)
+{
+    for (int round = 0; round < kLinesPerCell && !open.empty(); ++round) {
+        const Line line = lineOf(points[open[0]], points[open[0] + 1]);
+        spans.clear();
+        rest.clear();
+        for (const std::uint32_t i : open) {
+            const tvektor& a = points[i];
+            const tvektor& b = points[i + 1];
+            if (distanceToLine(a, line) > kLineTolerance
+                || distanceToLine(b, line) > kLineTolerance) {
+                rest.push_back(i);
+                continue;
+            }
+            const double ta = dot(minus(a, line.foot), line.u);
+            const double tb = dot(minus(b, line.foot), line.u);
+            spans.emplace_back(std::min(ta, tb), std::max(ta, tb));
+        }
+        std::sort(spans.begin(), spans.end());
+        for (std::size_t k = 0; k < spans.size();) {
+            const double low = spans[k].first;
+            double high = spans[k].second;
+            for (++k; k < spans.size() && spans[k].first <= high + kLineTolerance; ++k) {
+                high = std::max(high, spans[k].second);
+            }
+            out.push_back(
+                { along(line.foot, line.u, low), along(line.foot, line.u, high), colour });
+        }
+        open.swap(rest);
+    }
+    for (const std::uint32_t i : open) {
+        out.push_back({ points[i], points[i + 1], colour });
+    }
 }
 
 } // namespace
@@ -242,107 +329,126 @@ bool PrintStrokes::extendsStraight(const tvektor& to) const
 
 PrintStrokes PrintStrokes::merged() const
 {
-    // Every segment by the cell of its line, the colours in order of first use.
+    // The strokes' colours ranked in order of first use: each part lists the colours it uses
+    // first, and the parts' lists are joined in order.
+    const std::vector<std::vector<TColor>> firstUses = fixedPartValues<std::vector<TColor>>(
+        strokes_.size(), kStrokesPerPart, [this](std::size_t begin, std::size_t end) {
+            std::vector<TColor> uses;
+            std::unordered_map<TColor, char> seen;
+            for (std::size_t k = begin; k < end; ++k) {
+                const PrintStroke& s = strokes_[k];
+                if (s.count >= 2 && (uses.empty() || uses.back() != s.colour)
+                    && seen.try_emplace(s.colour, 0).second) {
+                    uses.push_back(s.colour);
+                }
+            }
+            return uses;
+        });
     std::unordered_map<TColor, std::uint32_t> colourRank;
-    std::vector<std::uint32_t> tiny;
-    struct Entry
-    {
-        std::uint64_t cell;
-        std::uint32_t rank;
-        std::uint32_t first; // the segment's first point
-    };
-    std::vector<Entry> entries;
-    for (const PrintStroke& s : strokes_) {
-        if (s.count < 2) {
-            continue;
-        }
-        const std::uint32_t rank
-            = colourRank.try_emplace(s.colour, std::uint32_t(colourRank.size())).first->second;
-        for (std::uint32_t i = s.first; i + 1 < s.first + s.count; ++i) {
-            const tvektor d = minus(points_[i + 1], points_[i]);
-            if (!(std::sqrt(dot(d, d)) > kLineTolerance)) {
-                tiny.push_back(i); // too short to have a line of its own: kept as it is
-                continue;
+    std::vector<TColor> colours;
+    for (const std::vector<TColor>& uses : firstUses) {
+        for (const TColor c : uses) {
+            if (colourRank.try_emplace(c, std::uint32_t(colours.size())).second) {
+                colours.push_back(c);
             }
-            const Line line = lineOf(points_[i], points_[i + 1]);
-            std::uint64_t h = 0;
-            for (const double v : { line.u.x, line.u.y, line.u.z }) {
-                h = mix(h, cell(v, kDirectionCell));
-            }
-            for (const double v : { line.foot.x, line.foot.y, line.foot.z }) {
-                h = mix(h, cell(v, kFootCell));
-            }
-            entries.push_back({ h, rank, i });
         }
     }
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    // Where the segments of each part of the strokes begin among all segments.
+    const std::vector<std::size_t> partSegments = fixedPartValues<std::size_t>(
+        strokes_.size(), kStrokesPerPart, [this](std::size_t begin, std::size_t end) {
+            std::size_t n = 0;
+            for (std::size_t k = begin; k < end; ++k) {
+                n += strokes_[k].count >= 2 ? strokes_[k].count - 1 : 0;
+            }
+            return n;
+        });
+    std::vector<std::size_t> partStart(partSegments.size() + 1, 0);
+    std::partial_sum(partSegments.begin(), partSegments.end(), partStart.begin() + 1);
+
+    // Every segment by the cell of its line; one too short for a direction is ranked after
+    // every colour, so that these come last in the order of the path.
+    std::vector<Entry> entries(partStart.back());
+    forEachFixedPart(strokes_.size(), kStrokesPerPart,
+                     [&](std::size_t part, std::size_t begin, std::size_t end) {
+                         Entry* at = entries.data() + partStart[part];
+                         for (std::size_t k = begin; k < end; ++k) {
+                             const PrintStroke& s = strokes_[k];
+                             if (s.count < 2) {
+                                 continue;
+                             }
+                             const std::uint32_t rank = colourRank.at(s.colour);
+                             for (std::uint32_t i = s.first; i + 1 < s.first + s.count; ++i) {
+                                 *at++ = entryOf(points_[i], points_[i + 1], rank, i);
+                             }
+                         }
+                     });
+    tbb::parallel_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         return a.rank != b.rank ? a.rank < b.rank
                                 : (a.cell != b.cell ? a.cell < b.cell : a.first < b.first);
     });
-    std::vector<TColor> colours(colourRank.size());
-    for (const auto& [colour, rank] : colourRank) {
-        colours[rank] = colour;
+
+    // The entries in parts of about kEntriesPerPart, each beginning where a cell does, merged
+    // in parallel and joined in order.
+    std::vector<std::size_t> partBegin;
+    for (std::size_t b = 0; b < entries.size(); b += kEntriesPerPart) {
+        std::size_t at = std::max(b, partBegin.empty() ? 0 : partBegin.back() + 1);
+        while (at > 0 && at < entries.size() && sameCell(entries[at], entries[at - 1])) {
+            ++at;
+        }
+        if (at < entries.size()) {
+            partBegin.push_back(at);
+        }
     }
+    partBegin.push_back(entries.size());
+    std::vector<std::vector<MergedSpan>> spans(partBegin.size() - 1);
+    tbb::parallel_for(std::size_t(0), spans.size(), [&](std::size_t part) {
+        std::vector<std::uint32_t> open, rest;
+        std::vector<std::pair<double, double>> along;
+        for (std::size_t from = partBegin[part]; from < partBegin[part + 1];) {
+            std::size_t to = from + 1;
+            while (to < partBegin[part + 1] && sameCell(entries[to], entries[from])) {
+                ++to;
+            }
+            if (entries[from].rank == kTinyRank) {
+                for (std::size_t k = from; k < to; ++k) {
+                    const std::uint32_t i = entries[k].first;
+                    spans[part].push_back({ points_[i], points_[i + 1], colourOf(i) });
+                }
+            } else {
+                open.clear();
+                for (std::size_t k = from; k < to; ++k) {
+                    open.push_back(entries[k].first);
+                }
+                mergeCell(points_, colours[entries[from].rank], open, rest, along, spans[part]);
+            }
+            from = to;
+        }
+    });
 
     PrintStrokes out;
     out.leftOut_ = leftOut_;
-    const auto emit = [&out](const tvektor& a, const tvektor& b, TColor colour) {
-        out.strokes_.push_back({ static_cast<std::uint32_t>(out.points_.size()), 2, colour });
-        out.points_.push_back(a);
-        out.points_.push_back(b);
-    };
-    const auto colourOf = [this](std::uint32_t point) {
-        const auto stroke
-            = std::upper_bound(strokes_.begin(), strokes_.end(), point,
-                               [](std::uint32_t p, const PrintStroke& s) { return p < s.first; });
-        return std::prev(stroke)->colour;
-    };
-    std::vector<std::uint32_t> open;
-    std::vector<std::uint32_t> rest;
-    std::vector<std::pair<double, double>> spans;
-    for (std::size_t from = 0; from < entries.size();) {
-        std::size_t to = from;
-        open.clear();
-        while (to < entries.size() && entries[to].rank == entries[from].rank
-               && entries[to].cell == entries[from].cell) {
-            open.push_back(entries[to].first);
-            ++to;
-        }
-        const TColor colour = colours[entries[from].rank];
-        for (int round = 0; round < kLinesPerCell && !open.empty(); ++round) {
-            const Line line = lineOf(points_[open[0]], points_[open[0] + 1]);
-            spans.clear();
-            rest.clear();
-            for (const std::uint32_t i : open) {
-                const tvektor& a = points_[i];
-                const tvektor& b = points_[i + 1];
-                if (distanceToLine(a, line) > kLineTolerance
-                    || distanceToLine(b, line) > kLineTolerance) {
-                    rest.push_back(i);
-                    continue;
-                }
-                const double ta = dot(minus(a, line.foot), line.u);
-                const double tb = dot(minus(b, line.foot), line.u);
-                spans.emplace_back(std::min(ta, tb), std::max(ta, tb));
-            }
-            std::sort(spans.begin(), spans.end());
-            for (std::size_t k = 0; k < spans.size();) {
-                double low = spans[k].first;
-                double high = spans[k].second;
-                for (++k; k < spans.size() && spans[k].first <= high + kLineTolerance; ++k) {
-                    high = std::max(high, spans[k].second);
-                }
-                emit(along(line.foot, line.u, low), along(line.foot, line.u, high), colour);
-            }
-            open.swap(rest);
-        }
-        for (const std::uint32_t i : open) {
-            emit(points_[i], points_[i + 1], colour);
-        }
-        from = to;
+    std::vector<std::size_t> spanStart(spans.size() + 1, 0);
+    for (std::size_t part = 0; part < spans.size(); ++part) {
+        spanStart[part + 1] = spanStart[part] + spans[part].size();
     }
-    for (const std::uint32_t i : tiny) {
-        emit(points_[i], points_[i + 1], colourOf(i));
-    }
+    out.points_.resize(2 * spanStart.back());
+    out.strokes_.resize(spanStart.back());
+    tbb::parallel_for(std::size_t(0), spans.size(), [&](std::size_t part) {
+        for (std::size_t k = 0; k < spans[part].size(); ++k) {
+            const std::size_t n = spanStart[part] + k;
+            const MergedSpan& m = spans[part][k];
+            out.points_[2 * n] = m.a;
+            out.points_[2 * n + 1] = m.b;
+            out.strokes_[n] = { std::uint32_t(2 * n), 2, m.colour };
+        }
+    });
     return out;
+}
+
+TColor PrintStrokes::colourOf(std::uint32_t point) const
+{
+    const auto stroke
+        = std::upper_bound(strokes_.begin(), strokes_.end(), point,
+                           [](std::uint32_t p, const PrintStroke& s) { return p < s.first; });
+    return std::prev(stroke)->colour;
 }

@@ -47,6 +47,8 @@ private:
     using SegmentKey = std::array<std::int64_t, 7>;
 
     bool extendsStraight(const tvektor& to) const;
+    // The colour of the stroke that holds the point.
+    TColor colourOf(std::uint32_t point) const;
     static SegmentKey keyOf(const tvektor& a, const tvektor& b, TColor colour);
     // Notes a finished segment; whether it was noted shortly before.
     bool seenRecently(const tvektor& a, const tvektor& b, TColor colour);

@@ -1,15 +1,18 @@
 // The pen-down path reduced to its geometry before any tube is built, and the threads the
 // solid may start.
 #include "writers/MeshExport.h"
+#include "writers/ModelLayout.h"
 #include "writers/PrintStrokes.h"
 #include "writers/WorkerBudget.h"
 
 #include <gtest/gtest.h>
+#include <tbb/global_control.h>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <numeric>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -99,6 +102,117 @@ TEST(PrintGeometry, MovesOnOneLineBecomeTheSpansTheyCover)
         }
         EXPECT_EQ(red, std::string(c.name).find("colour") != std::string::npos ? 1u : 0u);
     }
+}
+
+TEST(PrintGeometry, LinesOfManyPiecesInAnyOrderBecomeOneSpanEach)
+{
+    // Lines along x of many unit pieces each, drawn piece by piece in a shuffled order, in
+    // colours first used in a known order; far more pieces than one task merges at a time, and
+    // one line of more pieces than that alone.
+    struct Line
+    {
+        double y, z;
+        int pieces;
+        TColor colour;
+    };
+    std::vector<Line> lines;
+    constexpr TColor kColours[] = { clBlack, clRed, clBlue };
+    for (int k = 0; k < 40; ++k) {
+        lines.push_back({ 3.0 * k, double(k % 2), 400, kColours[k % 3] });
+    }
+    lines.push_back({ -7, 2, 5000, clGreen });
+    struct Piece
+    {
+        std::size_t line;
+        int at;
+    };
+    std::vector<Piece> pieces;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        for (int i = 0; i < lines[k].pieces; ++i) {
+            pieces.push_back({ k, i });
+        }
+    }
+    std::mt19937 random(11);
+    std::shuffle(pieces.begin(), pieces.end(), random);
+    PrintStrokes strokes;
+    std::vector<TColor> firstUse;
+    for (const Piece& p : pieces) {
+        const Line& l = lines[p.line];
+        strokes.move({ double(p.at), l.y, l.z }, { double(p.at + 1), l.y, l.z }, l.colour);
+        if (std::find(firstUse.begin(), firstUse.end(), l.colour) == firstUse.end()) {
+            firstUse.push_back(l.colour);
+        }
+    }
+    const std::vector<Span> spans = spansOf(strokes.merged());
+    ASSERT_EQ(spans.size(), lines.size());
+    std::vector<bool> found(lines.size(), false);
+    std::size_t rank = 0;
+    for (const Span& s : spans) {
+        // The colours in order of first use.
+        while (rank < firstUse.size() && firstUse[rank] != s.colour) {
+            ++rank;
+        }
+        ASSERT_LT(rank, firstUse.size()) << "colour " << s.colour << " out of order";
+        const auto line = std::find_if(lines.begin(), lines.end(), [&s](const Line& l) {
+            return std::fabs(s.a.y - l.y) < 1e-9 && std::fabs(s.a.z - l.z) < 1e-9;
+        });
+        ASSERT_NE(line, lines.end());
+        const std::size_t k = std::size_t(line - lines.begin());
+        EXPECT_FALSE(found[k]) << "line " << k << " in two spans";
+        found[k] = true;
+        EXPECT_EQ(s.colour, line->colour);
+        EXPECT_NEAR(std::min(s.a.x, s.b.x), 0, 1e-9);
+        EXPECT_NEAR(std::max(s.a.x, s.b.x), line->pieces, 1e-9);
+    }
+}
+
+TEST(PrintGeometry, TheGeometryIsTheSameWhateverTheNumberOfThreads)
+{
+    // A walk in space in three colours, with lines retraced, far longer than one task's part.
+    PrintStrokes strokes;
+    std::mt19937 random(5);
+    tvektor at { 0, 0, 0 };
+    constexpr TColor kColours[] = { clBlack, clRed, clBlue };
+    for (int i = 0; i < 60000; ++i) {
+        const tvektor step { double(int(random() % 7) - 3), double(int(random() % 7) - 3),
+                             double(int(random() % 5) - 2) * 0.7 };
+        const tvektor to { at.x + step.x, at.y + step.y, at.z + step.z };
+        strokes.move(at, to, kColours[random() % 3]);
+        at = random() % 4 == 0 ? tvektor { at.x * 0.5, at.y * 0.5, at.z } : to;
+    }
+    struct Geometry
+    {
+        std::vector<std::array<double, 3>> points;
+        std::vector<std::array<std::uint32_t, 3>> strokes;
+        std::vector<double> layout;
+    };
+    const auto geometry = [&strokes] {
+        const PrintStrokes merged = strokes.merged();
+        Geometry g;
+        for (const tvektor& p : merged.points()) {
+            g.points.push_back({ p.x, p.y, p.z });
+        }
+        for (const PrintStroke& s : merged.strokes()) {
+            g.strokes.push_back({ s.first, s.count, s.colour });
+        }
+        const ModelLayout l = layOut(merged.points(), merged.strokes(), TubeSettings {});
+        for (const tvektor& row : l.rotation) {
+            g.layout.insert(g.layout.end(), { row.x, row.y, row.z });
+        }
+        g.layout.insert(g.layout.end(), { l.scale, l.length, l.turnDegrees });
+        for (int k = 0; k < 3; ++k) {
+            g.layout.insert(g.layout.end(), { l.low[k], l.high[k], l.size[k] });
+        }
+        return g;
+    };
+    const Geometry all = geometry();
+    const tbb::global_control one(tbb::global_control::max_allowed_parallelism, 1);
+    const Geometry alone = geometry();
+    EXPECT_GT(all.strokes.size(), 20000u);
+    // Compared bit for bit: the same files must come out on any machine.
+    EXPECT_TRUE(all.points == alone.points);
+    EXPECT_TRUE(all.strokes == alone.strokes);
+    EXPECT_TRUE(all.layout == alone.layout);
 }
 
 TEST(PrintGeometry, AStarDrawnAgainAndAgainIsItsFiveRays)
