@@ -1,5 +1,7 @@
 #include "ui/CommandTableView.h"
 
+#include "ui/SteadyScrollBar.h"
+
 #include <QAbstractItemModel>
 
 #include <algorithm>
@@ -7,6 +9,7 @@
 CommandTableView::CommandTableView(QWidget* parent)
     : QTableView(parent)
 {
+    setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical, this));
 }
 
 void CommandTableView::setModel(QAbstractItemModel* model)

@@ -8,6 +8,7 @@ class QAbstractItemModel;
 // row it shows; rows appended or taken back at the list's end change nothing above them, so here
 // only the rows from the first changed one down are repainted (scrolling repaints what it
 // uncovers by itself). Any other change of the model or the view repaints it whole, as before.
+// Its vertical scroll bar repaints only when its handle moves.
 class CommandTableView : public QTableView
 {
     Q_OBJECT

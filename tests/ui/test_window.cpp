@@ -120,6 +120,8 @@ private slots:
     void tableFollowsTheListRowByRow();
     void windowsCommandsChangeTheTableByTheirRows();
     void tableRepaintsOnlyTheRowsThatChanged();
+    void tableScrollBarShowsEveryChange_data();
+    void tableScrollBarShowsEveryChange();
     void theWindowEndsWhileItsDocumentIsWatched();
     void tableShowsColourAndPen();
     void tableRowNumbers();
@@ -778,6 +780,61 @@ void TestWindow::tableRepaintsOnlyTheRowsThatChanged()
     form.TabAusgabe(form.StringGrid1);
     painted = settled();
     QCOMPARE(painted.boundingRect(), rows->rect());
+    QVERIFY(shownAsWhole());
+}
+
+void TestWindow::tableScrollBarShowsEveryChange_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("steps");
+    // The view holds about 28 rows: the bar comes and goes.
+    QTest::newRow("bar appears and goes") << 20 << 12;
+    QTest::newRow("handle shrinks and moves") << 60 << 3;
+    QTest::newRow("handle stays") << 5000 << 3;
+}
+
+// Commands added and taken back one by one: after each, the table's scroll bar shows on the screen
+// what a whole repaint of it shows.
+void TestWindow::tableScrollBarShowsEveryChange()
+{
+    QFETCH(int, rows);
+    QFETCH(int, steps);
+    Fixture f;
+    TForm1& form = *f.form;
+    QScrollBar* bar = form.StringGrid1->verticalScrollBar();
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    };
+    // A hidden bar shows nothing to compare.
+    const auto shownAsWhole = [&] {
+        settle();
+        if (!bar->isVisible())
+            return true;
+        const QImage shown = onScreen(bar);
+        return shown == bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    form.document().append(
+        std::vector<tbefehl>(static_cast<std::size_t>(rows), tbefehl { 1, 5, clBlack, true }));
+    QVERIFY(shownAsWhole());
+    const auto stepTrace
+        = [&](const char* what, int step) { return QStringLiteral("%1 %2").arg(what).arg(step); };
+    for (int step = 1; step <= steps; ++step) {
+        form.Button1->click();
+        QVERIFY2(shownAsWhole(), qPrintable(stepTrace("added", step)));
+    }
+    QVERIFY(bar->isVisible());
+    QCOMPARE(bar->value(), bar->maximum());
+    for (int step = 1; step <= steps; ++step) {
+        form.Button2->click();
+        QVERIFY2(shownAsWhole(), qPrintable(stepTrace("taken back", step)));
+    }
+    // Scrolled to the top and back to the end.
+    bar->setValue(bar->minimum());
+    QVERIFY(shownAsWhole());
+    form.Button1->click();
     QVERIFY(shownAsWhole());
 }
 
