@@ -1,5 +1,6 @@
 #include "ui/CommandTableView.h"
 
+#include "ui/RowHeader.h"
 #include "ui/SteadyScrollBar.h"
 
 #include <QAbstractItemModel>
@@ -10,6 +11,7 @@ CommandTableView::CommandTableView(QWidget* parent)
     : QTableView(parent)
 {
     setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical, this));
+    setVerticalHeader(rowHeader_ = new RowHeader(this));
 }
 
 void CommandTableView::setModel(QAbstractItemModel* model)
@@ -20,6 +22,7 @@ void CommandTableView::setModel(QAbstractItemModel* model)
     whole_ = true;
     if (model == nullptr)
         return;
+    rowHeader_->followRemovedRows(model);
     connect(model, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int) { rowsChangeFrom(first); });
     connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this,

@@ -122,6 +122,8 @@ private slots:
     void tableRepaintsOnlyTheRowsThatChanged();
     void tableScrollBarShowsEveryChange_data();
     void tableScrollBarShowsEveryChange();
+    void tableRowsTakenBackAtItsEnd_data();
+    void tableRowsTakenBackAtItsEnd();
     void theWindowEndsWhileItsDocumentIsWatched();
     void tableShowsColourAndPen();
     void tableRowNumbers();
@@ -836,6 +838,44 @@ void TestWindow::tableScrollBarShowsEveryChange()
     QVERIFY(shownAsWhole());
     form.Button1->click();
     QVERIFY(shownAsWhole());
+}
+
+void TestWindow::tableRowsTakenBackAtItsEnd_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("undos");
+    QTest::newRow("one of many") << 3000 << 1;
+    QTest::newRow("several of many") << 3000 << 7;
+    QTest::newRow("down to the one empty row") << 4 << 6;
+}
+
+// Rows taken back one by one at the table's end: the rows left stand where they stood, the last
+// of them at the bottom of the view while the view shows the end, and nothing below it.
+void TestWindow::tableRowsTakenBackAtItsEnd()
+{
+    QFETCH(int, rows);
+    QFETCH(int, undos);
+    Fixture f;
+    TForm1& form = *f.form;
+    QTableView* grid = form.StringGrid1;
+    form.document().append(
+        std::vector<tbefehl>(static_cast<std::size_t>(rows), tbefehl { 3, 1, clBlue, true }));
+    const int rowHeight = grid->rowHeight(0);
+    for (int undo = 1; undo <= undos; ++undo) {
+        form.Button2->click();
+        QCoreApplication::processEvents();
+        const int left = std::max(1, rows - undo);
+        QCOMPARE(grid->model()->rowCount(), left);
+        QCOMPARE(grid->verticalHeader()->count(), left);
+        QCOMPARE(grid->verticalHeader()->length(), left * rowHeight);
+        QCOMPARE(grid->verticalHeader()->sectionPosition(left - 1), (left - 1) * rowHeight);
+        QCOMPARE(grid->rowAt(grid->rowViewportPosition(left - 1) + rowHeight), -1);
+        if (grid->verticalScrollBar()->isVisible())
+            QCOMPARE(grid->rowViewportPosition(left - 1) + rowHeight, grid->viewport()->height());
+    }
+    QCOMPARE(cell(form, 0, 0), QStringLiteral("   1"));
+    QCOMPARE(cell(form, std::max(1, rows - undos) - 1, 1),
+             rows > undos ? QStringLiteral("re 1") : QString());
 }
 
 // A window that ends in the middle of a playback, with an observer of its document that outlives
