@@ -15,6 +15,7 @@
 #include "ui/TFileDialog.h"
 #include "ui/TPaintBox.h"
 #include "ui/ViewCommands.h"
+#include "ui/ViewScrollBar.h"
 #include "ui/WindowFont.h"
 
 #include <QApplication>
@@ -73,7 +74,7 @@ char systemDecimalSeparator()
 
 QScrollBar* makeViewScrollBar(Qt::Orientation orientation, QWidget* parent, const char* name)
 {
-    auto* bar = named(new QScrollBar(orientation, parent), name);
+    auto* bar = named(new ViewScrollBar(orientation, parent), name);
     bar->setRange(-180, 180);
     bar->setValue(0);
     bar->setSingleStep(1);
