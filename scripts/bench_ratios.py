@@ -194,6 +194,26 @@ if long_without is not None:
     target("9. walk 10^7, replay without pixels / redraw (parallel floor)",
            long_without["no_pixels_share"], 0.25, " x")
 
+# What the replaying thread could not hand to others, for the same walk: its turns through the
+# tape and its positions, nothing projected, in several forms, against the turn chain (CPU of
+# the one thread). Above 2 x, no split of the projection and the drawing can meet target 9.
+sequential = medians.get("BM_SequentialPass/n:10000000/iterations:8")
+if sequential is not None:
+    print()
+    print(f"The walk of 10^7 without its projection (CPU ms; x its turn chain of"
+          f" {sequential['chain_cpu_ms']:.1f} ms)")
+    for key, label in [
+        ("redraw", "the redraw at 1190 x 920, one thread"),
+        ("pass", "turns and positions, axes indexed (the replay's form)"),
+        ("storing", "the same, every position stored for other threads"),
+        ("named_axes", "the same, axes in locals, a case per pair"),
+        ("turns_only", "the turns alone, picked out beforehand"),
+        ("turns_precomputed", "the turns alone, cosines and sines at hand"),
+    ]:
+        print(f"  {label:54s} {sequential[key + '_cpu_ms']:7.1f} {sequential[key + '_per_chain']:6.2f} x")
+    print(f"  the stored pass is {sequential['storing_per_redraw']:.2f} of the one-thread redraw:"
+          f" the most that other threads could take off it")
+
 print()
 print("Targets")
 for line in results:
