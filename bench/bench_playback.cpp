@@ -1,6 +1,7 @@
 // Playback of a long drawing at the fastest speed in the window (offscreen), and the cost of the
 // picture at device pixel ratio 2. Prints wall time, frames and CPU time; run by hand:
-//   QT_QPA_PLATFORM=offscreen build/bench/bench_playback [commands]
+//   QT_QPA_PLATFORM=offscreen build/bench/bench_playback [commands [drawing]]
+// where drawing is the index of a benchmark drawing (0, the sphere, by default).
 
 #include "bench/Programs.h"
 #include "document/DrawingDocument.h"
@@ -29,9 +30,15 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const std::size_t n = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1000000;
+    const std::size_t drawing = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 0;
+    if (drawing >= kPrograms.size()) {
+        std::fprintf(stderr, "drawings 0 ... %zu\n", kPrograms.size() - 1);
+        return 2;
+    }
+    const NamedProgram& program = kPrograms[drawing];
     TForm1 form;
     form.show();
-    const auto records = kPrograms[0].make(n);
+    const auto records = program.make(n);
     for (const tbefehl& b : records)
         form.pumoliste.anfuegen(b);
     form.TabAusgabe(form.StringGrid1);
@@ -47,8 +54,8 @@ int main(int argc, char** argv)
     clock.start();
     sharp.setDeviceRatio(2.0);
     std::printf("%.*s, %zu commands: picture at ratio 2 in %.1f ms\n",
-                static_cast<int>(kPrograms[0].name.size()), kPrograms[0].name.data(),
-                form.pumoliste.count(), static_cast<double>(clock.nsecsElapsed()) / 1e6);
+                static_cast<int>(program.name.size()), program.name.data(), form.pumoliste.count(),
+                static_cast<double>(clock.nsecsElapsed()) / 1e6);
 
     auto* view = form.findChild<ViewCommands*>("ViewCommands");
     Playback& playback = view->playback();

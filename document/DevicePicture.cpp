@@ -26,10 +26,50 @@ public:
         right = std::max({ right, from.x, to.x });
         bottom = std::max({ bottom, from.y, to.y });
     }
+    // The pixels [x, x + width) x [y, y + height) as well.
+    void add(int x, int y, int width, int height)
+    {
+        if (width <= 0 || height <= 0)
+            return;
+        left = std::min(left, x);
+        top = std::min(top, y);
+        right = std::max(right, x + width - 1);
+        bottom = std::max(bottom, y + height - 1);
+    }
 
     // Inclusive; empty while right < left.
     int left = 0x7fffffff, top = 0x7fffffff, right = -0x7fffffff, bottom = -0x7fffffff;
 };
+
+// Tells box of the lines a canvas draws for as long as it lives.
+class ObservedLines
+{
+public:
+    ObservedLines(TCanvas& canvas, LineBox& box)
+        : canvas_(canvas)
+    {
+        canvas_.SetLineObserver(&box);
+    }
+    ~ObservedLines() { canvas_.SetLineObserver(nullptr); }
+    ObservedLines(const ObservedLines&) = delete;
+    ObservedLines& operator=(const ObservedLines&) = delete;
+
+private:
+    TCanvas& canvas_;
+};
+
+// The box's pixels within a picture of width x height.
+PictureChange changeWithin(const LineBox& box, int width, int height)
+{
+    PictureChange change { false, 0, 0, 0, 0 };
+    if (box.right < box.left || box.bottom < box.top)
+        return change;
+    change.left = std::clamp(box.left, 0, width);
+    change.top = std::clamp(box.top, 0, height);
+    change.right = std::max(std::clamp(box.right, -1, width - 1) + 1, change.left);
+    change.bottom = std::max(std::clamp(box.bottom, -1, height - 1) + 1, change.top);
+    return change;
+}
 
 // Where the glyph sets pixels: it is drawn once more on a turtle without pixels that stands as
 // the picture's does. Measured rather than estimated from the glyph's size, since far from the
@@ -86,16 +126,27 @@ void DevicePicture::draw(const tpumo& view, const tpumoliste& liste, double rati
     try {
         if (kept_ && count >= drawn_ && sameBits(now, settings_)) {
             wentOn_ = true;
+            changed_ = PictureChange { false, 0, 0, 0, 0 };
             if (count == drawn_)
                 return;
             kept_ = false;
+            // What changes: the glyph where it stood, the new lines, the glyph where it stands.
+            LineBox box;
+            const UnderGlyph& u = underGlyph_;
+            box.add(u.left, u.top, u.width, u.height);
             takeGlyphAway();
-            engine_.replay(picture_, picture_.replayColours(), liste.records(), drawn_, count);
+            {
+                const ObservedLines observed(picture_.Canvas(), box);
+                engine_.replay(picture_, picture_.replayColours(), liste.records(), drawn_, count);
+            }
             drawn_ = count;
             putGlyph();
+            box.add(u.left, u.top, u.width, u.height);
+            changed_ = changeWithin(box, picture_.Width(), picture_.Height());
             kept_ = true;
             return;
         }
+        changed_ = PictureChange {};
         wentOn_ = false;
         kept_ = false;
         drawAnew(view, liste, now, count);
@@ -135,6 +186,7 @@ void DevicePicture::release()
 {
     kept_ = false;
     wentOn_ = false;
+    changed_ = PictureChange {};
     drawn_ = 0;
     engine_.recordsChangedFrom(0);
     picture_.SetWidth(0);
@@ -146,17 +198,12 @@ void DevicePicture::putGlyph()
 {
     UnderGlyph& u = underGlyph_;
     u.turtle = replayStateOf(picture_);
-    u.width = 0;
-    u.height = 0;
-    const LineBox box = glyphBox(picture_);
-    if (box.right >= box.left) {
-        u.left = std::clamp(box.left, 0, picture_.Width());
-        u.top = std::clamp(box.top, 0, picture_.Height());
-        u.width = std::clamp(box.right, -1, picture_.Width() - 1) + 1 - u.left;
-        u.height = std::clamp(box.bottom, -1, picture_.Height() - 1) + 1 - u.top;
-        u.width = std::max(u.width, 0);
-        u.height = std::max(u.height, 0);
-    }
+    const PictureChange glyph
+        = changeWithin(glyphBox(picture_), picture_.Width(), picture_.Height());
+    u.left = glyph.left;
+    u.top = glyph.top;
+    u.width = glyph.right - glyph.left;
+    u.height = glyph.bottom - glyph.top;
     u.pixels.resize(static_cast<std::size_t>(u.width) * static_cast<std::size_t>(u.height));
     const std::uint32_t* bits = picture_.Bits();
     const auto stride = static_cast<std::size_t>(picture_.Width());

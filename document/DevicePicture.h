@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/Pumoliste_U.h"
+#include "document/PictureChange.h"
 #include "engine/ReplayEngine.h"
 #include "engine/ReplayState.h"
 #include "turtle/Pumo_U.h"
@@ -41,6 +42,9 @@ public:
     std::size_t drawn() const { return drawn_; }
     // Whether the last draw only drew new records onto the picture before it.
     bool wentOn() const { return wentOn_; }
+    // The part of the picture the last draw changed: after drawing on, the glyph where it stood
+    // and where it stands and the new records' lines; all of it after drawing anew.
+    const PictureChange& changed() const { return changed_; }
 
 private:
     // Everything besides the records that the picture depends on.
@@ -72,6 +76,7 @@ private:
     Settings settings_ {};
     std::size_t drawn_ = 0;
     bool wentOn_ = false;
+    PictureChange changed_;
 
     struct UnderGlyph
     {

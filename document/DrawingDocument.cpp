@@ -569,16 +569,39 @@ void DrawingDocument::drawFirst(std::size_t count)
     // On a high-density screen the window paints the device picture: the list's own is drawn
     // only when it is asked for, or when there was no memory for the other.
     listPictureBehind_ = false;
+    PictureChange change;
     if (deviceRatio_ == 1) {
         drawing_.redraw(0, 0, 0, {}, count);
     } else {
         drawDevicePicture(count);
-        if (deviceDrawn_)
+        if (deviceDrawn_) {
             listPictureBehind_ = true;
-        else
+            change = shownPart(device_.changed());
+        } else {
             drawing_.redraw(0, 0, 0, {}, count);
+        }
     }
-    tell([](DrawingObserver& o) { o.pictureChanged(PictureChange {}); });
+    tell([&change](DrawingObserver& o) { o.pictureChanged(change); });
+}
+
+PictureChange DrawingDocument::shownPart(const PictureChange& deviceChange) const
+{
+    if (deviceChange.whole)
+        return deviceChange;
+    PictureChange change = deviceChange;
+    if (change.right <= change.left || change.bottom <= change.top)
+        return change;
+    // Outwards, and a pixel more each way: at a ratio such as 1.5 the screen may round the
+    // rectangle's edges to its pixels differently.
+    const auto shown = [this](double v, int size) {
+        return static_cast<int>(std::clamp(v, 0.0, static_cast<double>(size)));
+    };
+    const double r = deviceRatio_;
+    change.left = shown(std::floor(deviceChange.left / r) - 1, pumoliste_.Width());
+    change.top = shown(std::floor(deviceChange.top / r) - 1, pumoliste_.Height());
+    change.right = shown(std::ceil(deviceChange.right / r) + 1, pumoliste_.Width());
+    change.bottom = shown(std::ceil(deviceChange.bottom / r) + 1, pumoliste_.Height());
+    return change;
 }
 
 void DrawingDocument::drawAll()

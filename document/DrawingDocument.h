@@ -177,6 +177,8 @@ private:
     // The part of the picture that one command more or less changes: its line and the glyph
     // where it stood and where it stands.
     PictureChange changeOfOneCommand(TPoint before, TPoint after) const;
+    // The part of the list's picture that shows a change of the device picture.
+    PictureChange shownPart(const PictureChange& deviceChange) const;
 
     tpumo pumo_;
     tpumoliste pumoliste_;

@@ -93,6 +93,27 @@ std::vector<std::uint32_t> pixelsOf(const tpumoliste& picture)
     return { bits, bits + static_cast<std::size_t>(picture.Width()) * picture.Height() };
 }
 
+// How many pixels of picture differ from before outside change (all of them when the sizes
+// differ, or when the change is the whole picture and nothing was before).
+std::size_t changedOutside(const std::vector<std::uint32_t>& before, const tpumoliste& picture,
+                           const PictureChange& change)
+{
+    if (change.whole)
+        return 0;
+    const std::vector<std::uint32_t> after = pixelsOf(picture);
+    if (before.size() != after.size())
+        return after.size();
+    std::size_t n = 0;
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * picture.Width() + x;
+            const bool inside
+                = change.left <= x && x < change.right && change.top <= y && y < change.bottom;
+            n += before[i] != after[i] && !inside ? 1 : 0;
+        }
+    return n;
+}
+
 // How many pixels differ (all of them when the sizes differ).
 std::size_t differingPixels(const std::vector<std::uint32_t>& a,
                             const std::vector<std::uint32_t>& b)
@@ -245,8 +266,12 @@ TEST(DevicePicture, DrawnOnOrAnewItIsAPlainReplayAtTheDeviceSize)
             case Step::draw: {
                 const std::size_t count
                     = step.n < 0 ? d.records.size() : static_cast<std::size_t>(step.n);
+                const std::vector<std::uint32_t> before = pixelsOf(picture.picture());
                 picture.draw(view, liste, d.ratio, count);
                 EXPECT_EQ(picture.wentOn(), step.goesOn);
+                // Drawn on, the change is the part that changed; drawn anew, all of it.
+                EXPECT_EQ(picture.changed().whole, !step.goesOn);
+                EXPECT_EQ(changedOutside(before, picture.picture(), picture.changed()), 0u);
                 EXPECT_EQ(picture.drawn(), count);
                 EXPECT_EQ(differingPixels(pixelsOf(picture.picture()), plainDevicePixels(d, count)),
                           0u);
@@ -331,8 +356,10 @@ TEST(DevicePicture, AGlyphFarFromTheOriginIsTakenAwayWholly)
     DevicePicture picture;
     for (std::size_t count = 0; count <= records.size(); ++count) {
         SCOPED_TRACE(count);
+        const std::vector<std::uint32_t> before = pixelsOf(picture.picture());
         picture.draw(view, liste, d.ratio, count);
         EXPECT_EQ(picture.wentOn(), count > 0);
+        EXPECT_EQ(changedOutside(before, picture.picture(), picture.changed()), 0u);
         EXPECT_EQ(differingPixels(pixelsOf(picture.picture()), plainDevicePixels(d, count)), 0u);
     }
 }

@@ -203,6 +203,36 @@ TEST(DocumentPlayback, TheDevicePictureIsTheListsPictureAtTheScreensResolution)
     doc.unsubscribe(parts);
 }
 
+class LastChange : public DrawingObserver
+{
+public:
+    void pictureChanged(const PictureChange& c) override { last = c; }
+    PictureChange last;
+};
+
+// How many pixels of the device picture differ from before outside what the change of the
+// list's picture covers on the screen: its rectangle times the ratio.
+std::size_t deviceChangesOutside(const std::vector<std::uint32_t>& before,
+                                 const DrawingDocument& doc, const PictureChange& change)
+{
+    if (change.whole)
+        return 0;
+    const std::vector<std::uint32_t> after = devicePixels(doc);
+    if (before.size() != after.size())
+        return after.size();
+    const double r = doc.deviceRatio();
+    const int width = doc.devicePicture()->Width();
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        const double x = static_cast<double>(i % static_cast<std::size_t>(width));
+        const double y = static_cast<double>(i / static_cast<std::size_t>(width));
+        const bool inside = change.left * r <= x && x < change.right * r && change.top * r <= y
+            && y < change.bottom * r;
+        n += before[i] != after[i] && !inside ? 1 : 0;
+    }
+    return n;
+}
+
 // The steps in which the device picture is the last one with the new commands drawn on
 // (playback steps forward, appended commands), mixed with those that draw it anew (a step back,
 // undo, a turned view, the glyph hidden or shown), each against a fresh replay of what the
@@ -229,9 +259,15 @@ TEST(DocumentPlayback, TheDevicePictureFollowsPlaybackStepsAppendsUndoAndTurns)
                     turns, ratio, ViewZoom {}, glyph));
         };
 
+        LastChange change;
+        doc.subscribe(change);
         for (std::size_t count = 0; count <= records.size(); ++count) {
+            const std::vector<std::uint32_t> before = devicePixels(doc);
             doc.drawFirst(count);
             expectShows(count, "a playback step");
+            // A step forward repaints only where its commands and the glyph changed the picture.
+            EXPECT_EQ(change.last.whole, count == 0);
+            EXPECT_EQ(deviceChangesOutside(before, doc, change.last), 0u);
         }
         doc.drawAll();
         expectShows(records.size(), "the playback at its end");
@@ -260,8 +296,11 @@ TEST(DocumentPlayback, TheDevicePictureFollowsPlaybackStepsAppendsUndoAndTurns)
         doc.setGlyphShown(false);
         expectShows(records.size(), "the glyph hidden");
         doc.drawFirst(2);
+        const std::vector<std::uint32_t> before = devicePixels(doc);
         doc.drawFirst(3);
         expectShows(3, "a playback step without the glyph");
+        EXPECT_FALSE(change.last.whole);
+        EXPECT_EQ(deviceChangesOutside(before, doc, change.last), 0u);
         doc.drawAll();
         expectShows(records.size(), "its end");
         glyph = true;
@@ -269,6 +308,7 @@ TEST(DocumentPlayback, TheDevicePictureFollowsPlaybackStepsAppendsUndoAndTurns)
         records.push_back(kSquare[2]);
         doc.append(kSquare[2]);
         expectShows(records.size(), "the glyph shown and a command appended");
+        doc.unsubscribe(change);
     }
 }
 
