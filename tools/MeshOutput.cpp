@@ -4,16 +4,16 @@
 
 #include "tools/ExitStatus.h"
 #include "tools/MessageText.h"
+#include "tools/SolidModel.h"
 #include "writers/DrawPicture.h"
-#include "writers/MeshExport.h"
 #include "writers/ObjWriter.h"
 #include "writers/OutputFile.h"
-#include "writers/PrintModelFile.h"
 #include "writers/PrintStrokes.h"
+#include "writers/SolidFile.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <optional>
+#include <memory>
 
 namespace {
 
@@ -23,10 +23,10 @@ int cannotWrite(const std::string& path, const std::string& failure, std::ostrea
     return kExitFileError;
 }
 
-// Writes the OBJ and its material file from one replay; with strokes, the same replay also
-// collects the strokes of the printable models written beside it.
+// Writes the OBJ and its material file from one replay; with solids, the same replay also
+// collects into strokes the strokes of the printable models written beside it.
 int saveObj(const MoveReplay& replay, const std::string& path, std::ostream& err,
-            std::optional<PrintStrokes>* strokes)
+            const SolidModel* solids, std::shared_ptr<const PrintStrokes>& strokes)
 {
     const std::string materialPath = materialPathFor(path);
     const std::string materialFile = std::filesystem::path(materialPath).filename().string();
@@ -37,8 +37,8 @@ int saveObj(const MoveReplay& replay, const std::string& path, std::ostream& err
         path,
         [&](std::ostream& out) {
             ObjWriter writer(out, materialFile);
-            if (strokes != nullptr)
-                *strokes = collectPrintStrokes(replay, &writer);
+            if (solids != nullptr)
+                strokes = solids->collect(replay, &writer);
             else
                 replay(writer);
             colours = writer.colours();
@@ -47,11 +47,11 @@ int saveObj(const MoveReplay& replay, const std::string& path, std::ostream& err
     return failure.reason.empty() ? kExitSuccess : cannotWrite(failure.path, failure.reason, err);
 }
 
-int savePrintModel(const PrintStrokes& strokes, const RenderOptions& options,
-                   const OutputFormatInfo& format, const std::string& path, std::ostream& err,
-                   std::uint64_t maxFacets)
+int savePrintModel(const SolidModel& solids, const PrintStrokes& strokes,
+                   const RenderOptions& options, const OutputFormatInfo& format,
+                   const std::string& path, std::ostream& err, std::uint64_t maxFacets)
 {
-    const PrintModel model = buildPrintModel(strokes, options, format.colours);
+    const PrintModel model = solids.build(strokes, options, format.colours);
     if (model.leftOut > 0) {
         err << shownName(path) << ": warning: " << model.leftOut
             << " moves left out: not finite or beyond " << static_cast<long>(kMaxModelCoordinate)
@@ -67,7 +67,7 @@ int savePrintModel(const PrintStrokes& strokes, const RenderOptions& options,
         return kExitUsage;
     }
     if (model.tooMuchWork) {
-        err << shownName(path) << ": nicht geschrieben: " << tooMuchWorkText()
+        err << shownName(path) << ": nicht geschrieben: " << solids.tooMuchWorkText()
             << " (--tube, --scale)\n";
         return kExitUsage;
     }
@@ -78,8 +78,10 @@ int savePrintModel(const PrintStrokes& strokes, const RenderOptions& options,
             << "; draw fewer or shorter strokes or split the drawing\n";
         return kExitUsage;
     }
-    err << shownName(path) << ": " << describePrintModel(model, options) << '\n';
-    const std::string failure = writePrintModelFile(model, format.solid, path);
+    err << shownName(path) << ": " << solids.describe(model, options) << '\n';
+    const std::string failure = writeSolidFile(format.solid, path, facets, [&](std::ostream& out) {
+        solids.write(out, model, format.solid);
+    });
     return failure.empty() ? kExitSuccess : cannotWrite(path, failure, err);
 }
 
@@ -90,13 +92,15 @@ int saveMeshes(const MoveReplay& replay, const RenderOptions& options,
 {
     const bool printable = std::any_of(targets.begin(), targets.end(),
                                        [](const MeshTarget& t) { return isSolid(t.format); });
-    std::optional<PrintStrokes> strokes;
+    // Had before anything is written: without it no solid can be made.
+    const SolidModel* solids = printable ? &solidModel() : nullptr;
+    std::shared_ptr<const PrintStrokes> strokes;
     int status = kExitSuccess;
     // The path's own lines first: their replay can collect the solids' strokes as well.
     for (const MeshTarget& target : targets) {
         if (!isSolid(target.format)) {
-            std::optional<PrintStrokes>* alsoCollect = printable && !strokes ? &strokes : nullptr;
-            status = std::max(status, saveObj(replay, target.path, err, alsoCollect));
+            const SolidModel* alsoCollect = strokes ? nullptr : solids;
+            status = std::max(status, saveObj(replay, target.path, err, alsoCollect, strokes));
         }
     }
     for (const MeshTarget& target : targets) {
@@ -104,11 +108,11 @@ int saveMeshes(const MoveReplay& replay, const RenderOptions& options,
             continue;
         }
         if (!strokes) {
-            strokes = collectPrintStrokes(replay);
+            strokes = solids->collect(replay, nullptr);
         }
         status = std::max(status,
-                          savePrintModel(*strokes, options, formatInfo(target.format), target.path,
-                                         err, maxFacets));
+                          savePrintModel(*solids, *strokes, options, formatInfo(target.format),
+                                         target.path, err, maxFacets));
     }
     return status;
 }

@@ -13,6 +13,10 @@ inline constexpr std::size_t kWorkerStackBytes = std::size_t { 4 } << 20;
 inline constexpr std::uint64_t kWorkerAddressSpace
     = (std::uint64_t { 128 } << 20) + kWorkerStackBytes;
 
+// The address space a printable solid asks for before its work starts, the room of its level set
+// (see buildSolid); with less under a limit it is refused at once.
+inline constexpr std::uint64_t kSolidStartBytes = std::uint64_t { 64 } << 20;
+
 // cores: the machine's; limit: the process's address space limit in bytes (0: none); used: the
 // address space the process holds now; work: what the step itself will need.
 std::size_t workerCount(std::size_t cores, std::uint64_t limit, std::uint64_t used,

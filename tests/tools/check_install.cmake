@@ -12,6 +12,7 @@ set(share ${WORK_DIR}/usr/share)
 set(expected
     ${WORK_DIR}/usr/bin/Vezodoziri3
     ${WORK_DIR}/usr/bin/pmo-render
+    ${WORK_DIR}/usr/${SOLID_MODULE}
     ${share}/applications/${APP_ID}.desktop
     ${share}/metainfo/${APP_ID}.metainfo.xml
     ${share}/icons/hicolor/scalable/apps/zozazurozi.svg
@@ -24,6 +25,27 @@ foreach(path IN LISTS expected)
         message(FATAL_ERROR "not installed: ${path}")
     endif()
 endforeach()
+
+# The installed pmo-render finds its model module in the package's own library folder, from its
+# own place in the tree: a drawing of one line (forward 100) becomes an STL of whole facets.
+set(line ${WORK_DIR}/line.pmo)
+execute_process(COMMAND printf "\\001\\000\\000\\000\\000\\000\\000\\000\\000\\000\\000\\000\\000\\000\\131\\100\\000\\000\\000\\000\\001\\000\\000\\000"
+                OUTPUT_FILE ${line} RESULT_VARIABLE result)
+file(SIZE ${line} size)
+if(NOT result EQUAL 0 OR NOT size EQUAL 24)
+    message(FATAL_ERROR "the drawing of one line was not written: ${result}, ${size} bytes")
+endif()
+execute_process(COMMAND ${WORK_DIR}/usr/bin/pmo-render ${line} -o ${WORK_DIR}/line.stl
+                WORKING_DIRECTORY ${WORK_DIR} RESULT_VARIABLE result ERROR_VARIABLE out)
+if(NOT result EQUAL 0 OR NOT EXISTS ${WORK_DIR}/line.stl)
+    message(FATAL_ERROR "the installed pmo-render made no STL: ${result}\n${out}")
+endif()
+file(SIZE ${WORK_DIR}/line.stl size)
+math(EXPR facets "(${size} - 84) / 50")
+math(EXPR whole "84 + 50 * ${facets}")
+if(facets LESS 1 OR NOT whole EQUAL size)
+    message(FATAL_ERROR "the installed pmo-render's STL has ${size} bytes, no whole facets")
+endif()
 
 # The file type the MIME package defines is the one the entry opens and the metadata provides.
 file(READ ${share}/mime/packages/zozazurozi.xml mime)

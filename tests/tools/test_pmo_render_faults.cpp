@@ -792,3 +792,113 @@ TEST_F(PmoRenderFaults, OutputsWithoutPixelsNeedNoPictureOfTheirSize)
 }
 
 } // namespace
+
+namespace {
+
+// The facet count a binary STL's header gives, if the file holds exactly that many facets.
+std::optional<std::uint32_t> stlFacets(const std::string& path)
+{
+    const std::string bytes = fileText(path);
+    if (bytes.size() < 84)
+        return std::nullopt;
+    std::uint32_t count = 0;
+    for (int i = 3; i >= 0; --i)
+        count = count << 8 | static_cast<unsigned char>(bytes[80 + i]);
+    if (bytes.size() != 84 + std::uint64_t { count } * 50)
+        return std::nullopt;
+    return count;
+}
+
+} // namespace
+
+// The model library starts threads while it is loaded, and under a limit of address space a
+// thread that cannot start there ends the process. Only a printable solid needs that library:
+// every other output is made within an address space of 80 MiB, in which the library and its
+// threads alone do not fit, exactly as without a limit.
+TEST_F(PmoRenderFaults, OutputsWithoutASolidNeedNoRoomForTheModelLibrary)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than any such limit";
+#else
+    ASSERT_TRUE(writeBytes(input, recordImage(1, 100, clBlue, 1)));
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::string> files; // written by the run; none: the output is stdout
+    };
+    const std::string png = dir.file("x.png");
+    const std::string svg = dir.file("x.svg");
+    const std::string logo = dir.file("x.logo");
+    const std::string obj = dir.file("x.obj");
+    const Case cases[] = {
+        { "png", { input, "-o", png }, { png } },
+        { "svg", { input, "-o", svg }, { svg } },
+        { "logo", { input, "-o", logo }, { logo } },
+        { "obj", { input, "-o", obj }, { obj, dir.file("x.mtl") } },
+        { "listing", { "--list", input }, {} },
+        { "help", { "--help" }, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Launch launch;
+        launch.args = c.args;
+        const Result free = pmoRender(launch, scratch);
+        ASSERT_EQ(0, free.status) << free.err;
+        std::vector<std::string> freeFiles;
+        for (const std::string& file : c.files) {
+            freeFiles.push_back(fileText(file));
+            ASSERT_TRUE(std::filesystem::remove(file));
+        }
+        launch.addressSpace = rlim_t { 80 } << 20;
+        const Result tight = pmoRender(launch, scratch);
+        ASSERT_EQ(0, tight.status) << tight.err;
+        EXPECT_EQ(free.out, tight.out);
+        EXPECT_EQ(free.err, tight.err);
+        for (std::size_t i = 0; i < c.files.size(); ++i)
+            EXPECT_EQ(freeFiles[i], fileText(c.files[i])) << c.files[i];
+    }
+    EXPECT_EQ(0u, fileText(png).rfind("\x89PNG\r\n\x1a\n", 0));
+#endif
+}
+
+// A printable solid under a limit of address space is written whole, or refused in words with
+// status 1 and no file; the program never ends by a signal, however tight the limit: too tight
+// for the model library, for its threads, for the solid, or wide enough.
+TEST_F(PmoRenderFaults, ASolidUnderALimitIsWrittenOrRefusedInWords)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than any such limit";
+#else
+    ASSERT_TRUE(writeBytes(input, recordImage(1, 100, clBlue, 1)));
+    int written = 0;
+    for (const char* format : { "stl", "3mf" }) {
+        for (const rlim_t megabytes : { 40, 80, 120, 160, 1024 }) {
+            SCOPED_TRACE(std::string(format) + " within " + std::to_string(megabytes) + " MiB");
+            const std::string output = dir.file(std::string("x.") + format);
+            Launch launch;
+            launch.args = { input, "-o", output };
+            launch.addressSpace = megabytes << 20;
+            const Result result = pmoRender(launch, scratch);
+            ASSERT_LT(result.status, 1000) << "ended by signal " << result.status - 1000;
+            if (result.status == 0) {
+                ++written;
+                if (std::string(format) == "stl") {
+                    const std::optional<std::uint32_t> facets = stlFacets(output);
+                    ASSERT_TRUE(facets.has_value());
+                    EXPECT_GT(*facets, 0u);
+                } else {
+                    EXPECT_EQ(0u, fileText(output).rfind("PK\x03\x04", 0));
+                }
+                ASSERT_TRUE(std::filesystem::remove(output));
+            } else {
+                EXPECT_EQ(1, result.status) << result.err;
+                EXPECT_EQ("pmo-render: Zu wenig Arbeitsspeicher\n", result.err);
+                EXPECT_FALSE(std::filesystem::exists(output));
+            }
+        }
+    }
+    // A limit of a gigabyte leaves the one line's solid all the room it needs.
+    EXPECT_GE(written, 2);
+#endif
+}
