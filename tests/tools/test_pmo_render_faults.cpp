@@ -54,6 +54,8 @@ struct Launch
     std::optional<rlim_t> cpuSeconds;
     std::optional<rlim_t> addressSpace;
     bool asNobody = false;
+    std::string workingFolder; // empty: the test's own
+    std::vector<std::pair<std::string, std::string>> environment; // set beside the test's own
 };
 
 struct Result
@@ -109,6 +111,11 @@ std::string fileText(const std::string& path)
         if (::setrlimit(RLIMIT_AS, &limit) != 0)
             ::_exit(126);
     }
+    if (!launch.workingFolder.empty() && ::chdir(launch.workingFolder.c_str()) != 0)
+        ::_exit(128);
+    for (const auto& [name, value] : launch.environment)
+        if (::setenv(name.c_str(), value.c_str(), 1) != 0)
+            ::_exit(129);
     if (launch.asNobody && ::geteuid() == 0
         && (::setgroups(0, nullptr) != 0 || ::setgid(kNogroup) != 0 || ::setuid(kNobody) != 0))
         ::_exit(124);
@@ -901,4 +908,55 @@ TEST_F(PmoRenderFaults, ASolidUnderALimitIsWrittenOrRefusedInWords)
     // A limit of a gigabyte leaves the one line's solid all the room it needs.
     EXPECT_GE(written, 2);
 #endif
+}
+
+// pmo-render takes its model module only from its own folder, wherever it is started from and
+// under whatever name: never from the current folder or a folder the environment names, where
+// anyone might have put a module of their own.
+TEST_F(PmoRenderFaults, TheModelModuleIsTakenOnlyFromTheProgramsOwnFolder)
+{
+    namespace fs = std::filesystem;
+    ASSERT_TRUE(writeBytes(input, recordImage(1, 100, clBlue, 1)));
+    const fs::path moduleName = fs::path(PMO_RENDER_MODEL_PATH).filename();
+    // A program without its module, the module in the folder it is started from and in the
+    // environment's library path; and a program with its module, started through a link.
+    const fs::path alone = dir.file("alone");
+    const fs::path withModule = dir.file("with");
+    const fs::path elsewhere = dir.file("elsewhere");
+    for (const fs::path& folder : { alone, withModule, elsewhere })
+        ASSERT_TRUE(fs::create_directory(folder));
+    fs::copy_file(PMO_RENDER_PATH, alone / "pmo-render");
+    fs::copy_file(PMO_RENDER_MODEL_PATH, elsewhere / moduleName);
+    fs::copy_file(PMO_RENDER_PATH, withModule / "pmo-render");
+    fs::copy_file(PMO_RENDER_MODEL_PATH, withModule / moduleName);
+    fs::create_symlink(withModule / "pmo-render", elsewhere / "linked-render");
+    struct Case
+    {
+        const char* name;
+        fs::path program;
+        bool written;
+    };
+    const Case cases[] = {
+        { "no module beside the program", alone / "pmo-render", false },
+        { "the module beside the program", withModule / "pmo-render", true },
+        { "through a link in another folder", elsewhere / "linked-render", true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string output = dir.file("x.stl");
+        Launch launch;
+        launch.args = { input, "-o", output };
+        launch.workingFolder = elsewhere.string();
+        launch.environment = { { "LD_LIBRARY_PATH", elsewhere.string() } };
+        const Result result = run(c.program.string(), launch, scratch);
+        if (c.written) {
+            EXPECT_EQ(0, result.status) << result.err;
+            EXPECT_TRUE(stlFacets(output).has_value());
+        } else {
+            EXPECT_EQ(1, result.status) << result.err;
+            EXPECT_EQ("pmo-render: Zu wenig Arbeitsspeicher\n", result.err);
+            EXPECT_FALSE(fs::exists(output));
+        }
+        fs::remove(output);
+    }
 }
