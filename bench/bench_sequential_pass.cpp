@@ -3,7 +3,8 @@
 // chain (the floor of any replay) and in the same iterations, for the walk of the window's long
 // redraw: that pass with nothing projected in several forms, and the redraw itself at the
 // window's size on one thread. If the pass alone costs most of the redraw, projecting, clipping
-// and drawing on other threads cannot bring the redraw near the chain.
+// and drawing on other threads cannot bring the redraw near the chain. Where the processor has
+// AVX, two of the forms again with each axis in one 256-bit register.
 
 #include "bench/CpuClock.h"
 #include "bench/Programs.h"
@@ -17,6 +18,9 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <string>
 #include <vector>
 
@@ -41,6 +45,14 @@ public:
         double w;
     };
 
+    // A block of the store's records (a loop built for another target cannot call the store's
+    // template).
+    struct Block
+    {
+        const tbefehl* records;
+        std::size_t n;
+    };
+
     explicit PositionPass(const std::vector<tbefehl>& records)
         : positions_(kChunkMoves * kChunks)
     {
@@ -52,6 +64,8 @@ public:
             }
         }
         headings_.resize(turnList_.size());
+        wideHeadings_.resize(4 * turnList_.size());
+        widePositions_.resize(4 * kChunkMoves * kChunks);
     }
 
     // The replay's own loop without the projection: one branch per record on what it is, the
@@ -170,6 +184,83 @@ public:
         benchmark::DoNotOptimize(headings_.data());
     }
 
+#if defined(__x86_64__)
+    // The axes as four doubles each (the fourth unused) in 256-bit registers and loads: one
+    // multiplication or addition for all three coordinates.
+    __attribute__((target("avx"))) void turnsPrecomputedWide()
+    {
+        alignas(32) double axes[3][4] = { { 1, 0, 0, 0 }, { 0, 1, 0, 0 }, { 0, 0, 1, 0 } };
+        double* out = wideHeadings_.data();
+        const turtle_detail::SinCos* cs = turnValues_.data();
+        for (const Turn& t : turnList_) {
+            const __m256d a = _mm256_load_pd(axes[t.turned]);
+            const __m256d b = _mm256_load_pd(axes[t.towards]);
+            const __m256d c = _mm256_set1_pd(cs->c);
+            const __m256d sn = _mm256_set1_pd(cs->s);
+            const __m256d ns = _mm256_set1_pd(-cs->s);
+            ++cs;
+            _mm256_store_pd(axes[t.turned],
+                            _mm256_add_pd(_mm256_mul_pd(a, c), _mm256_mul_pd(b, sn)));
+            _mm256_store_pd(axes[t.towards],
+                            _mm256_add_pd(_mm256_mul_pd(a, ns), _mm256_mul_pd(b, c)));
+            _mm256_storeu_pd(out, _mm256_load_pd(axes[0]));
+            out += 4;
+        }
+        _mm256_zeroupper();
+        benchmark::DoNotOptimize(axes);
+        benchmark::DoNotOptimize(wideHeadings_.data());
+    }
+
+    // The replay's pass in that form: turns through the tape, every position stored.
+    __attribute__((target("avx"))) void wide(const std::vector<Block>& blocks, TurnCache& turns)
+    {
+        alignas(32) double axes[3][4] = { { 1, 0, 0, 0 }, { 0, 1, 0, 0 }, { 0, 0, 1, 0 } };
+        __m256d at = _mm256_setzero_pd();
+        double* out = widePositions_.data();
+        double* end = out + 4 * kChunkMoves;
+        std::size_t position = 0;
+        std::size_t chunk = 0;
+        turns.startTape();
+        for (const Block& block : blocks) {
+            for (const tbefehl* b = block.records; b != block.records + block.n; ++b) {
+                prefetchAhead(b);
+                const ReplayStep& step = kReplaySteps[b->befehl];
+                const double w = step.valueOf(*b);
+                if (step.kind == ReplayStep::move) {
+                    at = _mm256_add_pd(at,
+                                       _mm256_mul_pd(_mm256_load_pd(axes[0]), _mm256_set1_pd(w)));
+                    _mm256_storeu_pd(out, at);
+                    out += 4;
+                    if (out == end) [[unlikely]] {
+                        chunk = (chunk + 1) % kChunks;
+                        out = widePositions_.data() + 4 * chunk * kChunkMoves;
+                        end = out + 4 * kChunkMoves;
+                    }
+                } else if (step.kind == ReplayStep::turn) {
+                    const turtle_detail::SinCos& cs = turns.sinCos(w, position);
+                    const __m256d a = _mm256_load_pd(axes[step.turned]);
+                    const __m256d bb = _mm256_load_pd(axes[step.towards]);
+                    const __m256d c = _mm256_set1_pd(cs.c);
+                    _mm256_store_pd(axes[step.turned],
+                                    _mm256_add_pd(_mm256_mul_pd(a, c),
+                                                  _mm256_mul_pd(bb, _mm256_set1_pd(cs.s))));
+                    _mm256_store_pd(axes[step.towards],
+                                    _mm256_add_pd(_mm256_mul_pd(a, _mm256_set1_pd(-cs.s)),
+                                                  _mm256_mul_pd(bb, c)));
+                }
+            }
+        }
+        turns.stopTape(position);
+        alignas(32) double last[4];
+        _mm256_store_pd(last, at);
+        _mm256_zeroupper();
+        benchmark::DoNotOptimize(last);
+        benchmark::DoNotOptimize(axes);
+        benchmark::DoNotOptimize(widePositions_.data());
+    }
+
+#endif
+
 private:
     static constexpr std::array<tvektor, 3> kStart
         = { tvektor { 1, 0, 0 }, tvektor { 0, 1, 0 }, tvektor { 0, 0, 1 } };
@@ -178,6 +269,8 @@ private:
     std::vector<Turn> turnList_;
     std::vector<turtle_detail::SinCos> turnValues_;
     std::vector<tvektor> headings_;
+    std::vector<double> wideHeadings_;
+    std::vector<double> widePositions_;
 };
 
 void report(benchmark::State& state, const std::string& name, const PhaseClock& clock,
@@ -198,6 +291,10 @@ void BM_SequentialPass(benchmark::State& state)
         liste.anfuegen(b);
     TurnCache turns;
     PositionPass pass(program);
+    std::vector<PositionPass::Block> blocks;
+    liste.records().forEachBlockIn(0, liste.records().size(), [&](const tbefehl* b, std::size_t n) {
+        blocks.push_back({ b, n });
+    });
     tpumo view;
     view.xrotieren(30);
     view.yrotieren(20);
@@ -216,7 +313,7 @@ void BM_SequentialPass(benchmark::State& state)
     redraw();
 
     PhaseClock chainClock, bareClock, storingClock, namedClock, turnsClock, precomputedClock,
-        redrawClock;
+        redrawClock, wideTurnsClock, wideClock;
     for (auto _ : state) {
         chainClock.run([&] { chain.run(); });
         bareClock.run([&] { pass.indexed<false>(liste.records(), turns); });
@@ -224,6 +321,12 @@ void BM_SequentialPass(benchmark::State& state)
         namedClock.run([&] { pass.named(liste.records(), turns); });
         turnsClock.run([&] { pass.turnsOnly(turns); });
         precomputedClock.run([&] { pass.turnsPrecomputed(); });
+#if defined(__x86_64__)
+        if (__builtin_cpu_supports("avx")) {
+            wideTurnsClock.run([&] { pass.turnsPrecomputedWide(); });
+            wideClock.run([&] { pass.wide(blocks, turns); });
+        }
+#endif
         redrawClock.run(redraw);
     }
     state.counters["chain_cpu_ms"]
@@ -234,6 +337,8 @@ void BM_SequentialPass(benchmark::State& state)
     report(state, "turns_only", turnsClock, chainClock);
     report(state, "turns_precomputed", precomputedClock, chainClock);
     report(state, "redraw", redrawClock, chainClock);
+    report(state, "wide_turns_precomputed", wideTurnsClock, chainClock);
+    report(state, "wide", wideClock, chainClock);
     state.counters["storing_per_redraw"] = storingClock.milliseconds() / redrawClock.milliseconds();
 }
 

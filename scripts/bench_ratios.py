@@ -209,7 +209,11 @@ if sequential is not None:
         ("named_axes", "the same, axes in locals, a case per pair"),
         ("turns_only", "the turns alone, picked out beforehand"),
         ("turns_precomputed", "the turns alone, cosines and sines at hand"),
+        ("wide", "turns and positions stored, each axis one AVX register"),
+        ("wide_turns_precomputed", "the turns alone at hand, each axis one AVX register"),
     ]:
+        if sequential.get(key + "_cpu_ms", 0) == 0:
+            continue  # no AVX here
         print(f"  {label:54s} {sequential[key + '_cpu_ms']:7.1f} {sequential[key + '_per_chain']:6.2f} x")
     print(f"  the stored pass is {sequential['storing_per_redraw']:.2f} of the one-thread redraw:"
           f" the most that other threads could take off it")
