@@ -136,7 +136,8 @@ public:
 
     // The picture of the first count commands only, as a playback shows it; the list's whole
     // picture comes back with drawAll() or with the next change. Observers hear each once, as a
-    // picture drawn anew.
+    // picture drawn anew, or, where the device picture only drew more commands on, as the part
+    // of the picture that shows what changed.
     void drawFirst(std::size_t count);
     void drawAll();
     // How many commands the picture shows: the whole list but after drawFirst, the playback's
