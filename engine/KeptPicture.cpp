@@ -56,22 +56,26 @@ bool KeptPicture::pays(int width, int height, std::size_t commands) const
 
 std::size_t KeptPicture::mostCheckpoints() const
 {
-    // One picture of the budget is the latest.
+    // Two pictures of the budget are the latest and the one before it.
     const std::size_t pictures = picturesInBudget(key_.width, key_.height);
-    return std::min(limits_.mostCheckpoints, pictures > 0 ? pictures - 1 : 0);
+    return std::min(limits_.mostCheckpoints, pictures > 2 ? pictures - 2 : 0);
 }
 
 const KeptPicture::Checkpoint* KeptPicture::startingPoint(const Key& key, std::size_t last) const
 {
     if (!hasKey(key))
         return nullptr;
-    if (hasLatest_ && latest_.index <= last)
-        return &latest_;
     const Checkpoint* best = nullptr;
-    for (const Checkpoint& c : checkpoints_) {
-        if (c.index <= last)
+    const auto consider = [&best, last](const Checkpoint& c) {
+        if (c.index <= last && (best == nullptr || c.index > best->index))
             best = &c;
-    }
+    };
+    for (const Checkpoint& c : checkpoints_)
+        consider(c);
+    if (hasPrevious_)
+        consider(previous_);
+    if (hasLatest_)
+        consider(latest_);
     return best;
 }
 
@@ -80,6 +84,8 @@ void KeptPicture::release()
     hasKey_ = false;
     hasLatest_ = false;
     latest_ = Checkpoint {};
+    hasPrevious_ = false;
+    previous_ = Checkpoint {};
     checkpoints_ = {};
     spare_ = {};
     spacing_ = limits_.firstSpacing;
@@ -93,6 +99,7 @@ void KeptPicture::startOver(const Key& key)
     } else {
         dropCheckpointsAfter(0);
         hasLatest_ = false;
+        hasPrevious_ = false;
     }
     key_ = key;
     hasKey_ = true;
@@ -117,6 +124,8 @@ void KeptPicture::forgetFrom(std::size_t n)
     }
     if (hasLatest_ && latest_.index > n)
         hasLatest_ = false;
+    if (hasPrevious_ && previous_.index > n)
+        hasPrevious_ = false;
     dropCheckpointsAfter(n);
 }
 
@@ -167,6 +176,11 @@ void KeptPicture::passed(const tpumo& turtle, std::size_t index, std::size_t tur
 
 void KeptPicture::keepLatest(const tpumo& turtle, std::size_t index, std::size_t turnTape)
 {
+    // The previous picture's buffer takes the new latest, so no new memory is touched.
+    if (hasLatest_ && latest_.index < index && picturesInBudget(key_.width, key_.height) >= 2) {
+        std::swap(latest_, previous_);
+        hasPrevious_ = true;
+    }
     keep(latest_, turtle, index, turnTape);
     hasLatest_ = true;
 }
@@ -180,7 +194,7 @@ void KeptPicture::restore(tpumo& turtle, const Checkpoint& from)
 
 std::size_t KeptPicture::bytes() const
 {
-    std::size_t total = latest_.pixels.capacity();
+    std::size_t total = latest_.pixels.capacity() + previous_.pixels.capacity();
     for (const Checkpoint& c : checkpoints_)
         total += c.pixels.capacity();
     for (const Checkpoint& c : spare_)

@@ -26,9 +26,10 @@ struct KeepLimits
 
 // Pictures and turtles kept from earlier replays of a list, so that a redraw after appending
 // draws just the new commands, and one after undo replays from the nearest checkpoint instead of
-// the first command. Everything is kept within a fixed memory budget, whatever the picture's
-// size; where a picture cannot be kept within it, or copying it costs more than the replay it
-// saves, nothing is kept.
+// the first command. The latest replay's end is kept, and the one before it where that replay
+// went on from it: undoing what was just appended finds its picture as it was. Everything is kept
+// within a fixed memory budget, whatever the picture's size; where a picture cannot be kept within
+// it, or copying it costs more than the replay it saves, nothing is kept.
 class KeptPicture
 {
 public:
@@ -62,7 +63,8 @@ public:
     // Whether keeping pays for a drawing of `commands` commands on a picture of this size.
     bool pays(int width, int height, std::size_t commands) const;
     // The kept state to start a replay of the first `last` commands from, or nullptr for the
-    // cleared picture: the latest or a checkpoint at or before `last`, under the same key.
+    // cleared picture: the latest, the one before it or a checkpoint, whichever lies nearest
+    // at or before `last`, under the same key.
     const Checkpoint* startingPoint(const Key& key, std::size_t last) const;
     // Before a replay from the cleared picture under `key`: what was kept for another key or
     // size goes.
@@ -77,7 +79,8 @@ public:
     std::size_t spacing() const { return spacing_; }
     // Called with the turtle after `index` commands, at every multiple of spacing().
     void passed(const tpumo& turtle, std::size_t index, std::size_t turnTape);
-    // The turtle after the last command replayed.
+    // The turtle after the last command replayed; the latest before it stays as the previous
+    // one when it lies before `index`.
     void keepLatest(const tpumo& turtle, std::size_t index, std::size_t turnTape);
 
     static void restore(tpumo& turtle, const Checkpoint& from);
@@ -98,6 +101,8 @@ private:
     Key key_ {};
     bool hasLatest_ = false;
     Checkpoint latest_;
+    bool hasPrevious_ = false;
+    Checkpoint previous_;
     std::vector<Checkpoint> checkpoints_; // oldest first, each at a multiple of spacing_
     // Picture buffers of the key's size to reuse, so no new memory is touched; they count in the
     // budget, with the checkpoints and the latest.

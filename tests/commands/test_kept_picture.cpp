@@ -2,14 +2,17 @@
 // clearing and any change of view, size, colours or glyph, its picture and turtle are compared
 // with a fresh list that holds the same records and is redrawn from its first command.
 
-#include "engine/ListDrawing.h"
 #include "commands/Pumoliste_U.h"
+#include "engine/KeptPicture.h"
+#include "engine/ListDrawing.h"
 #include "engine/Redraw.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -177,6 +180,100 @@ TEST_F(KeptPictureSession, DrawsEveryCommandAppendedSinceTheLastRedraw)
     liste.anfuegen(randomRecord());
     redrawEdited();
     expectSameAsFullRedraw("290 taken off, one appended");
+}
+
+// Which kept picture a replay starts from after the latest pictures were kept and the list or
+// the view changed: each picture is marked by its first pixel, so a wrong or stale one shows.
+TEST(KeptPictureEntries, TheNearestPictureStillTrueIsServed)
+{
+    struct Case
+    {
+        const char* name;
+        std::size_t budgetPictures;
+        std::function<void(KeptPicture&, const std::function<void(std::size_t)>&)> steps;
+        bool otherView; // asked under another view than kept
+        std::size_t last;
+        std::optional<std::size_t> expected; // the index served, none for the cleared picture
+    };
+    const Case cases[] = {
+        { "undo of an append finds the picture before it", 8,
+          [](KeptPicture&, const auto& keep) {
+              keep(10);
+              keep(11);
+          },
+          false, 10, 10 },
+        { "appending again after the undo", 8,
+          [](KeptPicture& kept, const auto& keep) {
+              keep(10);
+              keep(11);
+              kept.forgetFrom(10);
+          },
+          false, 11, 10 },
+        { "the latest is nearer", 8,
+          [](KeptPicture&, const auto& keep) {
+              keep(10);
+              keep(11);
+          },
+          false, 12, 11 },
+        { "a record changed before both forgets both", 8,
+          [](KeptPicture& kept, const auto& keep) {
+              keep(10);
+              keep(11);
+              kept.forgetFrom(9);
+          },
+          false, 11, std::nullopt },
+        { "a shorter replay since keeps the one before", 8,
+          [](KeptPicture&, const auto& keep) {
+              keep(10);
+              keep(11);
+              keep(5);
+          },
+          false, 10, 10 },
+        { "another view finds none", 8,
+          [](KeptPicture&, const auto& keep) {
+              keep(10);
+              keep(11);
+          },
+          true, 10, std::nullopt },
+        { "room for one picture keeps none before the latest", 1,
+          [](KeptPicture&, const auto& keep) {
+              keep(10);
+              keep(11);
+          },
+          false, 10, std::nullopt },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tpumo view;
+        tpumoliste liste;
+        setUpPicture(liste, 40, 30, clBlack, clWhite);
+        KeepLimits limits;
+        limits.budgetBytes = c.budgetPictures * 40 * 30 * 4;
+        limits.firstSpacing = 1024;
+        limits.pixelsPerCommand = 0;
+        KeptPicture kept(limits);
+        const KeptPicture::Key key = KeptPicture::keyOf(view, liste, liste.hg);
+        kept.startOver(key);
+        const auto marker = [](std::size_t index) { return 0x00100000u + index; };
+        const auto keep = [&](std::size_t index) {
+            liste.Canvas().Bits()[0] = marker(index);
+            kept.keepLatest(liste, index, 0);
+        };
+        c.steps(kept, keep);
+        tpumo turned = view;
+        turned.zrotieren(30);
+        const KeptPicture::Checkpoint* from = kept.startingPoint(
+            c.otherView ? KeptPicture::keyOf(turned, liste, liste.hg) : key, c.last);
+        if (!c.expected) {
+            EXPECT_EQ(from, nullptr);
+            continue;
+        }
+        ASSERT_NE(from, nullptr);
+        EXPECT_EQ(from->index, *c.expected);
+        ASSERT_FALSE(from->pixels.empty());
+        EXPECT_EQ(from->pixels[0], marker(*c.expected));
+        EXPECT_LE(kept.bytes(), limits.budgetBytes);
+    }
 }
 
 } // namespace

@@ -307,8 +307,8 @@ TEST(KeptPictureMemory, StaysWithinTheBudgetAndIsFreedWhenNothingIsLeftToKeep)
 
     liste.SetSize(400, 300);
     drawing.redraw(0, 0, 0);
-    // The latest and at most 16 checkpoints, all of the new size.
-    EXPECT_LE(drawing.keptBytes(), std::size_t { 17 } * 400 * 300 * 4) << "after shrinking";
+    // The latest, the one before it and at most 16 checkpoints, all of the new size.
+    EXPECT_LE(drawing.keptBytes(), std::size_t { 18 } * 400 * 300 * 4) << "after shrinking";
     expectSame(liste, view, left, "after shrinking");
 
     liste.loeschen();
