@@ -4,6 +4,7 @@
 #include "commands/EInOutError.h"
 #include "ui/CommandTableModel.h"
 #include "ui/ErrorText.h"
+#include "ui/RowHeader.h"
 #include "ui/TColorGrid.h"
 #include "ui/TDialogs.h"
 #include "ui/TPaintBox.h"
@@ -30,6 +31,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
 #include <QWheelEvent>
@@ -124,6 +126,7 @@ private slots:
     void tableScrollBarShowsEveryChange();
     void tableRowsTakenBackAtItsEnd_data();
     void tableRowsTakenBackAtItsEnd();
+    void rowHeaderFollowsRowsRemovedAnywhere();
     void theWindowEndsWhileItsDocumentIsWatched();
     void tableShowsColourAndPen();
     void tableRowNumbers();
@@ -876,6 +879,37 @@ void TestWindow::tableRowsTakenBackAtItsEnd()
     QCOMPARE(cell(form, 0, 0), QStringLiteral("   1"));
     QCOMPARE(cell(form, std::max(1, rows - undos) - 1, 1),
              rows > undos ? QStringLiteral("re 1") : QString());
+}
+
+// The table's header on a model that removes rows anywhere, a hidden row among them: each row
+// left keeps its section, hidden or not, as Qt's own header keeps it.
+void TestWindow::rowHeaderFollowsRowsRemovedAnywhere()
+{
+    QTableView view;
+    auto* header = new RowHeader(&view);
+    view.setVerticalHeader(header);
+    QStandardItemModel model(10, 2);
+    for (int row = 0; row < 10; ++row)
+        model.setItem(row, 0, new QStandardItem(QString::number(row)));
+    view.setModel(&model);
+    QVERIFY(header->followRemovedRows(&model));
+    header->hideSection(6);
+    const auto shownRows = [&] {
+        QStringList rows;
+        for (int section = 0; section < header->count(); ++section)
+            rows << (header->isSectionHidden(section) ? QStringLiteral("-") : QString())
+                    + model.item(section, 0)->text();
+        return rows.join(' ');
+    };
+    model.removeRows(2, 2); // 2 and 3
+    QCOMPARE(shownRows(), QStringLiteral("0 1 4 5 -6 7 8 9"));
+    model.removeRows(7, 1); // 9, at the end
+    QCOMPARE(shownRows(), QStringLiteral("0 1 4 5 -6 7 8"));
+    model.removeRows(0, 1);
+    QCOMPARE(shownRows(), QStringLiteral("1 4 5 -6 7 8"));
+    QCOMPARE(header->hiddenSectionCount(), 1);
+    model.removeRows(0, model.rowCount());
+    QCOMPARE(header->count(), 0);
 }
 
 // A window that ends in the middle of a playback, with an observer of its document that outlives
