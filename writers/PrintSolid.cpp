@@ -1,6 +1,8 @@
 // The only file that sees OpenVDB: its headers are heavy.
 #include "writers/PrintSolid.h"
 
+#include "writers/FixedParts.h"
+#include "writers/ParallelSort.h"
 #include "writers/WorkerArena.h"
 #include "writers/WorkerBudget.h"
 
@@ -9,11 +11,11 @@
 #include <openvdb/tools/VolumeToMesh.h>
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
-#include <tbb/parallel_sort.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <numbers>
 #include <numeric>
@@ -89,27 +91,82 @@ openvdb::Coord blockOrigin(BlockKey key)
     return { axis(42), axis(21), axis(0) };
 }
 
-// The (key, segment) pairs that the parts of a parallel pass gathered, in one list sorted by
-// key and then by segment, as a single pass would have made them; the parts are emptied.
-std::vector<std::pair<BlockKey, std::uint32_t>>
-joinedInOrder(std::vector<std::vector<std::pair<BlockKey, std::uint32_t>>>& parts)
+// A number under a key: a segment under its block or cell, a point under its cell, a triangle
+// under its edge; sorted by key and then by number.
+struct KeyedIndex
 {
-    std::size_t total = 0;
-    for (const auto& p : parts) {
-        total += p.size();
+    std::uint64_t key;
+    std::uint32_t index;
+
+    bool operator<(const KeyedIndex& o) const
+    {
+        return key != o.key ? key < o.key : index < o.index;
     }
-    std::vector<std::pair<BlockKey, std::uint32_t>> pairs;
-    pairs.reserve(total);
-    for (auto& p : parts) {
-        pairs.insert(pairs.end(), p.begin(), p.end());
-        p = {};
-    }
-    tbb::parallel_sort(pairs.begin(), pairs.end());
-    return pairs;
+};
+
+// Buckets the pairs are sorted into by their key's column (x and y), so that the buckets can be
+// sorted side by side and every column lies in one bucket.
+constexpr std::size_t kJoinBucketBits = 10;
+constexpr std::size_t kJoinBuckets = std::size_t { 1 } << kJoinBucketBits;
+
+std::size_t joinBucketOf(BlockKey key)
+{
+    return std::size_t(((key >> 21) * 0x9E3779B97F4A7C15u) >> (64 - kJoinBucketBits));
 }
 
+// The pairs of all parts in one list, bucket by bucket, each bucket sorted by key and then by
+// segment: every column's keys in one sorted run, the same list on any number of threads.
+class JoinedPairs
+{
+public:
+    // The parts are emptied.
+    explicit JoinedPairs(std::vector<std::vector<KeyedIndex>>& parts)
+        : bucketStart_(kJoinBuckets + 1, 0)
+    {
+        const std::size_t n = parts.size();
+        std::vector<std::size_t> at(n * kJoinBuckets, 0);
+        tbb::parallel_for(std::size_t(0), n, [&](std::size_t p) {
+            for (const KeyedIndex& k : parts[p]) {
+                ++at[p * kJoinBuckets + joinBucketOf(k.key)];
+            }
+        });
+        std::size_t total = 0;
+        for (std::size_t b = 0; b < kJoinBuckets; ++b) {
+            bucketStart_[b] = total;
+            for (std::size_t p = 0; p < n; ++p) {
+                const std::size_t count = at[p * kJoinBuckets + b];
+                at[p * kJoinBuckets + b] = total;
+                total += count;
+            }
+        }
+        bucketStart_[kJoinBuckets] = total;
+        size_ = total;
+        // Left unset here: the parts' threads fill it, each page where it is used first.
+        pairs_ = std::make_unique_for_overwrite<KeyedIndex[]>(total);
+        tbb::parallel_for(std::size_t(0), n, [&](std::size_t p) {
+            for (const KeyedIndex& k : parts[p]) {
+                pairs_[at[p * kJoinBuckets + joinBucketOf(k.key)]++] = k;
+            }
+            parts[p] = {};
+        });
+        tbb::parallel_for(std::size_t(0), kJoinBuckets, [&](std::size_t b) {
+            std::sort(pairs_.get() + bucketStart_[b], pairs_.get() + bucketStart_[b + 1]);
+        });
+    }
+
+    std::size_t size() const { return size_; }
+    const KeyedIndex& operator[](std::size_t k) const { return pairs_[k]; }
+    // Where bucket b begins; bucketStart(kJoinBuckets) is the end.
+    std::size_t bucketStart(std::size_t b) const { return bucketStart_[b]; }
+
+private:
+    std::unique_ptr<KeyedIndex[]> pairs_;
+    std::size_t size_ = 0;
+    std::vector<std::size_t> bucketStart_;
+};
+
 // Every segment listed under each block its tube, with the band of distances round it, can
-// reach; blocks in order.
+// reach, each block once.
 class BlockIndex
 {
 public:
@@ -124,8 +181,7 @@ public:
         const double margin = reach / voxel + kBlock / 4.0 + 1;
         // Segments whose blocks one task finds.
         constexpr std::size_t kPart = 1 << 12;
-        std::vector<std::vector<std::pair<BlockKey, std::uint32_t>>> parts(
-            (segments.size() + kPart - 1) / kPart);
+        std::vector<std::vector<KeyedIndex>> parts((segments.size() + kPart - 1) / kPart);
         tbb::parallel_for(std::size_t(0), parts.size(), [&](std::size_t part) {
             std::vector<BlockKey> own;
             const std::size_t last = std::min(segments.size(), (part + 1) * kPart);
@@ -148,23 +204,31 @@ public:
                 std::sort(own.begin(), own.end());
                 own.erase(std::unique(own.begin(), own.end()), own.end());
                 for (const BlockKey key : own) {
-                    parts[part].emplace_back(key, std::uint32_t(i));
+                    parts[part].push_back({ key, std::uint32_t(i) });
                 }
             }
         });
-        const std::vector<std::pair<BlockKey, std::uint32_t>> pairs = joinedInOrder(parts);
-        members_.reserve(pairs.size());
-        for (std::size_t k = 0; k < pairs.size(); ++k) {
-            if (k == 0 || pairs[k].first != pairs[k - 1].first) {
-                if (!blocks_.empty()) {
-                    blocks_.back().end = std::uint32_t(members_.size());
+        const JoinedPairs pairs(parts);
+        members_.resize(pairs.size());
+        // The blocks of each bucket, found side by side and joined in the buckets' order.
+        std::vector<std::vector<Block>> found(kJoinBuckets);
+        tbb::parallel_for(std::size_t(0), kJoinBuckets, [&](std::size_t b) {
+            const std::size_t end = pairs.bucketStart(b + 1);
+            for (std::size_t k = pairs.bucketStart(b); k < end; ++k) {
+                members_[k] = pairs[k].index;
+                if (k == pairs.bucketStart(b) || pairs[k].key != pairs[k - 1].key) {
+                    if (!found[b].empty()) {
+                        found[b].back().end = std::uint32_t(k);
+                    }
+                    found[b].push_back({ pairs[k].key, std::uint32_t(k), 0 });
                 }
-                blocks_.push_back({ pairs[k].first, std::uint32_t(members_.size()), 0 });
             }
-            members_.push_back(pairs[k].second);
-        }
-        if (!blocks_.empty()) {
-            blocks_.back().end = std::uint32_t(members_.size());
+            if (!found[b].empty()) {
+                found[b].back().end = std::uint32_t(end);
+            }
+        });
+        for (const std::vector<Block>& f : found) {
+            blocks_.insert(blocks_.end(), f.begin(), f.end());
         }
     }
 
@@ -216,20 +280,19 @@ public:
             }
         }
         cell_ = std::max(cell, extent / double(kBlockBias / 4));
-        std::vector<std::vector<std::pair<BlockKey, std::uint32_t>>> parts(
-            (segments.size() + kPart - 1) / kPart);
+        std::vector<std::vector<KeyedIndex>> parts((segments.size() + kPart - 1) / kPart);
         tbb::parallel_for(std::size_t(0), parts.size(), [&](std::size_t part) {
             const std::size_t last = std::min(segments.size(), (part + 1) * kPart);
             for (std::size_t i = part * kPart; i < last; ++i) {
                 passedCells(segments[i], std::uint32_t(i), parts[part]);
             }
         });
-        const std::vector<std::pair<BlockKey, std::uint32_t>> pairs = joinedInOrder(parts);
+        const JoinedPairs pairs(parts);
         keys_.resize(pairs.size());
         members_.resize(pairs.size());
         tbb::parallel_for(std::size_t(0), pairs.size(), [&](std::size_t k) {
-            keys_[k] = pairs[k].first;
-            members_[k] = pairs[k].second;
+            keys_[k] = pairs[k].key;
+            members_[k] = pairs[k].index;
         });
         // Looking up a column costs one probe instead of a search through all cells.
         for (std::size_t k = 0; k < keys_.size();) {
@@ -295,8 +358,7 @@ private:
     }
 
     // The cells the axis passes through, one after the other.
-    void passedCells(const Segment& s, std::uint32_t i,
-                     std::vector<std::pair<BlockKey, std::uint32_t>>& pairs) const
+    void passedCells(const Segment& s, std::uint32_t i, std::vector<KeyedIndex>& pairs) const
     {
         const Vec3d a = s.a / cell_;
         const Vec3d b = s.b / cell_;
@@ -313,7 +375,7 @@ private:
             count += std::abs(end[k] - at[k]);
         }
         for (std::int64_t n = 0; n < count; ++n) {
-            pairs.emplace_back(key(at[0], at[1], at[2]), i);
+            pairs.push_back({ key(at[0], at[1], at[2]), i });
             if (at == end) {
                 break;
             }
@@ -336,16 +398,16 @@ private:
 template<typename F>
 void forEachCell(const std::vector<Vec3d>& points, const TubeIndex& index, F work)
 {
-    std::vector<std::pair<BlockKey, std::uint32_t>> order(points.size());
+    std::vector<KeyedIndex> order(points.size());
     tbb::parallel_for(std::size_t(0), points.size(), [&](std::size_t i) {
         order[i] = { TubeIndex::keyOf(index.cellOf(points[i])), std::uint32_t(i) };
     });
-    tbb::parallel_sort(order.begin(), order.end());
+    sortInParallel(order, std::less<>());
     std::vector<std::uint32_t> numbers(order.size());
     std::vector<std::size_t> starts;
     for (std::size_t k = 0; k < order.size(); ++k) {
-        numbers[k] = order[k].second;
-        if (k == 0 || order[k].first != order[k - 1].first) {
+        numbers[k] = order[k].index;
+        if (k == 0 || order[k].key != order[k - 1].key) {
             starts.push_back(k);
         }
     }
@@ -838,7 +900,6 @@ SolidPart meshOf(RawMesh raw, double voxel)
 {
     const std::vector<openvdb::Vec3s>& points = raw.points;
     SolidPart part;
-    part.vertices.reserve(points.size());
     // The mesher can place two of its points on one spot, and merged cells can leave two
     // triangles back to back; both are taken out so that every edge joins exactly two triangles.
     // Equal points are found by sorting them; each is numbered in order of its first use.
@@ -871,76 +932,205 @@ SolidPart meshOf(RawMesh raw, double voxel)
             std::memcpy(&s.bits[std::size_t(k)], &snapped[i][std::size_t(k)], sizeof(float));
         }
     });
-    tbb::parallel_sort(spots.begin(), spots.end());
-    // Each point's first copy, and which points come first.
+    sortInParallel(spots, std::less<>());
+    // Each point's first copy, the first of its run, and which points come first.
     std::vector<std::uint32_t> first(points.size());
     std::vector<char> leads(points.size(), 0);
-    for (std::size_t k = 0; k < spots.size(); ++k) {
-        const bool same = k > 0 && spots[k].bits == spots[k - 1].bits;
-        first[spots[k].index] = same ? first[spots[k - 1].index] : spots[k].index;
-        if (!same) {
-            leads[spots[k].index] = 1;
+    tbb::parallel_for(std::size_t(0), spots.size(), [&](std::size_t k) {
+        if (k > 0 && spots[k].bits == spots[k - 1].bits) {
+            return;
         }
-    }
+        leads[spots[k].index] = 1;
+        for (std::size_t j = k; j < spots.size() && spots[j].bits == spots[k].bits; ++j) {
+            first[spots[j].index] = spots[k].index;
+        }
+    });
     spots = {};
+    // The points that come first are numbered in the order of the mesher's points.
     std::vector<std::uint32_t> welded(points.size());
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        if (leads[i]) {
-            welded[i] = std::uint32_t(part.vertices.size());
-            part.vertices.push_back(snapped[i]);
-        } else {
-            welded[i] = welded[first[i]];
-        }
+    {
+        part.vertices = keptInOrder<std::array<float, 3>>(
+            points.size(), [&leads](std::size_t i) { return leads[i] != 0; },
+            [&](std::size_t i) { return snapped[i]; });
+        // Each lead's number: the count of leads before it, part by part.
+        constexpr std::size_t kPointsPerPart = std::size_t { 1 } << 14;
+        const std::vector<std::uint32_t> leading = fixedPartValues<std::uint32_t>(
+            points.size(), kPointsPerPart, [&leads](std::size_t begin, std::size_t end) {
+                return std::uint32_t(std::count(leads.begin() + std::ptrdiff_t(begin),
+                                                leads.begin() + std::ptrdiff_t(end), 1));
+            });
+        std::vector<std::uint32_t> before(leading.size() + 1, 0);
+        std::partial_sum(leading.begin(), leading.end(), before.begin() + 1);
+        forEachFixedPart(points.size(), kPointsPerPart,
+                         [&](std::size_t p, std::size_t begin, std::size_t end) {
+                             std::uint32_t at = before[p];
+                             for (std::size_t i = begin; i < end; ++i) {
+                                 if (leads[i]) {
+                                     welded[i] = at++;
+                                 }
+                             }
+                         });
+        tbb::parallel_for(std::size_t(0), points.size(), [&](std::size_t i) {
+            if (!leads[i]) {
+                welded[i] = welded[first[i]];
+            }
+        });
     }
     snapped = {};
-    std::vector<Triangle> all;
-    all.reserve(raw.triangles.size() + 2 * raw.quads.size());
-    // The mesher's polygons run clockwise seen from outside; each is turned round.
-    const auto add = [&all, &welded](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-        a = welded[a];
-        b = welded[b];
-        c = welded[c];
-        if (a != b && b != c && c != a) {
-            all.push_back({ a, c, b });
+    // The mesher's polygons run clockwise seen from outside; each is turned round. Triangles
+    // whose corners were welded together are left out.
+    const std::size_t fromQuads = raw.triangles.size();
+    const std::size_t polygons = fromQuads + 2 * raw.quads.size();
+    const auto corners = [&raw, &welded, fromQuads](std::size_t i) -> Triangle {
+        std::array<std::uint32_t, 3> c;
+        if (i < fromQuads) {
+            const openvdb::Vec3I& t = raw.triangles[i];
+            c = { t[0], t[1], t[2] };
+        } else {
+            const openvdb::Vec4I& q = raw.quads[(i - fromQuads) / 2];
+            c = (i - fromQuads) % 2 == 0 ? std::array<std::uint32_t, 3> { q[0], q[1], q[2] }
+                                         : std::array<std::uint32_t, 3> { q[0], q[2], q[3] };
         }
+        return { welded[c[0]], welded[c[2]], welded[c[1]] };
     };
-    for (const openvdb::Vec3I& t : raw.triangles) {
-        add(t[0], t[1], t[2]);
-    }
-    for (const openvdb::Vec4I& q : raw.quads) {
-        add(q[0], q[1], q[2]);
-        add(q[0], q[2], q[3]);
-    }
+    const auto area
+        = [](const Triangle& t) { return t[0] != t[1] && t[1] != t[2] && t[2] != t[0]; };
+    std::vector<Triangle> all = keptInOrder<Triangle>(
+        polygons, [&](std::size_t i) { return area(corners(i)); }, corners);
     raw = {};
     welded = {};
-    std::vector<Triangle> corners;
-    corners.reserve(all.size());
-    for (const Triangle& t : all) {
-        corners.push_back(sortedCorners(t));
-    }
-    tbb::parallel_sort(corners.begin(), corners.end());
-    const auto single = [&corners](const Triangle& t) {
-        const auto [from, to] = std::equal_range(corners.begin(), corners.end(), sortedCorners(t));
+    std::vector<Triangle> sorted(all.size());
+    tbb::parallel_for(std::size_t(0), all.size(),
+                      [&](std::size_t i) { sorted[i] = sortedCorners(all[i]); });
+    sortInParallel(sorted, std::less<>());
+    const auto single = [&sorted](const Triangle& t) {
+        const auto [from, to] = std::equal_range(sorted.begin(), sorted.end(), sortedCorners(t));
         return to - from == 1;
     };
     std::vector<char> keep(all.size());
     tbb::parallel_for(std::size_t(0), all.size(), [&](std::size_t i) { keep[i] = single(all[i]); });
-    part.triangles.reserve(all.size());
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        if (keep[i]) {
-            part.triangles.push_back(all[i]);
-        }
-    }
+    sorted = {};
+    part.triangles = keptInOrder<Triangle>(
+        all.size(), [&keep](std::size_t i) { return keep[i] != 0; },
+        [&all](std::size_t i) { return all[i]; });
     flipFlatTriangles(part);
     return part;
 }
 
-std::uint32_t findRoot(std::vector<std::uint32_t>& parent, std::uint32_t x)
+Vec3d toVec(const std::array<float, 3>& v)
 {
-    while (parent[x] != x) {
-        x = parent[x] = parent[parent[x]];
+    return { v[0], v[1], v[2] };
+}
+
+// The pieces of a mesh, joined across the edges its triangles share, on many threads at once.
+// A root is only ever linked below a smaller one, so every piece's root ends as its least
+// triangle, whichever thread joins what first.
+class Pieces
+{
+public:
+    explicit Pieces(std::size_t n)
+        : parent_(n)
+    {
+        tbb::parallel_for(std::size_t(0), n, [this](std::size_t i) {
+            parent_[i].store(std::uint32_t(i), std::memory_order_relaxed);
+        });
     }
-    return x;
+
+    std::uint32_t root(std::uint32_t x)
+    {
+        for (;;) {
+            std::uint32_t up = parent_[x].load(std::memory_order_acquire);
+            if (up == x) {
+                return x;
+            }
+            const std::uint32_t further = parent_[up].load(std::memory_order_acquire);
+            // Halves the path; another thread may have moved it on already.
+            if (further != up) {
+                parent_[x].compare_exchange_weak(up, further, std::memory_order_acq_rel);
+            }
+            x = further;
+        }
+    }
+
+    void join(std::uint32_t a, std::uint32_t b)
+    {
+        for (;;) {
+            a = root(a);
+            b = root(b);
+            if (a == b) {
+                return;
+            }
+            if (a < b) {
+                std::swap(a, b);
+            }
+            std::uint32_t expected = a;
+            if (parent_[a].compare_exchange_strong(expected, b, std::memory_order_acq_rel)) {
+                return;
+            }
+        }
+    }
+
+private:
+    std::vector<std::atomic<std::uint32_t>> parent_;
+};
+
+// Numbers the vertices in the order the triangles first use them, drops those no triangle
+// uses, and renumbers the triangles' corners.
+void renumberVertices(SolidPart& part)
+{
+    constexpr std::uint64_t kUnused = UINT64_MAX;
+    const std::size_t n = part.triangles.size();
+    // Each vertex's first use, as a triangle's number times three plus the corner's.
+    std::vector<std::atomic<std::uint64_t>> firstUse(part.vertices.size());
+    tbb::parallel_for(std::size_t(0), firstUse.size(), [&](std::size_t v) {
+        firstUse[v].store(kUnused, std::memory_order_relaxed);
+    });
+    tbb::parallel_for(std::size_t(0), n, [&](std::size_t t) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            std::atomic<std::uint64_t>& use = firstUse[part.triangles[t][k]];
+            const std::uint64_t slot = 3 * std::uint64_t(t) + k;
+            std::uint64_t seen = use.load(std::memory_order_relaxed);
+            while (slot < seen
+                   && !use.compare_exchange_weak(seen, slot, std::memory_order_relaxed)) { }
+        }
+    });
+    const auto isFirst = [&](std::size_t t, std::size_t k) {
+        return firstUse[part.triangles[t][k]].load(std::memory_order_relaxed)
+            == 3 * std::uint64_t(t) + k;
+    };
+    constexpr std::size_t kTrianglesPerPart = std::size_t { 1 } << 14;
+    const std::vector<std::uint32_t> firsts = fixedPartValues<std::uint32_t>(
+        n, kTrianglesPerPart, [&](std::size_t begin, std::size_t end) {
+            std::uint32_t count = 0;
+            for (std::size_t t = begin; t < end; ++t) {
+                for (std::size_t k = 0; k < 3; ++k) {
+                    count += isFirst(t, k) ? 1 : 0;
+                }
+            }
+            return count;
+        });
+    std::vector<std::uint32_t> before(firsts.size() + 1, 0);
+    std::partial_sum(firsts.begin(), firsts.end(), before.begin() + 1);
+    std::vector<std::uint32_t> renumbered(part.vertices.size(), 0);
+    std::vector<std::array<float, 3>> vertices(before.back());
+    forEachFixedPart(n, kTrianglesPerPart, [&](std::size_t p, std::size_t begin, std::size_t end) {
+        std::uint32_t at = before[p];
+        for (std::size_t t = begin; t < end; ++t) {
+            for (std::size_t k = 0; k < 3; ++k) {
+                if (isFirst(t, k)) {
+                    const std::uint32_t v = part.triangles[t][k];
+                    renumbered[v] = at;
+                    vertices[at++] = part.vertices[v];
+                }
+            }
+        }
+    });
+    tbb::parallel_for(std::size_t(0), n, [&](std::size_t t) {
+        for (std::uint32_t& c : part.triangles[t]) {
+            c = renumbered[c];
+        }
+    });
+    part.vertices = std::move(vertices);
 }
 
 // Keeps only the pieces of the surface that enclose a tube: a shell turned inwards is the wall
@@ -949,63 +1139,58 @@ std::uint32_t findRoot(std::vector<std::uint32_t>& parent, std::uint32_t x)
 void keepTubePieces(SolidPart& part, double radius, SolidReport& report)
 {
     const std::size_t n = part.triangles.size();
-    std::vector<std::pair<EdgeKey, std::uint32_t>> edges;
-    edges.reserve(3 * n);
-    for (std::uint32_t i = 0; i < n; ++i) {
+    std::vector<KeyedIndex> edges(3 * n);
+    tbb::parallel_for(std::size_t(0), n, [&](std::size_t i) {
         const Triangle& t = part.triangles[i];
         for (int k = 0; k < 3; ++k) {
             const std::uint32_t a = t[k], b = t[(k + 1) % 3];
-            edges.emplace_back(edgeKey(std::min(a, b), std::max(a, b)), i);
+            edges[3 * i + std::size_t(k)]
+                = { edgeKey(std::min(a, b), std::max(a, b)), std::uint32_t(i) };
         }
-    }
-    tbb::parallel_sort(edges.begin(), edges.end());
-    std::vector<std::uint32_t> parent(n);
-    std::iota(parent.begin(), parent.end(), 0u);
-    for (std::size_t k = 1; k < edges.size(); ++k) {
-        if (edges[k].first == edges[k - 1].first) {
-            parent[findRoot(parent, edges[k].second)] = findRoot(parent, edges[k - 1].second);
+    });
+    sortInParallel(edges, std::less<>());
+    Pieces pieces(n);
+    tbb::parallel_for(std::size_t(1), edges.size(), [&](std::size_t k) {
+        if (edges[k].key == edges[k - 1].key) {
+            pieces.join(edges[k].index, edges[k - 1].index);
         }
-    }
+    });
     edges = {};
-    std::vector<double> volume(n, 0.0);
-    for (std::uint32_t i = 0; i < n; ++i) {
-        const Triangle& t = part.triangles[i];
-        const auto& a = part.vertices[t[0]];
-        const auto& b = part.vertices[t[1]];
-        const auto& c = part.vertices[t[2]];
-        const Vec3d pa(a[0], a[1], a[2]), pb(b[0], b[1], b[2]), pc(c[0], c[1], c[2]);
-        volume[findRoot(parent, i)] += pa.dot(pb.cross(pc)) / 6;
+    std::vector<std::uint32_t> root(n);
+    tbb::parallel_for(std::size_t(0), n,
+                      [&](std::size_t i) { root[i] = pieces.root(std::uint32_t(i)); });
+    // Each piece's volume: summed part by part, the parts' sums added in order.
+    constexpr std::size_t kTrianglesPerPart = std::size_t { 1 } << 14;
+    using Volumes = std::unordered_map<std::uint32_t, double>;
+    const std::vector<Volumes> partVolumes
+        = fixedPartValues<Volumes>(n, kTrianglesPerPart, [&](std::size_t begin, std::size_t end) {
+              Volumes v;
+              for (std::size_t i = begin; i < end; ++i) {
+                  const Triangle& t = part.triangles[i];
+                  v[root[i]]
+                      += toVec(part.vertices[t[0]])
+                             .dot(toVec(part.vertices[t[1]]).cross(toVec(part.vertices[t[2]])))
+                      / 6;
+              }
+              return v;
+          });
+    Volumes volume;
+    for (const Volumes& v : partVolumes) {
+        for (const auto& [piece, value] : v) {
+            volume[piece] += value;
+        }
     }
     const double crumb = kCrumbFraction * 4.0 / 3.0 * std::numbers::pi * radius * radius * radius;
-    std::vector<Triangle> kept;
-    kept.reserve(n);
-    for (std::uint32_t i = 0; i < n; ++i) {
-        const std::uint32_t root = findRoot(parent, i);
-        if (volume[root] >= crumb) {
-            kept.push_back(part.triangles[i]);
-        } else if (root == i) {
-            ++(volume[root] < 0 ? report.voidsFilled : report.crumbsRemoved);
+    for (const auto& [piece, value] : volume) {
+        if (value < crumb) {
+            ++(value < 0 ? report.voidsFilled : report.crumbsRemoved);
         }
     }
-    part.triangles = std::move(kept);
+    part.triangles = keptInOrder<Triangle>(
+        n, [&](std::size_t i) { return volume.find(root[i])->second >= crumb; },
+        [&part](std::size_t i) { return part.triangles[i]; });
     // The vertices of what went go too.
-    std::vector<std::uint32_t> renumbered(part.vertices.size(), UINT32_MAX);
-    std::vector<std::array<float, 3>> vertices;
-    for (Triangle& t : part.triangles) {
-        for (std::uint32_t& c : t) {
-            if (renumbered[c] == UINT32_MAX) {
-                renumbered[c] = std::uint32_t(vertices.size());
-                vertices.push_back(part.vertices[c]);
-            }
-            c = renumbered[c];
-        }
-    }
-    part.vertices = std::move(vertices);
-}
-
-Vec3d toVec(const std::array<float, 3>& v)
-{
-    return { v[0], v[1], v[2] };
+    renumberVertices(part);
 }
 
 // The tubes' axes near a cell, and the nearest tubes of points in it.
@@ -1318,21 +1503,34 @@ std::vector<Segment> segmentsOnTheBed(const std::vector<tvektor>& points,
         const tvektor q = rotate(layout.rotation, p);
         return Vec3d(q.x, q.y, q.z) * layout.scale + offset;
     };
+    // Each stroke's colour rank and where its segments begin, then the segments side by side.
     std::unordered_map<TColor, std::uint32_t> rank;
-    std::vector<Segment> segments;
-    for (const PrintStroke& stroke : strokes) {
+    std::vector<std::uint32_t> strokeRank(strokes.size(), 0);
+    std::vector<std::size_t> firstSegment(strokes.size() + 1, 0);
+    for (std::size_t k = 0; k < strokes.size(); ++k) {
+        const PrintStroke& stroke = strokes[k];
+        firstSegment[k + 1] = firstSegment[k] + (stroke.count < 2 ? 0 : stroke.count - 1);
         if (stroke.count < 2) {
+            continue;
+        }
+        if (k > 0 && !colours.empty() && stroke.colour == colours[strokeRank[k - 1]]) {
+            strokeRank[k] = strokeRank[k - 1];
             continue;
         }
         const auto [at, added] = rank.try_emplace(stroke.colour, std::uint32_t(colours.size()));
         if (added) {
             colours.push_back(stroke.colour);
         }
-        for (std::uint32_t i = 1; i < stroke.count; ++i) {
-            segments.push_back({ place(points[stroke.first + i - 1]),
-                                 place(points[stroke.first + i]), at->second });
-        }
+        strokeRank[k] = at->second;
     }
+    std::vector<Segment> segments(firstSegment.back());
+    tbb::parallel_for(std::size_t(0), strokes.size(), [&](std::size_t k) {
+        const PrintStroke& stroke = strokes[k];
+        for (std::uint32_t i = 1; i < stroke.count; ++i) {
+            segments[firstSegment[k] + i - 1] = { place(points[stroke.first + i - 1]),
+                                                  place(points[stroke.first + i]), strokeRank[k] };
+        }
+    });
     return segments;
 }
 
@@ -1355,7 +1553,6 @@ SolidPart buildSolid(const std::vector<tvektor>& points, const std::vector<Print
     const Progress progress(control);
 
     std::vector<TColor> palette;
-    const std::vector<Segment> segments = segmentsOnTheBed(points, strokes, layout, shape, palette);
     // Seams are marked always; whether they are followed is decided once the level set's size is
     // known.
     const Sampling sampling { shape.voxel, shape.radius, float(kHalfWidth * shape.voxel), true };
@@ -1364,6 +1561,8 @@ SolidPart buildSolid(const std::vector<tvektor>& points, const std::vector<Print
     // exception of a worker, std::bad_alloc among them, comes back here.
     SolidPart part;
     withinWorkerBudget(kSolidWorkBytes, [&] {
+        const std::vector<Segment> segments
+            = segmentsOnTheBed(points, strokes, layout, shape, palette);
         // The level set's room, before any tree exists.
         requireAddressSpace(kSolidWorkBytes / 2);
         const BlockIndex index(segments, shape.voxel, shape.radius + sampling.background);
@@ -1384,7 +1583,8 @@ SolidPart buildSolid(const std::vector<tvektor>& points, const std::vector<Print
         requireAddressSpace(grid->tree().leafCount() * kMeshBytesPerLeaf
                                 * (followSeams ? kSeamMeshGrowth : 1)
                             + kSolidWorkBytes / 4);
-        part = meshOf(meshAndRelease(grid, seams), shape.voxel);
+        auto raw = meshAndRelease(grid, seams);
+        part = meshOf(std::move(raw), shape.voxel);
         progress.at(85);
         checkCancel(control);
         keepTubePieces(part, shape.radius, result);

@@ -1,9 +1,9 @@
 #include "writers/PrintStrokes.h"
 
 #include "writers/FixedParts.h"
+#include "writers/ParallelSort.h"
 
 #include <tbb/parallel_for.h>
-#include <tbb/parallel_sort.h>
 
 #include <algorithm>
 #include <cmath>
@@ -382,7 +382,7 @@ PrintStrokes PrintStrokes::merged() const
                              }
                          }
                      });
-    tbb::parallel_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    sortInParallel(entries, [](const Entry& a, const Entry& b) {
         return a.rank != b.rank ? a.rank < b.rank
                                 : (a.cell != b.cell ? a.cell < b.cell : a.first < b.first);
     });

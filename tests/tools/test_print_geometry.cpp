@@ -1,7 +1,9 @@
 // The pen-down path reduced to its geometry before any tube is built, and the threads the
 // solid may start.
+#include "writers/FixedParts.h"
 #include "writers/MeshExport.h"
 #include "writers/ModelLayout.h"
+#include "writers/ParallelSort.h"
 #include "writers/PrintStrokes.h"
 #include "writers/WorkerBudget.h"
 
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <numeric>
 #include <random>
@@ -381,4 +384,91 @@ TEST(PrintGeometry, ASegmentTooShortForADirectionIsKeptAsItIs)
         EXPECT_TRUE(std::isfinite(s.a.x) && std::isfinite(s.b.x));
     }
     EXPECT_EQ(red, 1u);
+}
+
+TEST(ParallelParts, SortedOnEveryCoreAsOnOne)
+{
+    // Items sorted by key alone: their numbers tell apart items the order does not.
+    struct Item
+    {
+        std::uint64_t key;
+        std::uint32_t number;
+    };
+    struct Case
+    {
+        const char* name;
+        std::size_t n;
+        std::function<std::uint64_t(std::size_t)> key;
+    };
+    std::mt19937_64 random(3);
+    std::vector<std::uint64_t> noise(300000);
+    for (std::uint64_t& v : noise) {
+        v = random();
+    }
+    const Case cases[] = {
+        { "few, sorted on one thread", 1000, [&](std::size_t i) { return noise[i] % 50; } },
+        { "many, each key once", 300000, [&](std::size_t i) { return noise[i]; } },
+        { "many of 97 keys", 300000, [](std::size_t i) { return (i * 7919) % 97; } },
+        { "all the same", 200000, [](std::size_t) { return std::uint64_t { 42 }; } },
+        { "sorted already", 200000, [](std::size_t i) { return std::uint64_t(i); } },
+        { "backwards", 200000, [](std::size_t i) { return std::uint64_t(1000000 - i); } },
+        { "all but a few the same", 200000,
+          [&](std::size_t i) { return i % 1000 == 0 ? noise[i] : std::uint64_t { 7 }; } },
+    };
+    const auto byKey = [](const Item& a, const Item& b) { return a.key < b.key; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Item> items(c.n);
+        for (std::size_t i = 0; i < c.n; ++i) {
+            items[i] = { c.key(i), std::uint32_t(i) };
+        }
+        std::vector<Item> expected = items;
+        std::stable_sort(expected.begin(), expected.end(), byKey);
+        std::vector<Item> all = items;
+        sortInParallel(all, byKey);
+        std::vector<Item> alone = items;
+        {
+            const tbb::global_control one(tbb::global_control::max_allowed_parallelism, 1);
+            sortInParallel(alone, byKey);
+        }
+        ASSERT_EQ(all.size(), c.n);
+        std::vector<bool> seen(c.n, false);
+        for (std::size_t i = 0; i < c.n; ++i) {
+            ASSERT_EQ(all[i].key, expected[i].key) << "at " << i;
+            ASSERT_FALSE(seen[all[i].number]) << "item " << all[i].number << " twice";
+            seen[all[i].number] = true;
+            // Ties in the same order whatever the number of threads.
+            ASSERT_EQ(all[i].number, alone[i].number) << "at " << i;
+        }
+    }
+}
+
+TEST(ParallelParts, KeptInOrderAsByOneLoop)
+{
+    struct Case
+    {
+        const char* name;
+        std::size_t n;
+        std::function<bool(std::size_t)> keep;
+    };
+    const Case cases[] = {
+        { "none", 100000, [](std::size_t) { return false; } },
+        { "all", 100000, [](std::size_t) { return true; } },
+        { "every third or seventh", 100000,
+          [](std::size_t i) { return i % 3 == 0 || i % 7 == 0; } },
+        { "only in the last part", 70000, [](std::size_t i) { return i > 69990; } },
+        { "nothing to look at", 0, [](std::size_t) { return true; } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint64_t> expected;
+        for (std::size_t i = 0; i < c.n; ++i) {
+            if (c.keep(i)) {
+                expected.push_back(3 * i + 1);
+            }
+        }
+        const std::vector<std::uint64_t> kept = keptInOrder<std::uint64_t>(
+            c.n, c.keep, [](std::size_t i) { return std::uint64_t(3 * i + 1); });
+        EXPECT_TRUE(kept == expected);
+    }
 }
