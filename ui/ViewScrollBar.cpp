@@ -5,7 +5,8 @@
 
 namespace {
 
-// Styles draw the slider's outline a pixel beyond the place they give for it.
+// Styles draw the slider's outline a pixel beyond the place they give for it, and on a screen of
+// more than one pixel per unit somewhat more.
 constexpr int kOutline = 2;
 
 } // namespace
