@@ -5,7 +5,8 @@
 // it, in the same iterations: the same scroll step in a window of the default size; the minimal
 // rasteriser of our own redrawing the same picture (a plain replay, its plain lines), and its
 // lines alone and QPainter on the segments of the picture painted. The process's CPU time is
-// taken (the drawing threads' included), and the wall time beside it.
+// taken (the drawing threads' included), and the wall time beside it; for the scroll step also
+// the part of it that threads other than the window's spent.
 
 #include "bench/CpuClock.h"
 #include "bench/MinimalRasteriser.h"
@@ -53,6 +54,9 @@ public:
             QApplication::processEvents();
         }
         form.Zeichnen(30, 20, 10); // the view of the redraw benchmark
+        // What the window system still has to deliver after showing and resizing (the first
+        // painting of the whole window among it) is delivered now, not in the first timed step.
+        QApplication::processEvents();
         paint();
     }
 
@@ -162,11 +166,14 @@ void BM_Window(benchmark::State& state)
     minimal.draw(background);
     qpainter.draw(background);
 
+    // The scroll step's CPU on the window's own thread, so that what other threads spend on it
+    // shows apart.
+    PhaseClock scrollOwnClock;
     ProcessPhaseClock scrollClock, smallScrollClock, zoomClock, panClock, minimalClock, linesClock,
         qpainterClock;
     int direction = 1;
     for (auto _ : state) {
-        scrollClock.run([&] { big.scroll(direction); });
+        scrollClock.run([&] { scrollOwnClock.run([&] { big.scroll(direction); }); });
         smallScrollClock.run([&] { small.scroll(direction); });
         zoomClock.run([&] { big.zoom(direction); });
         panClock.run([&] { big.pan(QPoint(7, 5) * direction); });
@@ -182,6 +189,9 @@ void BM_Window(benchmark::State& state)
         direction = -direction;
     }
     report(state, "scroll", scrollClock);
+    state.counters["scroll_other_threads_cpu_ms"]
+        = benchmark::Counter(scrollClock.cpuMilliseconds() - scrollOwnClock.milliseconds(),
+                             benchmark::Counter::kAvgIterations);
     report(state, "small_scroll", smallScrollClock);
     report(state, "zoom", zoomClock);
     report(state, "pan", panClock);
