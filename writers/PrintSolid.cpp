@@ -19,6 +19,7 @@
 #include <mutex>
 #include <numbers>
 #include <numeric>
+#include <queue>
 #include <thread>
 #include <unordered_map>
 
@@ -1390,6 +1391,41 @@ std::vector<Vec3d> pointsOf(const std::vector<std::array<float, 3>>& vertices)
     return points;
 }
 
+// The facets at each vertex of a mesh, in no particular order.
+class Incidence
+{
+public:
+    explicit Incidence(const SolidPart& part)
+        : start_(part.vertices.size() + 1, 0)
+    {
+        std::vector<std::atomic<std::uint32_t>> count(part.vertices.size());
+        tbb::parallel_for(std::size_t(0), part.triangles.size(), [&](std::size_t i) {
+            for (const std::uint32_t c : part.triangles[i]) {
+                count[c].fetch_add(1, std::memory_order_relaxed);
+            }
+        });
+        for (std::size_t v = 0; v < count.size(); ++v) {
+            start_[v + 1] = start_[v] + count[v].load(std::memory_order_relaxed);
+        }
+        tbb::parallel_for(std::size_t(0), count.size(), [&](std::size_t v) {
+            count[v].store(start_[v], std::memory_order_relaxed);
+        });
+        facets_.resize(start_.back());
+        tbb::parallel_for(std::size_t(0), part.triangles.size(), [&](std::size_t i) {
+            for (const std::uint32_t c : part.triangles[i]) {
+                facets_[count[c].fetch_add(1, std::memory_order_relaxed)] = std::uint32_t(i);
+            }
+        });
+    }
+
+    const std::uint32_t* begin(std::uint32_t v) const { return facets_.data() + start_[v]; }
+    const std::uint32_t* end(std::uint32_t v) const { return facets_.data() + start_[v + 1]; }
+
+private:
+    std::vector<std::uint32_t> start_;
+    std::vector<std::uint32_t> facets_;
+};
+
 // Every vertex set on the ideal surface, but not where a facet would turn over or a vertex move
 // farther than kMostSettle.
 void settleOnTubes(SolidPart& part, const std::vector<Axis>& axes, const TubeIndex& index,
@@ -1399,12 +1435,15 @@ void settleOnTubes(SolidPart& part, const std::vector<Axis>& axes, const TubeInd
     // Each vertex's distance from the ideal surface where it was and where it moved.
     std::vector<std::array<float, 2>> deviation(part.vertices.size());
     std::vector<char> nextToBottom(part.vertices.size(), 0);
-    for (const Triangle& t : part.triangles) {
-        if (part.vertices[t[0]][2] == 0 || part.vertices[t[1]][2] == 0
-            || part.vertices[t[2]][2] == 0) {
-            for (const std::uint32_t c : t) {
-                nextToBottom[c] = 1;
-            }
+    const auto onBottom = [&part](std::size_t i) {
+        const Triangle& t = part.triangles[i];
+        return part.vertices[t[0]][2] == 0 || part.vertices[t[1]][2] == 0
+            || part.vertices[t[2]][2] == 0;
+    };
+    for (const std::uint32_t i : keptInOrder<std::uint32_t>(
+             part.triangles.size(), onBottom, [](std::size_t i) { return std::uint32_t(i); })) {
+        for (const std::uint32_t c : part.triangles[i]) {
+            nextToBottom[c] = 1;
         }
     }
     // A vertex moves by a few steps at most: the tubes that matter are those near it at first.
@@ -1434,23 +1473,52 @@ void settleOnTubes(SolidPart& part, const std::vector<Axis>& axes, const TubeInd
     // A facet that would turn over, or shrink to a sliver (three corners along the bottom's
     // straight edge), keeps its corners where the mesher put them; putting them back can spoil
     // a neighbour, so this goes round until nothing changes.
+    // Each round looks at the facets in order, as one loop over all would, but only at those
+    // that turn over as the round begins, found in parallel, and at those a corner put back in
+    // the round touches after their own.
+    const auto turnsOver = [&](std::size_t i) {
+        const Triangle& t = part.triangles[i];
+        return !(normalOf(moved, t).dot(normalOf(part.vertices, t))
+                 > kLeastKeptArea * normalOf(part.vertices, t).lengthSqr());
+    };
+    const Incidence facetsAt(part);
     for (bool changed = true; changed;) {
         changed = false;
-        for (const Triangle& t : part.triangles) {
-            const Vec3d before = normalOf(part.vertices, t);
-            const Vec3d after = normalOf(moved, t);
-            if (after.dot(before) > kLeastKeptArea * before.lengthSqr()) {
+        std::priority_queue<std::uint32_t, std::vector<std::uint32_t>, std::greater<>> next(
+            std::greater<> {},
+            keptInOrder<std::uint32_t>(part.triangles.size(), turnsOver,
+                                       [](std::size_t i) { return std::uint32_t(i); }));
+        for (std::uint64_t last = UINT64_MAX; !next.empty();) {
+            const std::uint32_t i = next.top();
+            next.pop();
+            if (i == last || !turnsOver(i)) {
                 continue;
             }
-            for (const std::uint32_t c : t) {
-                changed = changed || moved[c] != part.vertices[c];
+            last = i;
+            for (const std::uint32_t c : part.triangles[i]) {
+                if (moved[c] == part.vertices[c]) {
+                    continue;
+                }
+                changed = true;
                 moved[c] = part.vertices[c];
+                for (const std::uint32_t* f = facetsAt.begin(c); f != facetsAt.end(c); ++f) {
+                    if (*f > i) {
+                        next.push(*f);
+                    }
+                }
             }
         }
     }
-    for (std::size_t i = 0; i < moved.size(); ++i) {
-        report.deviation = std::max<double>(report.deviation,
-                                            deviation[i][moved[i] == part.vertices[i] ? 0 : 1]);
+    const std::vector<float> worst = fixedPartValues<float>(
+        moved.size(), std::size_t { 1 } << 14, [&](std::size_t begin, std::size_t end) {
+            float m = 0;
+            for (std::size_t i = begin; i < end; ++i) {
+                m = std::max(m, deviation[i][moved[i] == part.vertices[i] ? 0 : 1]);
+            }
+            return m;
+        });
+    for (const float w : worst) {
+        report.deviation = std::max<double>(report.deviation, w);
     }
     part.vertices = std::move(moved);
 }
