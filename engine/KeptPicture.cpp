@@ -14,6 +14,15 @@ std::size_t pixelCount(int width, int height)
         * static_cast<std::size_t>(std::max(height, 0));
 }
 
+// The smallest rectangle holding both, clipped to the picture.
+TRect unite(const TRect& a, const TRect& b, int width, int height)
+{
+    return TRect { std::clamp(std::min(a.Left, b.Left), 0, width),
+                   std::clamp(std::min(a.Top, b.Top), 0, height),
+                   std::clamp(std::max(a.Right, b.Right), 0, width),
+                   std::clamp(std::max(a.Bottom, b.Bottom), 0, height) };
+}
+
 } // namespace
 
 KeptPicture::KeptPicture(const KeepLimits& limits)
@@ -86,6 +95,7 @@ void KeptPicture::release()
     latest_ = Checkpoint {};
     hasPrevious_ = false;
     previous_ = Checkpoint {};
+    latestDiffers_.reset();
     checkpoints_ = {};
     spare_ = {};
     spacing_ = limits_.firstSpacing;
@@ -103,6 +113,7 @@ void KeptPicture::startOver(const Key& key)
     }
     key_ = key;
     hasKey_ = true;
+    resumed_ = Resumed::other;
     // A checkpoint closer than this to the last costs more to copy than the replay it saves.
     const std::size_t paying = limits_.pixelsPerCommand == 0
         ? 1
@@ -112,6 +123,9 @@ void KeptPicture::startOver(const Key& key)
 
 void KeptPicture::resumeFrom(const Checkpoint& from)
 {
+    resumed_ = &from == &latest_ ? Resumed::latest
+        : &from == &previous_    ? Resumed::previous
+                                 : Resumed::other;
     dropCheckpointsAfter(from.index);
 }
 
@@ -174,14 +188,50 @@ void KeptPicture::passed(const tpumo& turtle, std::size_t index, std::size_t tur
     checkpoints_.push_back(std::move(c));
 }
 
-void KeptPicture::keepLatest(const tpumo& turtle, std::size_t index, std::size_t turnTape)
+void KeptPicture::keepWithin(Checkpoint& target, const tpumo& turtle, std::size_t index,
+                             std::size_t turnTape, const TRect& stale)
 {
-    // The previous picture's buffer takes the new latest, so no new memory is touched.
+    const std::size_t width = static_cast<std::size_t>(turtle.Width());
+    const std::uint32_t* pixels = turtle.Bits();
+    for (int y = stale.Top; y < stale.Bottom; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * width;
+        std::copy(pixels + row + stale.Left, pixels + row + stale.Right,
+                  target.pixels.begin() + static_cast<std::ptrdiff_t>(row + stale.Left));
+    }
+    target.turtle = { replayStateOf(turtle), turnTape };
+    target.index = index;
+}
+
+void KeptPicture::keepLatest(const tpumo& turtle, std::size_t index, std::size_t turnTape,
+                             const TRect* drawn)
+{
+    const int width = turtle.Width(), height = turtle.Height();
+    // The buffer that takes the new latest holds the previous picture but where the latest
+    // differed from it; the turtle's picture is the one the replay started from but where it
+    // drew. Where it started from the latest, the latest's buffer becomes the previous one.
+    const bool fromLatest = hasLatest_ && resumed_ == Resumed::latest;
+    const bool fromPrevious = hasPrevious_ && resumed_ == Resumed::previous;
+    resumed_ = Resumed::other;
+    std::optional<TRect> stale;
     if (hasLatest_ && latest_.index < index && picturesInBudget(key_.width, key_.height) >= 2) {
+        if (fromLatest && hasPrevious_ && latestDiffers_ && drawn != nullptr)
+            stale = unite(*latestDiffers_, *drawn, width, height);
         std::swap(latest_, previous_);
         hasPrevious_ = true;
+        latestDiffers_.reset();
+        if (fromLatest && drawn != nullptr)
+            latestDiffers_ = *drawn;
+    } else {
+        if (fromPrevious && latestDiffers_ && drawn != nullptr)
+            stale = unite(*latestDiffers_, *drawn, width, height);
+        latestDiffers_.reset();
+        if (fromPrevious && drawn != nullptr)
+            latestDiffers_ = *drawn;
     }
-    keep(latest_, turtle, index, turnTape);
+    if (stale && latest_.pixels.size() == pixelCount(width, height))
+        keepWithin(latest_, turtle, index, turnTape, *stale);
+    else
+        keep(latest_, turtle, index, turnTape);
     hasLatest_ = true;
 }
 

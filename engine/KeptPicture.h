@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 struct KeepLimits
@@ -80,8 +81,11 @@ public:
     // Called with the turtle after `index` commands, at every multiple of spacing().
     void passed(const tpumo& turtle, std::size_t index, std::size_t turnTape);
     // The turtle after the last command replayed; the latest before it stays as the previous
-    // one when it lies before `index`.
-    void keepLatest(const tpumo& turtle, std::size_t index, std::size_t turnTape);
+    // one when it lies before `index`. `drawn`, if known, holds every pixel the replay changed
+    // since it resumed from a kept state; then only the pixels a kept buffer may lack are
+    // copied.
+    void keepLatest(const tpumo& turtle, std::size_t index, std::size_t turnTape,
+                    const TRect* drawn = nullptr);
 
     static void restore(tpumo& turtle, const Checkpoint& from);
 
@@ -94,6 +98,9 @@ private:
     void dropCheckpointsAfter(std::size_t index);
     static void keep(Checkpoint& target, const tpumo& turtle, std::size_t index,
                      std::size_t turnTape);
+    // keep, copying only the pixels in `stale` (the rest of target's are the turtle's already).
+    static void keepWithin(Checkpoint& target, const tpumo& turtle, std::size_t index,
+                           std::size_t turnTape, const TRect& stale);
 
     KeepLimits limits_;
     std::size_t spacing_;
@@ -103,6 +110,12 @@ private:
     Checkpoint latest_;
     bool hasPrevious_ = false;
     Checkpoint previous_;
+    // Where the latest buffer's pixels may differ from the previous buffer's (whether or not
+    // either is still valid); outside it they are the same. None when not known.
+    std::optional<TRect> latestDiffers_;
+    // Which of the two the replay since resumed from, if either.
+    enum class Resumed { other, latest, previous };
+    Resumed resumed_ = Resumed::other;
     std::vector<Checkpoint> checkpoints_; // oldest first, each at a multiple of spacing_
     // Picture buffers of the key's size to reuse, so no new memory is touched; they count in the
     // budget, with the checkpoints and the latest.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <climits>
 #include <cstdint>
 #include <type_traits>
 
@@ -182,6 +183,7 @@ void ReplayEngine::replayKept(tpumo& turtle, const tpumo& view, const ReplayColo
     }
     if (first == last)
         return;
+    const TPoint start = turtle.Canvas().PenPos();
     auto nothing = kNothingAfterMove;
     startTape();
     if (!sameView) {
@@ -197,5 +199,13 @@ void ReplayEngine::replayKept(tpumo& turtle, const tpumo& view, const ReplayColo
         }
     }
     stopTape(tape);
-    kept_.keepLatest(turtle, last, tape);
+    // One command drew at most its line, which lies within its ends.
+    const TPoint end = turtle.Canvas().PenPos();
+    const bool oneCommand
+        = last - first == 1 && std::max({ start.x, start.y, end.x, end.y }) < INT_MAX;
+    TRect drawn {};
+    if (oneCommand)
+        drawn = TRect { std::min(start.x, end.x), std::min(start.y, end.y),
+                        std::max(start.x, end.x) + 1, std::max(start.y, end.y) + 1 };
+    kept_.keepLatest(turtle, last, tape, oneCommand ? &drawn : nullptr);
 }

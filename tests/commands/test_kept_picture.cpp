@@ -15,6 +15,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -274,6 +275,63 @@ TEST(KeptPictureEntries, TheNearestPictureStillTrueIsServed)
         EXPECT_EQ(from->pixels[0], marker(*c.expected));
         EXPECT_LE(kept.bytes(), limits.budgetBytes);
     }
+}
+
+// A replay of one command from the latest or the previous picture tells what it drew, and only
+// what a buffer may lack is copied into it: the kept picture is still the whole canvas.
+TEST(KeptPictureEntries, BuffersCopiedInPartAreWhole)
+{
+    tpumo view;
+    tpumoliste liste;
+    setUpPicture(liste, 40, 30, clBlack, clWhite);
+    KeepLimits limits;
+    limits.firstSpacing = 1024;
+    limits.pixelsPerCommand = 0;
+    KeptPicture kept(limits);
+    const KeptPicture::Key key = KeptPicture::keyOf(view, liste, liste.hg);
+    std::uint32_t* canvas = liste.Canvas().Bits();
+    const std::size_t n = 40 * 30;
+    const auto at = [](int x, int y) { return static_cast<std::size_t>(y) * 40 + x; };
+    const auto expectKept = [&](std::size_t index, const std::uint32_t* picture, const char* step) {
+        SCOPED_TRACE(step);
+        const KeptPicture::Checkpoint* c = kept.startingPoint(key, index);
+        ASSERT_NE(c, nullptr);
+        ASSERT_EQ(c->index, index);
+        ASSERT_EQ(c->pixels.size(), n);
+        EXPECT_EQ(std::memcmp(c->pixels.data(), picture, n * sizeof(std::uint32_t)), 0);
+    };
+    const auto expectKeptAsCanvas
+        = [&](std::size_t index, const char* step) { expectKept(index, canvas, step); };
+    // Draws one "command" at (x, y) on the picture of the nearest kept state before index.
+    const auto drawOne = [&](std::size_t index, int x, int y, std::uint32_t colour) {
+        const KeptPicture::Checkpoint* from = kept.startingPoint(key, index - 1);
+        ASSERT_NE(from, nullptr);
+        ASSERT_EQ(from->index, index - 1);
+        kept.resumeFrom(*from);
+        KeptPicture::restore(liste, *from);
+        canvas[at(x, y)] = colour;
+        const TRect drawn { x, y, x + 1, y + 1 };
+        kept.keepLatest(liste, index, 0, &drawn);
+    };
+
+    kept.startOver(key);
+    std::fill(canvas, canvas + n, 0x00AAAAAAu);
+    kept.keepLatest(liste, 10, 0);
+    drawOne(11, 5, 5, 0x00BBBBBBu);
+    expectKeptAsCanvas(11, "appended once");
+    drawOne(12, 20, 20, 0x00CCCCCCu);
+    // The buffer of picture 10 took picture 12: the pixel of 11 came along.
+    expectKeptAsCanvas(12, "appended twice");
+    kept.forgetFrom(11);
+    drawOne(12, 30, 10, 0x00DDDDDDu);
+    // The old 12's buffer took the new 12: the old 12's pixel went.
+    expectKeptAsCanvas(12, "undone and appended otherwise");
+    EXPECT_EQ(canvas[at(20, 20)], 0x00AAAAAAu);
+    const std::vector<std::uint32_t> picture12(canvas, canvas + n);
+    drawOne(13, 0, 29, 0x00EEEEEEu);
+    expectKeptAsCanvas(13, "appended after that");
+    kept.forgetFrom(12);
+    expectKept(12, picture12.data(), "undone");
 }
 
 } // namespace
