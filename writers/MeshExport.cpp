@@ -6,10 +6,12 @@
 #include "writers/ThreeMfWriter.h"
 #include "writers/WorkerArena.h"
 
+#include <tbb/parallel_for.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
-#include <unordered_set>
 
 namespace {
 
@@ -21,19 +23,20 @@ constexpr double kMaxSurfaceSamples = 0.6e6;
 // segments sorted by their lines, the merged spans and their strokes.
 constexpr std::uint64_t kGeometryBytesPerPoint = 160;
 // The cells of a tube's diameter counted at most to bound the surface of a path that runs over
-// itself.
+// itself, and the most room their table takes.
 constexpr std::size_t kMaxCountedCells = 1 << 20;
+constexpr std::uint64_t kCellTableBytes = 4 * kMaxCountedCells * sizeof(std::uint64_t);
 
 // The surface the tubes can have at most, in square millimetres: the path's length round the
 // tube, but no more than the faces of every cube of a tube's diameter the path passes through,
-// where it runs over or across itself many times.
+// where it runs over or across itself many times. The cubes are counted on every core: how many
+// there are does not depend on who counts which.
 double surfaceBound(const PrintStrokes& strokes, const ModelLayout& layout, double radius)
 {
     const double pi = 3.141592653589793;
     const double byLength = layout.length * 2 * pi * radius + 4 * pi * radius * radius;
     const double cell = 2 * radius;
     const double perCell = 6 * cell * cell;
-    std::unordered_set<std::uint64_t> cells;
     const auto key = [cell](const tvektor& p) {
         // 21 bits an axis hold every cell of a model within the coordinate limit.
         const auto axis = [cell](double v) {
@@ -42,27 +45,79 @@ double surfaceBound(const PrintStrokes& strokes, const ModelLayout& layout, doub
         return (axis(p.x) << 42) | (axis(p.y) << 21) | axis(p.z);
     };
     const auto& points = strokes.points();
-    for (const PrintStroke& s : strokes.strokes()) {
-        for (std::uint32_t i = 1; i < s.count; ++i) {
-            const tvektor a = rotate(layout.rotation, points[s.first + i - 1]);
-            const tvektor b = rotate(layout.rotation, points[s.first + i]);
-            const tvektor d { (b.x - a.x) * layout.scale, (b.y - a.y) * layout.scale,
-                              (b.z - a.z) * layout.scale };
-            const double length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-            const int steps = 1 + int(std::min(length / radius, 1e6));
-            for (int k = 0; k <= steps; ++k) {
-                const double t = double(k) / steps;
-                cells.insert(key({ a.x * layout.scale + t * d.x, a.y * layout.scale + t * d.y,
-                                   a.z * layout.scale + t * d.z }));
-            }
-            // Past so many cells the count itself would cost what the model does; the length
-            // bounds the surface then.
-            if (double(cells.size()) * perCell >= byLength || cells.size() > kMaxCountedCells) {
-                return byLength;
-            }
+    const auto& all = strokes.strokes();
+    // The points along a segment at which its cells are found.
+    const auto samplesOf = [&](const tvektor& pa, const tvektor& pb, auto&& sample) {
+        const tvektor a = rotate(layout.rotation, pa);
+        const tvektor b = rotate(layout.rotation, pb);
+        const tvektor d { (b.x - a.x) * layout.scale, (b.y - a.y) * layout.scale,
+                          (b.z - a.z) * layout.scale };
+        const double length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+        const int steps = 1 + int(std::min(length / radius, 1e6));
+        for (int k = 0; k <= steps; ++k) {
+            const double t = double(k) / steps;
+            sample(key({ a.x * layout.scale + t * d.x, a.y * layout.scale + t * d.y,
+                         a.z * layout.scale + t * d.z }));
         }
+        return steps + 1;
+    };
+    std::atomic<std::uint64_t> samples { 0 };
+    tbb::parallel_for(std::size_t(0), all.size(), [&](std::size_t k) {
+        std::uint64_t n = 0;
+        for (std::uint32_t i = 1; i < all[k].count; ++i) {
+            n += std::uint64_t(samplesOf(points[all[k].first + i - 1], points[all[k].first + i],
+                                         [](std::uint64_t) {}));
+        }
+        samples.fetch_add(n, std::memory_order_relaxed);
+    });
+    // An open table of the cells seen, twice as large as the most that are counted, each cell
+    // stored as its key plus one so that zero marks a free place.
+    std::size_t size = 1024;
+    while (size < 2 * std::min<std::uint64_t>(samples.load(), kMaxCountedCells + kMaxWorkers)) {
+        size *= 2;
     }
-    return std::min(byLength, double(cells.size()) * perCell);
+    std::vector<std::atomic<std::uint64_t>> table(size);
+    std::atomic<std::uint64_t> count { 0 };
+    std::atomic<bool> enough { false };
+    const std::uint64_t mask = size - 1;
+    const auto tooMany
+        = [&](std::uint64_t n) { return double(n) * perCell >= byLength || n > kMaxCountedCells; };
+    tbb::parallel_for(std::size_t(0), all.size(), [&](std::size_t k) {
+        for (std::uint32_t i = 1; i < all[k].count && !enough.load(std::memory_order_relaxed);
+             ++i) {
+            samplesOf(points[all[k].first + i - 1], points[all[k].first + i],
+                      [&](std::uint64_t cellKey) {
+                          if (enough.load(std::memory_order_relaxed)) {
+                              return;
+                          }
+                          const std::uint64_t stored = cellKey + 1;
+                          for (std::uint64_t at = (cellKey * 0x9E3779B97F4A7C15u) & mask;;
+                               at = (at + 1) & mask) {
+                              std::uint64_t there = table[at].load(std::memory_order_relaxed);
+                              if (there == stored) {
+                                  return;
+                              }
+                              if (there == 0
+                                  && table[at].compare_exchange_strong(there, stored,
+                                                                       std::memory_order_relaxed)) {
+                                  break;
+                              }
+                              if (there == stored) {
+                                  return;
+                              }
+                          }
+                          // Past so many cells the count itself would cost what the model does;
+                          // the length bounds the surface then.
+                          if (tooMany(count.fetch_add(1, std::memory_order_relaxed) + 1)) {
+                              enough.store(true, std::memory_order_relaxed);
+                          }
+                      });
+        }
+    });
+    if (enough.load() || tooMany(count.load())) {
+        return byLength;
+    }
+    return std::min(byLength, double(count.load()) * perCell);
 }
 
 // The sampling step: fine enough for the tube's round shape, coarser only when the tubes' surface
@@ -176,7 +231,8 @@ PrintModel buildPrintModel(const PrintStrokes& drawn, const TubeSettings& tubes,
     SolidShape shape;
     shape.radius = tubes.tube / 2;
     shape.cut = tubes.tube * tubes.cut;
-    shape.voxel = voxelFor(strokes, model.layout, shape.radius);
+    withinWorkerBudget(kCellTableBytes,
+                       [&] { shape.voxel = voxelFor(strokes, model.layout, shape.radius); });
     model.voxel = shape.voxel;
     // Also true for NaN.
     // A sampling step beyond the tube's radius no longer sees the tube's round shape, and its

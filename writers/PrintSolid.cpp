@@ -405,13 +405,12 @@ void forEachCell(const std::vector<Vec3d>& points, const TubeIndex& index, F wor
     });
     sortInParallel(order, std::less<>());
     std::vector<std::uint32_t> numbers(order.size());
-    std::vector<std::size_t> starts;
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        numbers[k] = order[k].index;
-        if (k == 0 || order[k].key != order[k - 1].key) {
-            starts.push_back(k);
-        }
-    }
+    tbb::parallel_for(std::size_t(0), order.size(),
+                      [&](std::size_t k) { numbers[k] = order[k].index; });
+    std::vector<std::size_t> starts = keptInOrder<std::size_t>(
+        order.size(),
+        [&order](std::size_t k) { return k == 0 || order[k].key != order[k - 1].key; },
+        [](std::size_t k) { return k; });
     starts.push_back(order.size());
     order = {};
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, starts.size() - 1, 8),
@@ -883,17 +882,22 @@ RawMesh meshAndRelease(openvdb::FloatGrid::Ptr& grid, openvdb::BoolTree::Ptr& se
         quads += pools[n].numQuads();
         triangles += pools[n].numTriangles();
     }
-    raw.quads.reserve(quads);
-    raw.triangles.reserve(triangles);
+    raw.quads.resize(quads);
+    raw.triangles.resize(triangles);
+    // Each pool's polygons where a loop over the pools in order would put them.
+    std::vector<std::array<std::size_t, 2>> at(mesher.polygonPoolListSize() + 1, { 0, 0 });
     for (std::size_t n = 0; n < mesher.polygonPoolListSize(); ++n) {
+        at[n + 1] = { at[n][0] + pools[n].numQuads(), at[n][1] + pools[n].numTriangles() };
+    }
+    tbb::parallel_for(std::size_t(0), mesher.polygonPoolListSize(), [&](std::size_t n) {
         const openvdb::tools::PolygonPool& pool = pools[n];
         for (std::size_t i = 0; i < pool.numQuads(); ++i) {
-            raw.quads.push_back(pool.quad(i));
+            raw.quads[at[n][0] + i] = pool.quad(i);
         }
         for (std::size_t i = 0; i < pool.numTriangles(); ++i) {
-            raw.triangles.push_back(pool.triangle(i));
+            raw.triangles[at[n][1] + i] = pool.triangle(i);
         }
-    }
+    });
     return raw;
 }
 
