@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -72,11 +73,16 @@ double surfaceBound(const PrintStrokes& strokes, const ModelLayout& layout, doub
     });
     // An open table of the cells seen, twice as large as the most that are counted, each cell
     // stored as its key plus one so that zero marks a free place.
-    std::size_t size = 1024;
-    while (size < 2 * std::min<std::uint64_t>(samples.load(), kMaxCountedCells + kMaxWorkers)) {
-        size *= 2;
+    std::size_t bits = 10;
+    while ((std::size_t { 1 } << bits)
+           < 2 * std::min<std::uint64_t>(samples.load(), kMaxCountedCells + kMaxWorkers)) {
+        ++bits;
     }
-    std::vector<std::atomic<std::uint64_t>> table(size);
+    const std::size_t size = std::size_t { 1 } << bits;
+    // Cleared on every core instead of by one thread as it is allocated.
+    const std::unique_ptr<std::uint64_t[]> table
+        = std::make_unique_for_overwrite<std::uint64_t[]>(size);
+    tbb::parallel_for(std::size_t(0), size, [&table](std::size_t i) { table[i] = 0; });
     std::atomic<std::uint64_t> count { 0 };
     std::atomic<bool> enough { false };
     const std::uint64_t mask = size - 1;
@@ -91,15 +97,17 @@ double surfaceBound(const PrintStrokes& strokes, const ModelLayout& layout, doub
                               return;
                           }
                           const std::uint64_t stored = cellKey + 1;
-                          for (std::uint64_t at = (cellKey * 0x9E3779B97F4A7C15u) & mask;;
+                          // The product's high bits depend on all of the key's.
+                          for (std::uint64_t at = (cellKey * 0x9E3779B97F4A7C15u) >> (64 - bits);;
                                at = (at + 1) & mask) {
-                              std::uint64_t there = table[at].load(std::memory_order_relaxed);
+                              const std::atomic_ref<std::uint64_t> place(table[at]);
+                              std::uint64_t there = place.load(std::memory_order_relaxed);
                               if (there == stored) {
                                   return;
                               }
                               if (there == 0
-                                  && table[at].compare_exchange_strong(there, stored,
-                                                                       std::memory_order_relaxed)) {
+                                  && place.compare_exchange_strong(there, stored,
+                                                                   std::memory_order_relaxed)) {
                                   break;
                               }
                               if (there == stored) {

@@ -1655,8 +1655,7 @@ SolidPart buildSolid(const std::vector<tvektor>& points, const std::vector<Print
         requireAddressSpace(grid->tree().leafCount() * kMeshBytesPerLeaf
                                 * (followSeams ? kSeamMeshGrowth : 1)
                             + kSolidWorkBytes / 4);
-        auto raw = meshAndRelease(grid, seams);
-        part = meshOf(std::move(raw), shape.voxel);
+        part = meshOf(meshAndRelease(grid, seams), shape.voxel);
         progress.at(85);
         checkCancel(control);
         keepTubePieces(part, shape.radius, result);
