@@ -6,12 +6,15 @@
 #include "writers/ThreeMfWriter.h"
 #include "writers/WorkerArena.h"
 
+#include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_reduce.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -47,35 +50,41 @@ double surfaceBound(const PrintStrokes& strokes, const ModelLayout& layout, doub
     };
     const auto& points = strokes.points();
     const auto& all = strokes.strokes();
-    // The points along a segment at which its cells are found.
-    const auto samplesOf = [&](const tvektor& pa, const tvektor& pb, auto&& sample) {
+    // A segment from a to b in millimetres on the bed, sampled at steps + 1 points.
+    struct Sampled
+    {
+        tvektor a, d;
+        int steps;
+    };
+    const auto sampled = [&](const tvektor& pa, const tvektor& pb) {
         const tvektor a = rotate(layout.rotation, pa);
         const tvektor b = rotate(layout.rotation, pb);
         const tvektor d { (b.x - a.x) * layout.scale, (b.y - a.y) * layout.scale,
                           (b.z - a.z) * layout.scale };
         const double length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-        const int steps = 1 + int(std::min(length / radius, 1e6));
-        for (int k = 0; k <= steps; ++k) {
-            const double t = double(k) / steps;
-            sample(key({ a.x * layout.scale + t * d.x, a.y * layout.scale + t * d.y,
-                         a.z * layout.scale + t * d.z }));
-        }
-        return steps + 1;
+        return Sampled { { a.x * layout.scale, a.y * layout.scale, a.z * layout.scale },
+                         d,
+                         1 + int(std::min(length / radius, 1e6)) };
     };
-    std::atomic<std::uint64_t> samples { 0 };
-    tbb::parallel_for(std::size_t(0), all.size(), [&](std::size_t k) {
-        std::uint64_t n = 0;
-        for (std::uint32_t i = 1; i < all[k].count; ++i) {
-            n += std::uint64_t(samplesOf(points[all[k].first + i - 1], points[all[k].first + i],
-                                         [](std::uint64_t) {}));
-        }
-        samples.fetch_add(n, std::memory_order_relaxed);
-    });
+    // New cells a thread counts before it adds them to the count all threads see.
+    constexpr std::uint64_t kCountedAlone = 256;
+    const std::uint64_t samples = tbb::parallel_reduce(
+        tbb::blocked_range<std::size_t>(0, all.size()), std::uint64_t { 0 },
+        [&](const tbb::blocked_range<std::size_t>& range, std::uint64_t n) {
+            for (std::size_t k = range.begin(); k < range.end(); ++k) {
+                for (std::uint32_t i = 1; i < all[k].count; ++i) {
+                    n += std::uint64_t(
+                        sampled(points[all[k].first + i - 1], points[all[k].first + i]).steps + 1);
+                }
+            }
+            return n;
+        },
+        std::plus<>());
     // An open table of the cells seen, twice as large as the most that are counted, each cell
     // stored as its key plus one so that zero marks a free place.
     std::size_t bits = 10;
     while ((std::size_t { 1 } << bits)
-           < 2 * std::min<std::uint64_t>(samples.load(), kMaxCountedCells + kMaxWorkers)) {
+           < 2 * std::min(samples, kMaxCountedCells + kMaxWorkers * kCountedAlone)) {
         ++bits;
     }
     const std::size_t size = std::size_t { 1 } << bits;
@@ -83,45 +92,66 @@ double surfaceBound(const PrintStrokes& strokes, const ModelLayout& layout, doub
     const std::unique_ptr<std::uint64_t[]> table
         = std::make_unique_for_overwrite<std::uint64_t[]>(size);
     tbb::parallel_for(std::size_t(0), size, [&table](std::size_t i) { table[i] = 0; });
+    const std::uint64_t mask = size - 1;
+    // Whether the cell is new to the table.
+    const auto added = [&](std::uint64_t cellKey) {
+        const std::uint64_t stored = cellKey + 1;
+        // The product's high bits depend on all of the key's.
+        for (std::uint64_t at = (cellKey * 0x9E3779B97F4A7C15u) >> (64 - bits);;
+             at = (at + 1) & mask) {
+            const std::atomic_ref<std::uint64_t> place(table[at]);
+            std::uint64_t there = place.load(std::memory_order_relaxed);
+            if (there == 0
+                && place.compare_exchange_strong(there, stored, std::memory_order_relaxed)) {
+                return true;
+            }
+            if (there == stored) {
+                return false;
+            }
+        }
+    };
+    // The count all threads see is never more than the cells in the table, so that stopping
+    // once it is enough stops only where the whole count would be.
     std::atomic<std::uint64_t> count { 0 };
     std::atomic<bool> enough { false };
-    const std::uint64_t mask = size - 1;
     const auto tooMany
         = [&](std::uint64_t n) { return double(n) * perCell >= byLength || n > kMaxCountedCells; };
-    tbb::parallel_for(std::size_t(0), all.size(), [&](std::size_t k) {
-        for (std::uint32_t i = 1; i < all[k].count && !enough.load(std::memory_order_relaxed);
-             ++i) {
-            samplesOf(points[all[k].first + i - 1], points[all[k].first + i],
-                      [&](std::uint64_t cellKey) {
-                          if (enough.load(std::memory_order_relaxed)) {
-                              return;
-                          }
-                          const std::uint64_t stored = cellKey + 1;
-                          // The product's high bits depend on all of the key's.
-                          for (std::uint64_t at = (cellKey * 0x9E3779B97F4A7C15u) >> (64 - bits);;
-                               at = (at + 1) & mask) {
-                              const std::atomic_ref<std::uint64_t> place(table[at]);
-                              std::uint64_t there = place.load(std::memory_order_relaxed);
-                              if (there == stored) {
-                                  return;
-                              }
-                              if (there == 0
-                                  && place.compare_exchange_strong(there, stored,
-                                                                   std::memory_order_relaxed)) {
-                                  break;
-                              }
-                              if (there == stored) {
-                                  return;
-                              }
-                          }
-                          // Past so many cells the count itself would cost what the model does;
-                          // the length bounds the surface then.
-                          if (tooMany(count.fetch_add(1, std::memory_order_relaxed) + 1)) {
-                              enough.store(true, std::memory_order_relaxed);
-                          }
-                      });
-        }
-    });
+    tbb::parallel_for(
+        tbb::blocked_range<std::size_t>(0, all.size()),
+        [&](const tbb::blocked_range<std::size_t>& range) {
+            std::uint64_t alone = 0;
+            const auto tell = [&] {
+                if (tooMany(count.fetch_add(alone, std::memory_order_relaxed) + alone)) {
+                    enough.store(true, std::memory_order_relaxed);
+                }
+                alone = 0;
+            };
+            for (std::size_t k = range.begin(); k < range.end(); ++k) {
+                for (std::uint32_t i = 1; i < all[k].count; ++i) {
+                    if (enough.load(std::memory_order_relaxed)) {
+                        return;
+                    }
+                    const Sampled s
+                        = sampled(points[all[k].first + i - 1], points[all[k].first + i]);
+                    for (int step = 0; step <= s.steps; ++step) {
+                        const double t = double(step) / s.steps;
+                        alone += added(key(
+                                     { s.a.x + t * s.d.x, s.a.y + t * s.d.y, s.a.z + t * s.d.z }))
+                            ? 1
+                            : 0;
+                        // Past so many cells the count itself would cost what
+                        // the model does; the length bounds the surface then.
+                        if (alone == kCountedAlone) {
+                            tell();
+                            if (enough.load(std::memory_order_relaxed)) {
+                                return;
+                            }
+                        }
+                    }
+                }
+            }
+            tell();
+        });
     if (enough.load() || tooMany(count.load())) {
         return byLength;
     }

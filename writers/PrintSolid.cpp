@@ -10,6 +10,7 @@
 #include <openvdb/tools/Prune.h>
 #include <openvdb/tools/VolumeToMesh.h>
 #include <tbb/blocked_range.h>
+#include <tbb/enumerable_thread_specific.h>
 #include <tbb/parallel_for.h>
 
 #include <algorithm>
@@ -704,16 +705,28 @@ openvdb::FloatGrid::Ptr unionOf(const std::vector<Segment>& segments, const Bloc
     transform->postTranslate(Vec3d(0, 0, kLayerShift * sampling.voxel));
     grid->setTransform(transform);
     grid->setGridClass(openvdb::GRID_LEVEL_SET);
-    std::mutex merging;
+    // Each thread writes its blocks into trees of its own, without waiting for the others; the
+    // blocks share no leaf, so handing all threads' nodes over at the end gives the same tree
+    // in whatever order.
+    struct Own
+    {
+        openvdb::FloatTree::Ptr tree;
+        openvdb::BoolTree::Ptr seams;
+    };
+    tbb::enumerable_thread_specific<Own> own([&sampling] {
+        return Own { std::make_shared<openvdb::FloatTree>(sampling.background),
+                     std::make_shared<openvdb::BoolTree>(false) };
+    });
     std::atomic<std::size_t> done { 0 };
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, blocks.size(), 1),
                       [&](const tbb::blocked_range<std::size_t>& range) {
                           // The block's distances, densely: 128 or 256 KB for each task.
                           BlockDistances dense;
+                          Own& trees = own.local();
+                          openvdb::tree::ValueAccessor<openvdb::FloatTree> acc(*trees.tree);
+                          openvdb::tree::ValueAccessor<openvdb::BoolTree> seamAcc(*trees.seams);
                           for (std::size_t b = range.begin(); b < range.end(); ++b) {
                               checkCancel(control);
-                              auto tree = std::make_shared<openvdb::FloatTree>(sampling.background);
-                              openvdb::tree::ValueAccessor<openvdb::FloatTree> acc(*tree);
                               const openvdb::Coord low = blockOrigin(blocks[b].key);
                               const openvdb::Coord high = low.offsetBy(kBlock - 1);
                               const std::size_t voxels = std::size_t(kBlock) * kBlock * kBlock;
@@ -723,20 +736,16 @@ openvdb::FloatGrid::Ptr unionOf(const std::vector<Segment>& segments, const Bloc
                                    s != index.end(blocks[b]); ++s) {
                                   addCapsule(dense, segments[*s], sampling, low, high);
                               }
-                              auto seamTree = std::make_shared<openvdb::BoolTree>(false);
-                              openvdb::tree::ValueAccessor<openvdb::BoolTree> seamAcc(*seamTree);
                               storeBlock(dense, low, sampling, acc, seamAcc);
-                              // The blocks share no leaf: merging hands the block's nodes over,
-                              // and each thread holds one block's tree at a time.
-                              {
-                                  const std::lock_guard<std::mutex> lock(merging);
-                                  grid->tree().merge(*tree, openvdb::MERGE_NODES);
-                                  seams.merge(*seamTree, openvdb::MERGE_NODES);
-                              }
                               const std::size_t n = ++done;
                               progress.at(int(60 * n / blocks.size()));
                           }
                       });
+    for (Own& trees : own) {
+        grid->tree().merge(*trees.tree, openvdb::MERGE_NODES);
+        seams.merge(*trees.seams, openvdb::MERGE_NODES);
+        trees = {};
+    }
     openvdb::tools::pruneLevelSet(grid->tree());
     return grid;
 }
