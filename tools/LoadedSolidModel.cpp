@@ -1,12 +1,16 @@
 #include "tools/SolidModel.h"
 
+#include "tools/SolidModuleMissing.h"
+
 #include "writers/WorkerBudget.h"
 
 #include <dlfcn.h>
 #include <pthread.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
@@ -62,8 +66,16 @@ const SolidModel* loadModule()
         return nullptr;
     }
     // Beside the program in the build tree, in the package's own library folder once installed.
+    std::string looked;
+    bool found = false;
     for (const std::string& place : { folder, folder + "/" ZOZ_SOLID_MODULE_FROM_PROGRAM }) {
         const std::string path = place + "/" ZOZ_SOLID_MODULE_NAME;
+        looked += (looked.empty() ? "" : ", ")
+            + std::filesystem::path(path).lexically_normal().string();
+        if (access(path.c_str(), F_OK) != 0) {
+            continue;
+        }
+        found = true;
         // Kept loaded: the functions are used until the process ends.
         void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (module == nullptr) {
@@ -74,6 +86,11 @@ const SolidModel* loadModule()
         if (entry != nullptr) {
             return entry();
         }
+    }
+    // A module that is there but cannot be loaded after the room check is most likely short of
+    // memory after all; one that is nowhere is a broken installation and says so.
+    if (!found) {
+        throw SolidModuleMissing(looked);
     }
     return nullptr;
 }

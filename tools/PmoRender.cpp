@@ -10,6 +10,7 @@
 #include "tools/MeshOutput.h"
 #include "tools/MessageText.h"
 #include "tools/OutputNames.h"
+#include "tools/SolidModuleMissing.h"
 #include "tools/StandardStreams.h"
 #include "writers/LogoWriter.h"
 #include "writers/OutputFile.h"
@@ -278,6 +279,9 @@ int pmoRenderMain(int argc, const char* const* argv, std::ostream& out, std::ost
         return runPmoRender(*parsed.options, out, err);
     } catch (const std::bad_alloc&) {
         err << "pmo-render: Zu wenig Arbeitsspeicher\n";
+        return kExitFileError;
+    } catch (const SolidModuleMissing& missing) {
+        err << "pmo-render: " << missing.what() << '\n';
         return kExitFileError;
     }
 }

@@ -30,7 +30,7 @@ struct SolidModel
 };
 
 // The solid's functions; throws std::bad_alloc when they cannot be had (there is not the room
-// to load them).
+// to load them) and SolidModuleMissing when the module is not installed.
 const SolidModel& solidModel();
 
 // The module's one entry, by which the loader finds the functions.

@@ -953,9 +953,21 @@ TEST_F(PmoRenderFaults, TheModelModuleIsTakenOnlyFromTheProgramsOwnFolder)
             EXPECT_EQ(0, result.status) << result.err;
             EXPECT_TRUE(stlFacets(output).has_value());
         } else {
+            // Said as what it is, a missing part of the installation, naming where it was looked
+            // for; not as a shortage of memory.
             EXPECT_EQ(1, result.status) << result.err;
-            EXPECT_EQ("pmo-render: Zu wenig Arbeitsspeicher\n", result.err);
+            const std::string expected = "pmo-render: the module for STL and 3MF files is missing "
+                                         "(looked for "
+                + (alone / moduleName).string() + ", ";
+            EXPECT_EQ(expected, result.err.substr(0, expected.size())) << result.err;
             EXPECT_FALSE(fs::exists(output));
+            // Every other output needs no module.
+            const std::string picture = dir.file("x.png");
+            launch.args = { input, "-o", picture };
+            const Result drawn = run(c.program.string(), launch, scratch);
+            EXPECT_EQ(0, drawn.status) << drawn.err;
+            EXPECT_TRUE(fs::file_size(picture) > 8);
+            fs::remove(picture);
         }
         fs::remove(output);
     }
