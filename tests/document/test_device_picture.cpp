@@ -7,6 +7,7 @@
 
 #include "engine/Redraw.h"
 #include "tests/support/PlainReplay.h"
+#include "tests/support/RecordTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,17 +21,6 @@ namespace {
 
 constexpr int kWidth = 120;
 constexpr int kHeight = 90;
-
-tbefehl record(std::uint8_t code, double w, TColor colour = clBlack, bool pen = true)
-{
-    tbefehl b;
-    std::memset(&b, 0, sizeof b);
-    b.befehl = code;
-    b.wert = w;
-    b.farbe = colour;
-    b.stift = pen;
-    return b;
-}
 
 // A walk whose glyph stands in a new place after every record, and whose later lines leave the
 // earlier places of the glyph uncovered: a glyph left behind shows.

@@ -7,6 +7,7 @@
 
 #include "tests/support/FileTestSupport.h"
 #include "tests/support/RecordImages.h"
+#include "tests/support/RecordTestSupport.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -21,17 +22,6 @@ namespace {
 
 constexpr int kWidth = 160;
 constexpr int kHeight = 120;
-
-tbefehl record(std::uint8_t code, double w, TColor colour = clBlack)
-{
-    tbefehl b;
-    std::memset(&b, 0, sizeof b);
-    b.befehl = code;
-    b.wert = w;
-    b.farbe = colour;
-    b.stift = true;
-    return b;
-}
 
 const std::vector<tbefehl> kSquare = { record(1, 40, clRed), record(4, 90), record(1, 40, clBlue),
                                        record(5, 30), record(1, 25, clGreen) };

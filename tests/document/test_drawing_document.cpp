@@ -31,17 +31,6 @@ namespace {
 constexpr int kWidth = 200;
 constexpr int kHeight = 160;
 
-tbefehl record(std::uint8_t code, double w, TColor colour = clBlack, bool pen = true)
-{
-    tbefehl b;
-    std::memset(&b, 0, sizeof b);
-    b.befehl = code;
-    b.wert = w;
-    b.farbe = colour;
-    b.stift = pen;
-    return b;
-}
-
 // What the document is expected to hold.
 struct Model
 {

@@ -8,6 +8,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 // Records are compared field for field; wert by its bits, so NaN payloads and -0 count too.
@@ -35,4 +36,16 @@ inline CommandStore storeOf(const std::vector<tbefehl>& records)
     for (const tbefehl& b : records)
         store.push_back(b);
     return store;
+}
+
+// A record as a file would hold it: every byte not set here is zero.
+inline tbefehl record(std::uint8_t code, double w, TColor colour = clBlack, bool pen = true)
+{
+    tbefehl b;
+    std::memset(&b, 0, sizeof b);
+    b.befehl = code;
+    b.wert = w;
+    b.farbe = colour;
+    b.stift = pen;
+    return b;
 }
