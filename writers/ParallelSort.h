@@ -8,6 +8,27 @@
 #include <type_traits>
 #include <vector>
 
+// Turns counts[part * buckets + b], how many items of each part fall into bucket b, into where
+// each part's first item of each bucket goes when the buckets lie one after another and, within
+// a bucket, the parts in order. start[b] becomes where bucket b begins; start[buckets] and the
+// return value are the number of items.
+inline std::size_t countsToPlaces(std::vector<std::size_t>& counts, std::size_t parts,
+                                  std::size_t buckets, std::vector<std::size_t>& start)
+{
+    start.assign(buckets + 1, 0);
+    std::size_t total = 0;
+    for (std::size_t b = 0; b < buckets; ++b) {
+        start[b] = total;
+        for (std::size_t p = 0; p < parts; ++p) {
+            const std::size_t count = counts[p * buckets + b];
+            counts[p * buckets + b] = total;
+            total += count;
+        }
+    }
+    start[buckets] = total;
+    return total;
+}
+
 // Sorts items by less, a strict weak order, on every core from the first step: the items are
 // dealt, in parts of a fixed size, into buckets between splitters taken from an even sample, and
 // the buckets are sorted side by side (a quicksort run in parallel partitions the whole list on
@@ -54,17 +75,8 @@ template<class T, class Less> void sortInParallel(std::vector<T>& items, Less le
             ++at[p * kBuckets + bucket[i]];
         }
     });
-    std::vector<std::size_t> start(kBuckets + 1, 0);
-    std::size_t total = 0;
-    for (std::size_t b = 0; b < kBuckets; ++b) {
-        start[b] = total;
-        for (std::size_t p = 0; p < parts; ++p) {
-            const std::size_t count = at[p * kBuckets + b];
-            at[p * kBuckets + b] = total;
-            total += count;
-        }
-    }
-    start[kBuckets] = total;
+    std::vector<std::size_t> start;
+    countsToPlaces(at, parts, kBuckets, start);
     // Left unset here: the dealing threads fill it, each page where it is used first.
     const std::unique_ptr<T[]> dealt = std::make_unique_for_overwrite<T[]>(n);
     tbb::parallel_for(std::size_t(0), parts, [&](std::size_t p) {

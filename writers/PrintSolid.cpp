@@ -123,7 +123,6 @@ class JoinedPairs
 public:
     // The parts are emptied.
     explicit JoinedPairs(std::vector<std::vector<KeyedIndex>>& parts)
-        : bucketStart_(kJoinBuckets + 1, 0)
     {
         const std::size_t n = parts.size();
         std::vector<std::size_t> at(n * kJoinBuckets, 0);
@@ -132,16 +131,7 @@ public:
                 ++at[p * kJoinBuckets + joinBucketOf(k.key)];
             }
         });
-        std::size_t total = 0;
-        for (std::size_t b = 0; b < kJoinBuckets; ++b) {
-            bucketStart_[b] = total;
-            for (std::size_t p = 0; p < n; ++p) {
-                const std::size_t count = at[p * kJoinBuckets + b];
-                at[p * kJoinBuckets + b] = total;
-                total += count;
-            }
-        }
-        bucketStart_[kJoinBuckets] = total;
+        const std::size_t total = countsToPlaces(at, n, kJoinBuckets, bucketStart_);
         size_ = total;
         // Left unset here: the parts' threads fill it, each page where it is used first.
         pairs_ = std::make_unique_for_overwrite<KeyedIndex[]>(total);
@@ -1645,7 +1635,7 @@ SolidPart buildSolid(const std::vector<tvektor>& points, const std::vector<Print
         const std::vector<Segment> segments
             = segmentsOnTheBed(points, strokes, layout, shape, palette);
         // The level set's room, before any tree exists.
-        requireAddressSpace(kSolidWorkBytes / 2);
+        requireAddressSpace(kSolidStartBytes);
         const BlockIndex index(segments, shape.voxel, shape.radius + sampling.background);
         checkCancel(control);
         openvdb::BoolTree::Ptr seams = std::make_shared<openvdb::BoolTree>(false);
